@@ -1,0 +1,2 @@
+# The reference board.
+set(DEBUG_UART_BASE 0xFFF32000)

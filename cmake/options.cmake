@@ -1,0 +1,43 @@
+# Compiler options: for everything, then for each of the two builds.
+
+add_compile_options(
+  -Wall -Wextra -Werror -Wshadow -Wimplicit-fallthrough -Wimplicit-int-conversion -Wshorten-64-to-32
+  -Wnon-virtual-dtor -Wno-missing-designated-field-initializers -Wno-missing-field-initializers
+  -Wno-c23-extensions # for #embed
+  -funsigned-char # as on AArch64
+  -fno-strict-aliasing # firmware interfaces hand out untyped memory
+  -fconstexpr-steps=100000000 # string packages and forms are built by the compiler
+  -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+
+# What code in an image must live without. Nothing runs before an image's entry or after its
+# destructor list, so a global may have neither a dynamic initialiser nor a registered destructor.
+set(KESTRANE_FREESTANDING_OPTIONS
+  -fno-exceptions -fno-threadsafe-statics -fno-c++-static-destructors -Wglobal-constructors)
+
+if(CMAKE_CROSSCOMPILING)
+  set(shims ${PROJECT_SOURCE_DIR}/lib/runtime/aarch64/include)
+  add_compile_options(
+    -Oz -flto -ffreestanding -fbuiltin -fno-rtti -fno-unwind-tables -fno-asynchronous-unwind-tables
+    -mno-stack-arg-probe -mgeneral-regs-only -mstrict-align -ffunction-sections -fdata-sections
+    -Wframe-larger-than=4096 -nostdinc++ -nostdlibinc -U_WIN32 -U_WIN64 -U__MINGW32__
+    -D_LIBCPP_REMOVE_TRANSITIVE_INCLUDES
+    "SHELL:-isystem ${shims}/config" "SHELL:-isystem /usr/lib/llvm-19/include/c++/v1"
+    "SHELL:-idirafter ${shims}")
+else()
+  set(KESTRANE_SANITIZERS address,undefined CACHE STRING "The sanitizers of the host build; may be empty")
+  add_compile_options(-O1 -g -fPIC -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS)
+  add_link_options(-fuse-ld=lld-19)
+  list(APPEND KESTRANE_FREESTANDING_OPTIONS -fvisibility=hidden)
+  if(KESTRANE_SANITIZERS)
+    # Images are loaded many times over and call each other through C tables, so type identity means nothing.
+    set(sanitize -fsanitize=${KESTRANE_SANITIZERS} -fno-sanitize=function,vptr -fno-sanitize-recover=all)
+    add_compile_options(${sanitize})
+    add_link_options(${sanitize})
+  endif()
+endif()
+
+find_program(CCACHE ccache)
+if(CCACHE)
+  # Only its depend mode notices a change to a file brought in with #embed.
+  set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_DEPEND=1 ${CCACHE})
+endif()

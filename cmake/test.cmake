@@ -1,0 +1,25 @@
+if(NOT CMAKE_CROSSCOMPILING)
+  enable_testing()
+  find_package(GTest REQUIRED)
+endif()
+
+# kestrane_test(<name> [DEPENDS <library>...] [IMAGES <image>...])
+#
+# Makes the GoogleTest program <name> of the *_test.cpp files in the current folder. IMAGES names the
+# images that its tests load. The AArch64 build skips it.
+function(kestrane_test name)
+  if(CMAKE_CROSSCOMPILING)
+    return()
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DEPENDS;IMAGES")
+  file(GLOB sources CONFIGURE_DEPENDS *_test.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE test_support ${arg_DEPENDS} GTest::gmock GTest::gtest_main)
+  target_compile_options(${name} PRIVATE -O0)
+  set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  if(arg_IMAGES)
+    add_dependencies(${name} ${arg_IMAGES})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+endfunction()
