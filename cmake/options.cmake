@@ -18,7 +18,7 @@ if(CMAKE_CROSSCOMPILING)
   set(shims ${PROJECT_SOURCE_DIR}/lib/runtime/aarch64/include)
   add_compile_options(
     -Oz -flto -ffreestanding -fbuiltin -fno-rtti -fno-unwind-tables -fno-asynchronous-unwind-tables
-    -mno-stack-arg-probe -mgeneral-regs-only -mstrict-align -ffunction-sections -fdata-sections
+    -fno-auto-import -mno-stack-arg-probe -mgeneral-regs-only -mstrict-align -ffunction-sections -fdata-sections
     -Wframe-larger-than=4096 -nostdinc++ -nostdlibinc -U_WIN32 -U_WIN64 -U__MINGW32__
     -D_LIBCPP_REMOVE_TRANSITIVE_INCLUDES
     "SHELL:-isystem ${shims}/config" "SHELL:-isystem /usr/lib/llvm-19/include/c++/v1"
