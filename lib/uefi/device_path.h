@@ -27,6 +27,7 @@ inline constexpr UINT8 HW_PCCARD_DP = 0x02;
 inline constexpr UINT8 HW_MEMMAP_DP = 0x03;
 inline constexpr UINT8 HW_VENDOR_DP = 0x04;
 inline constexpr UINT8 HW_CONTROLLER_DP = 0x05;
+inline constexpr UINT8 HW_BMC_DP = 0x06;
 
 inline constexpr UINT8 ACPI_DEVICE_PATH = 0x02;
 inline constexpr UINT8 ACPI_DP = 0x01;
@@ -56,6 +57,11 @@ inline constexpr UINT8 MSG_FIBRECHANNELEX_DP = 0x15;
 inline constexpr UINT8 MSG_SASEX_DP = 0x16;
 inline constexpr UINT8 MSG_NVME_NAMESPACE_DP = 0x17;
 inline constexpr UINT8 MSG_URI_DP = 0x18;
+inline constexpr UINT8 MSG_UFS_DP = 0x19;
+inline constexpr UINT8 MSG_SD_DP = 0x1A;
+inline constexpr UINT8 MSG_BLUETOOTH_DP = 0x1B;
+inline constexpr UINT8 MSG_WIFI_DP = 0x1C;
+inline constexpr UINT8 MSG_EMMC_DP = 0x1D;
 
 inline constexpr UINT8 MEDIA_DEVICE_PATH = 0x04;
 inline constexpr UINT8 MEDIA_HARDDRIVE_DP = 0x01;
@@ -66,6 +72,7 @@ inline constexpr UINT8 MEDIA_PROTOCOL_DP = 0x05;
 inline constexpr UINT8 MEDIA_PIWG_FW_FILE_DP = 0x06;
 inline constexpr UINT8 MEDIA_PIWG_FW_VOL_DP = 0x07;
 inline constexpr UINT8 MEDIA_RELATIVE_OFFSET_RANGE_DP = 0x08;
+inline constexpr UINT8 MEDIA_RAM_DISK_DP = 0x09;
 
 inline constexpr UINT8 BBS_DEVICE_PATH = 0x05;
 inline constexpr UINT8 BBS_BBS_DP = 0x01;
