@@ -1,0 +1,100 @@
+#include "base/string.h"
+
+#include "base/arithmetic.h"
+
+namespace {
+
+template <typename To, typename From>
+Result<BasicString<To>> Convert(std::basic_string_view<From> Text) {
+  BasicString<To> Converted;
+  TRY(Converted.Resize(Text.size()));
+  std::ranges::transform(Text, Converted.begin(), [](From Character) { return static_cast<To>(Character); });
+  return Converted;
+}
+
+}  // namespace
+
+template <typename Char>
+Result<BasicString<Char>> BasicString<Char>::Copy(Text Source) {
+  return Join({Source});
+}
+
+template <typename Char>
+Result<BasicString<Char>> BasicString<Char>::Copy(PackedText Source)
+  requires std::same_as<Char, CHAR16>
+{
+  BasicString Made;
+  TRY(Made.Resize(Source.size()));
+  CopyBytes(MutableBytesOf(Made), Source.Bytes());
+  return Made;
+}
+
+template <typename Char>
+Result<BasicString<Char>> BasicString<Char>::Join(std::initializer_list<Text> Pieces) {
+  UINTN Length = 0;
+  for (const Text Piece : Pieces) {
+    Length += Piece.size();
+  }
+  BasicString Made;
+  TRY(Made.Reserve(Length));
+  for (const Text Piece : Pieces) {
+    TRY(Made.Append(Piece));
+  }
+  return Made;
+}
+
+template <typename Char>
+BasicString<Char> BasicString<Char>::Adopt(Char* Source) {
+  BasicString Made;
+  if (Source != nullptr) {
+    Made.mChars = Vector<Char>::Adopt(Source, Text(Source).size() + 1);
+  }
+  return Made;
+}
+
+template <typename Char>
+Result<Char*> BasicString<Char>::Release() {
+  TRY(Reserve(size()));
+  return mChars.Release();
+}
+
+template <typename Char>
+EFI_STATUS BasicString<Char>::Reserve(UINTN Length) {
+  TRY(mChars.Reserve(CheckedAdd(Length, 1).value_or(SIZE_MAX)));
+  return mChars.empty() ? mChars.Append(0) : EFI_SUCCESS;
+}
+
+template <typename Char>
+EFI_STATUS BasicString<Char>::Replace(UINTN Index, UINTN Count, Text Source) {
+  if (mChars.empty()) {
+    TRY(Reserve(Source.size()));
+  }
+  if (Index > size()) {
+    detail::VectorStorage::ReportBadIndex();
+    return EFI_INVALID_PARAMETER;
+  }
+  return mChars.Replace(Index, std::min(Count, size() - Index), Source);
+}
+
+template <typename Char>
+EFI_STATUS BasicString<Char>::Resize(UINTN Length, Char Fill) {
+  const UINTN OldLength = std::min(size(), Length);
+  TRY(Reserve(Length));
+  TRY(mChars.Resize(Length + 1));
+  std::fill(begin() + OldLength, end(), Fill);
+  mChars.back() = 0;
+  return EFI_SUCCESS;
+}
+
+template <typename Char>
+void BasicString<Char>::Erase(UINTN Index, UINTN Count) {
+  if (Index < size()) {
+    mChars.Erase(Index, std::min(Count, size() - Index));
+  }
+}
+
+template class BasicString<CHAR16>;
+template class BasicString<CHAR8>;
+
+Result<String> Widen(std::string_view Text) { return Convert<CHAR16>(Text); }
+Result<AsciiString> Narrow(std::u16string_view Text) { return Convert<CHAR8>(Text); }
