@@ -37,8 +37,12 @@ inline Division<UINT32> DivU64x32Remainder(UINT64 Dividend, UINT32 Divisor) {
   return {Quotient, static_cast<UINT32>(Remainder)};
 }
 
-inline UINT64 DivU64x32(UINT64 Dividend, UINT32 Divisor) { return DivU64x32Remainder(Dividend, Divisor).Quotient; }
-inline UINT32 ModU64x32(UINT64 Dividend, UINT32 Divisor) { return DivU64x32Remainder(Dividend, Divisor).Remainder; }
+inline UINT64 DivU64x32(UINT64 Dividend, UINT32 Divisor) {
+  return DivU64x32Remainder(Dividend, Divisor).Quotient;
+}
+inline UINT32 ModU64x32(UINT64 Dividend, UINT32 Divisor) {
+  return DivU64x32Remainder(Dividend, Divisor).Remainder;
+}
 
 constexpr UINT16 ByteSwap16(UINT16 Value) { return std::byteswap(Value); }
 constexpr UINT32 ByteSwap32(UINT32 Value) { return std::byteswap(Value); }
@@ -59,4 +63,6 @@ constexpr UINT64 DivideRoundingUp(UINT64 Dividend, UINT64 Divisor) {
   return Dividend / Divisor + (Dividend % Divisor != 0 ? 1 : 0);
 }
 
-constexpr UINT64 AlignUp(UINT64 Value, UINT64 Alignment) { return DivideRoundingUp(Value, Alignment) * Alignment; }
+constexpr UINT64 AlignUp(UINT64 Value, UINT64 Alignment) {
+  return DivideRoundingUp(Value, Alignment) * Alignment;
+}

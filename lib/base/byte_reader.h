@@ -6,7 +6,7 @@
 #include "base/text_view.h"
 
 class ByteReader {
- public:
+public:
   constexpr explicit ByteReader(ByteSpan Bytes, EFI_STATUS WhenShort = EFI_INVALID_PARAMETER)
       : mBytes(Bytes), mWhenShort(WhenShort) {}
 
@@ -38,7 +38,7 @@ class ByteReader {
   Result<PackedText> ReadString16();
   Result<AsciiZStringView> ReadString8();
 
- private:
+private:
   ByteSpan mBytes;
   UINTN mPosition = 0;
   EFI_STATUS mWhenShort;

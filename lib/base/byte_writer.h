@@ -5,7 +5,7 @@
 #include "base/vector.h"
 
 class ByteWriter {
- public:
+public:
   ByteWriter& WriteBytes(ByteSpan Bytes);
   ByteWriter& WriteZeros(UINTN Count);
 
@@ -37,7 +37,7 @@ class ByteWriter {
   // Gives the bytes away, and leaves the writer as new.
   Result<Buffer> Finish();
 
- private:
+private:
   ByteWriter& PatchBytes(UINTN Offset, ByteSpan Bytes);
 
   Buffer mBytes;

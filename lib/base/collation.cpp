@@ -18,5 +18,6 @@ INTN CompareStringsIgnoreCase(ZStringView First, ZStringView Second) {
     return gSortCollationProtocol->StriColl(gSortCollationProtocol, First.c_str(), Second.c_str());
   }
   const auto [Left, Right] = std::ranges::mismatch(First, Second, {}, UpcaseChar<CHAR16>, UpcaseChar<CHAR16>);
-  return INTN{Left == First.end() ? 0 : UpcaseChar(*Left)} - INTN{Right == Second.end() ? 0 : UpcaseChar(*Right)};
+  return INTN{Left == First.end() ? 0 : UpcaseChar(*Left)} -
+         INTN{Right == Second.end() ? 0 : UpcaseChar(*Right)};
 }

@@ -1,6 +1,7 @@
 #include "base/console.h"
 
-UINTN InternalPrintToConsole(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL& Console, std::u16string_view Format, FormatArgs Arguments) {
+UINTN InternalPrintToConsole(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL& Console, std::u16string_view Format,
+                             FormatArgs Arguments) {
   const UINTN Length = std::min(StrFormatLength(Format, Arguments), gImage.PcdConsolePrintBufferSize);
 
   // Most prints are a line or less, and need no pool memory.

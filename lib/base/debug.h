@@ -22,8 +22,10 @@ void WriteDebugText(std::string_view Format, FormatArgs Arguments);
 
 // The tests are inline so that a message of a level that is never written costs the image nothing.
 template <typename... Types>
-[[gnu::always_inline]] inline void PrintDebugMessage(UINT32 ErrorLevel, std::string_view Format, const Types&... Arguments) {
-  if (DebugMessagesEnabled() && IsDebugLevelEnabled(ErrorLevel) && (ErrorLevel & GetDebugMessageLevel()) != 0) {
+[[gnu::always_inline]] inline void PrintDebugMessage(UINT32 ErrorLevel, std::string_view Format,
+                                                     const Types&... Arguments) {
+  if (DebugMessagesEnabled() && IsDebugLevelEnabled(ErrorLevel) &&
+      (ErrorLevel & GetDebugMessageLevel()) != 0) {
     WriteDebugText(Format, {Arguments...});
   }
 }

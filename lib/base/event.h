@@ -11,7 +11,7 @@ constexpr UINT64 Milliseconds(UINT64 Count) { return Count * 10'000; }
 constexpr UINT64 Seconds(UINT64 Count) { return Milliseconds(Count * 1000); }
 
 class Event {
- public:
+public:
   constexpr Event() = default;
   constexpr explicit Event(EFI_EVENT Handle) : mHandle(Handle) {}
   Event(Event&& Other) : mHandle(Other.Release()) {}
@@ -22,12 +22,15 @@ class Event {
   ~Event();
 
   // Without arguments, a plain event to signal and to check.
-  static Result<Event> Create(UINT32 Type = 0, EFI_TPL NotifyTpl = TPL_CALLBACK, EFI_EVENT_NOTIFY Notify = nullptr, void* Context = nullptr);
+  static Result<Event> Create(UINT32 Type = 0, EFI_TPL NotifyTpl = TPL_CALLBACK,
+                              EFI_EVENT_NOTIFY Notify = nullptr, void* Context = nullptr);
 
   // Calls a member when signalled: `Event::Calling<&Service::OnTick>(*this, TPL_CALLBACK, EVT_TIMER)`.
   template <auto Method>
   static Result<Event> Calling(RecordWith<Method>& Target, EFI_TPL NotifyTpl, UINT32 OtherType = 0) {
-    const auto Notify = [](EFI_EVENT, void* Context) { (static_cast<RecordWith<Method>*>(Context)->*Method)(); };
+    const auto Notify = [](EFI_EVENT, void* Context) {
+      (static_cast<RecordWith<Method>*>(Context)->*Method)();
+    };
     return Create(EVT_NOTIFY_SIGNAL | OtherType, NotifyTpl, Notify, &Target);
   }
 
@@ -39,12 +42,14 @@ class Event {
   [[nodiscard]] EFI_EVENT Release() { return std::exchange(mHandle, nullptr); }
 
   void Signal() const { Ignore(gBS->SignalEvent(mHandle)); }
-  EFI_STATUS SetTimer(EFI_TIMER_DELAY Kind, UINT64 Period) const { return gBS->SetTimer(mHandle, Kind, Period); }
+  EFI_STATUS SetTimer(EFI_TIMER_DELAY Kind, UINT64 Period) const {
+    return gBS->SetTimer(mHandle, Kind, Period);
+  }
 
   // Whether it was signalled. Asking clears it.
   bool Check() const { return gBS->CheckEvent(mHandle) == EFI_SUCCESS; }
 
- private:
+private:
   EFI_EVENT mHandle = nullptr;
 };
 

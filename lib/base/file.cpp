@@ -94,7 +94,9 @@ EFI_STATUS FileView::SetInfo(const EFI_FILE_INFO& Info) const {
   return mHandle->SetInfo(mHandle, &EFI_FILE_INFO::Guid, Info.Size, &Info);
 }
 
-Result<Owned<EFI_FILE_SYSTEM_INFO>> FileView::VolumeInfo() const { return FetchInfo<EFI_FILE_SYSTEM_INFO>(mHandle); }
+Result<Owned<EFI_FILE_SYSTEM_INFO>> FileView::VolumeInfo() const {
+  return FetchInfo<EFI_FILE_SYSTEM_INFO>(mHandle);
+}
 
 Result<UINT64> FileView::Size() const {
   const FileInfo Current = OrEmpty(Info());
@@ -114,7 +116,8 @@ EFI_STATUS FileView::Resize(UINT64 Size) const {
 }
 
 Result<FileInfo> FileView::NextEntry() const {
-  return FetchRecord<EFI_FILE_INFO>(UsualEntrySize, [this](UINTN* Size, void* Data) { return mHandle->Read(mHandle, Size, Data); });
+  return FetchRecord<EFI_FILE_INFO>(
+      UsualEntrySize, [this](UINTN* Size, void* Data) { return mHandle->Read(mHandle, Size, Data); });
 }
 
 Result<File> File::OpenVolume(EFI_HANDLE Device) {

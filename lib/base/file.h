@@ -25,7 +25,7 @@ Result<FileInfo> CopyFileInfo(const EFI_FILE_INFO& Info, std::u16string_view Nam
 class File;
 
 class FileView {
- public:
+public:
   static constexpr UINT64 EndPosition = UINT64_MAX;
 
   constexpr FileView(EFI_FILE_PROTOCOL* Handle = nullptr) : mHandle(Handle) {}
@@ -62,12 +62,12 @@ class FileView {
   // The next entry of a directory, or a null one at its end. `Seek(0)` starts again.
   Result<FileInfo> NextEntry() const;
 
- protected:
+protected:
   EFI_FILE_PROTOCOL* mHandle;
 };
 
 class File : public FileView {
- public:
+public:
   constexpr File() = default;
   constexpr explicit File(EFI_FILE_PROTOCOL* Handle) : FileView(Handle) {}
   File(File&& Other) : FileView(Other.Release()) {}

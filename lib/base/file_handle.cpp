@@ -29,7 +29,8 @@ EFI_STATUS FileHandleSeek(EFI_FILE_PROTOCOL* Handle, UINT64 Position) {
 }
 
 EFI_STATUS FileHandleTell(EFI_FILE_PROTOCOL* Handle, UINT64* Position) {
-  return Handle == nullptr || Position == nullptr ? EFI_INVALID_PARAMETER : Handle->GetPosition(Handle, Position);
+  return Handle == nullptr || Position == nullptr ? EFI_INVALID_PARAMETER
+                                                  : Handle->GetPosition(Handle, Position);
 }
 
 EFI_STATUS FileHandleFlushData(EFI_FILE_PROTOCOL* Handle) {

@@ -35,9 +35,11 @@ std::string_view NameOfStatus(UINT64 Status) {
 
 // Text of either width, at any alignment. It reads as zeros beyond its limit.
 class AnyText {
- public:
+public:
   explicit AnyText(FormatArg Text)
-      : mBytes(static_cast<const UINT8*>(Text.Address())), mLimit(Text.Limit()), mWide(Text.Type() == Kind::WideText) {}
+      : mBytes(static_cast<const UINT8*>(Text.Address())),
+        mLimit(Text.Limit()),
+        mWide(Text.Type() == Kind::WideText) {}
 
   CHAR16 operator[](UINTN Index) const {
     if (Index >= mLimit) {
@@ -54,7 +56,7 @@ class AnyText {
     return Count;
   }
 
- private:
+private:
   const UINT8* mBytes;
   UINTN mLimit;
   bool mWide;
@@ -62,7 +64,7 @@ class AnyText {
 
 // Where characters go: a buffer of either width, or nowhere when they are only counted.
 class Output {
- public:
+public:
   Output() = default;
   explicit Output(std::span<CHAR16> Wide) : mWide(Wide.data()), mRoom(Wide.size() - 1) {}
   explicit Output(std::span<CHAR8> Bytes) : mNarrow(Bytes.data()), mRoom(Bytes.size() - 1) {}
@@ -92,7 +94,7 @@ class Output {
     return mLength;
   }
 
- private:
+private:
   void Store(CHAR16 Character) {
     if (mWide != nullptr) {
       mWide[mLength] = Character;
@@ -140,7 +142,7 @@ std::string_view InternalPrintValueToDigits(Scratch& Space, UINT64 Value, UINT32
 }
 
 class Engine {
- public:
+public:
   Engine(Output Destination, FormatArg Format, FormatArgs Arguments)
       : mOutput(Destination), mFormat(Format), mArguments(Arguments) {}
 
@@ -158,7 +160,7 @@ class Engine {
     return mOutput.Finish();
   }
 
- private:
+private:
   CHAR16 Peek() const { return mFormat[mPosition]; }
   CHAR16 Next() { return Peek() == 0 ? 0 : mFormat[mPosition++]; }
 
@@ -220,7 +222,10 @@ class Engine {
       case u'r': return PutStatus(NextArgument().Number(), Style);
       case u'd': return PutSigned(NextArgument().Number(), Style);
       case u'u': Style.Plus = false; return PutUnsigned(NextArgument().Number(), 10, Style);
-      case u'p': Style.Plus = Style.Blank = false; Style.Long = true; [[fallthrough]];
+      case u'p':
+        Style.Plus = Style.Blank = false;
+        Style.Long = true;
+        [[fallthrough]];
       case u'X': Style.ZeroFill = true; [[fallthrough]];
       case u'x': Style.Commas = false; return PutUnsigned(NextArgument().Number(), 16, Style);
       default: return EndsLine(Conversion) ? PutText("\r\n", Style) : PutCharacter(Conversion, Style);
@@ -270,8 +275,10 @@ class Engine {
       return PutText("<null guid>", Style);
     }
     const auto [First, Second, Third, Last] = LoadUnaligned<EFI_GUID>(Argument.Address());
-    PutFormatted("%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x",
-                 {First, Second, Third, Last[0], Last[1], Last[2], Last[3], Last[4], Last[5], Last[6], Last[7]}, Style);
+    PutFormatted(
+        "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x",
+        {First, Second, Third, Last[0], Last[1], Last[2], Last[3], Last[4], Last[5], Last[6], Last[7]},
+        Style);
   }
 
   void PutTime(FormatArg Argument, const Flags& Style) {
@@ -279,7 +286,8 @@ class Engine {
       return PutText("<null time>", Style);
     }
     const auto Time = LoadUnaligned<EFI_TIME>(Argument.Address());
-    PutFormatted("%02d/%02d/%04d  %02d:%02d", {Time.Month, Time.Day, Time.Year, Time.Hour, Time.Minute}, Style);
+    PutFormatted("%02d/%02d/%04d  %02d:%02d", {Time.Month, Time.Day, Time.Year, Time.Hour, Time.Minute},
+                 Style);
   }
 
   void PutStatus(UINT64 Status, const Flags& Style) {
@@ -301,7 +309,8 @@ class Engine {
   }
 
   // Prefix, FillCount times Fill, and Body, justified within the width.
-  void PutField(std::string_view Prefix, CHAR16 Fill, UINTN FillCount, AnyText Body, UINTN BodyLength, const Flags& Style) {
+  void PutField(std::string_view Prefix, CHAR16 Fill, UINTN FillCount, AnyText Body, UINTN BodyLength,
+                const Flags& Style) {
     const UINTN Length = CheckedAdd(FillCount, Prefix.size() + BodyLength).value_or(SIZE_MAX);
     const UINTN Margin = Shortfall(Length, Style.Width.value_or(0));
     mOutput.Repeat(u' ', Style.LeftJustify ? 0 : Margin);

@@ -15,7 +15,7 @@
 
 // One argument. It refers to what it was made from, and must not outlive that.
 class FormatArg {
- public:
+public:
   enum class Kind : UINT8 { Number, WideText, NarrowText, Guid, Time };
 
   template <typename T>
@@ -42,7 +42,7 @@ class FormatArg {
   // Text ends at its terminator, and after this many characters at the latest.
   UINTN Limit() const { return mLimit; }
 
- private:
+private:
   FormatArg(Kind Type, const void* Address, UINTN Limit = UINT32_MAX)
       : mValue(reinterpret_cast<UINTN>(Address)), mLimit(static_cast<UINT32>(Limit)), mKind(Type) {}
 
@@ -53,10 +53,11 @@ class FormatArg {
 
 // The arguments of one call: `{Name, Size}`, or a span of them.
 class FormatArgs : public std::span<const FormatArg> {
- public:
+public:
   constexpr FormatArgs() = default;
   constexpr FormatArgs(std::span<const FormatArg> Arguments) : span(Arguments) {}
-  constexpr FormatArgs(std::initializer_list<FormatArg> Arguments) : span(Arguments.begin(), Arguments.size()) {}
+  constexpr FormatArgs(std::initializer_list<FormatArg> Arguments)
+      : span(Arguments.begin(), Arguments.size()) {}
 };
 
 // These write what fits and a terminator, and give the number of characters before the terminator.
@@ -80,7 +81,7 @@ UINTN StrFormatLength(std::u16string_view Format, FormatArgs Arguments);
 // Capacity counts the terminator; what does not fit is cut.
 template <UINTN Capacity>
 class ShortText {
- public:
+public:
   template <typename... Types>
   explicit ShortText(std::u16string_view Format, const Types&... Arguments)
       : mLength(StrFormatV(mText, Format, {Arguments...})) {}
@@ -89,7 +90,7 @@ class ShortText {
   operator ZStringView() const { return View(); }
   operator FormatArg() const { return View(); }
 
- private:
+private:
   std::array<CHAR16, Capacity> mText;
   UINTN mLength;
 };

@@ -10,7 +10,7 @@ class FunctionRef;
 
 template <typename Return, typename... Parameters>
 class FunctionRef<Return(Parameters...)> {
- public:
+public:
   template <typename Callable>
     requires std::is_class_v<Callable> && std::is_invocable_r_v<Return, const Callable&, Parameters...>
   FunctionRef(const Callable& Target)
@@ -19,14 +19,17 @@ class FunctionRef<Return(Parameters...)> {
         }) {}
 
   FunctionRef(Return (*Target)(Parameters...))
-      : mTarget(reinterpret_cast<const void*>(Target)), mCall([](const void* Stored, Parameters... Arguments) -> Return {
+      : mTarget(reinterpret_cast<const void*>(Target)),
+        mCall([](const void* Stored, Parameters... Arguments) -> Return {
           const auto Routine = reinterpret_cast<Return (*)(Parameters...)>(const_cast<void*>(Stored));
           return Routine(std::forward<Parameters>(Arguments)...);
         }) {}
 
-  Return operator()(Parameters... Arguments) const { return mCall(mTarget, std::forward<Parameters>(Arguments)...); }
+  Return operator()(Parameters... Arguments) const {
+    return mCall(mTarget, std::forward<Parameters>(Arguments)...);
+  }
 
- private:
+private:
   const void* mTarget;
   Return (*mCall)(const void*, Parameters...);
 };

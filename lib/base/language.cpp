@@ -31,7 +31,8 @@ std::optional<std::string_view> MatchRfc4646(std::string_view Supported, std::st
 
 }  // namespace
 
-std::optional<std::string_view> PickBestLanguage(std::string_view Supported, LanguageForm Form, std::initializer_list<std::string_view> Candidates) {
+std::optional<std::string_view> PickBestLanguage(std::string_view Supported, LanguageForm Form,
+                                                 std::initializer_list<std::string_view> Candidates) {
   const auto Match = Form == LanguageForm::Iso639 ? MatchIso639 : MatchRfc4646;
   for (const std::string_view Candidate : Candidates) {
     if (const auto Entry = Match(Supported, Candidate)) {

@@ -41,12 +41,12 @@ void Unlink(LIST_LINK& Entry);
 // `for (EFI_SHELL_FILE_INFO& Entry : ListView<&EFI_SHELL_FILE_INFO::Link>(Files->Link))`.
 template <auto Link>
 class ListView {
- public:
+public:
   using Record = RecordWith<Link>;
 
   // It looks one step ahead, so the current record (but no other) may be removed during a walk.
   class Iterator {
-   public:
+  public:
     using value_type = Record;
     using difference_type = INTN;
 
@@ -59,7 +59,7 @@ class ListView {
     Iterator operator++(int) { return std::exchange(*this, Iterator(mNext)); }
     bool operator==(const Iterator& Other) const { return mNode == Other.mNode; }
 
-   private:
+  private:
     const LIST_LINK* mNode = nullptr;
     const LIST_LINK* mNext = nullptr;
   };
@@ -79,7 +79,9 @@ class ListView {
 
   void Prepend(Record& Entry) { detail::LinkBefore(*mHead->ForwardLink, Entry.*Link); }
   void Append(Record& Entry) { detail::LinkBefore(*mHead, Entry.*Link); }
-  static void InsertBefore(Record& Successor, Record& Entry) { detail::LinkBefore(Successor.*Link, Entry.*Link); }
+  static void InsertBefore(Record& Successor, Record& Entry) {
+    detail::LinkBefore(Successor.*Link, Entry.*Link);
+  }
   static void Remove(Record& Entry) { detail::Unlink(Entry.*Link); }
 
   // Removes the first record and gives it, or null.
@@ -91,8 +93,10 @@ class ListView {
     return Entry;
   }
 
- private:
-  Record* RecordAt(const LIST_LINK* Node) const { return Node == mHead ? nullptr : &ContainingRecord<Link>(Node); }
+private:
+  Record* RecordAt(const LIST_LINK* Node) const {
+    return Node == mHead ? nullptr : &ContainingRecord<Link>(Node);
+  }
 
   LIST_LINK* mHead;
 };
@@ -100,9 +104,9 @@ class ListView {
 // A list with a head of its own: `List<&Route::Link> mRoutes;`.
 template <auto Link>
 class List : public ListView<Link>, Pinned {
- public:
+public:
   constexpr List() : ListView<Link>(mOwnHead) {}
 
- private:
+private:
   LIST_LINK mOwnHead{&mOwnHead, &mOwnHead};
 };

@@ -51,7 +51,8 @@ INTN CompareMem(const void* First, const void* Second, UINTN Length) {
   AssertRange(First, Length);
   AssertRange(Second, Length);
   const ByteSpan Left = BytesAt(First, Length);
-  const auto [LeftByte, RightByte] = std::mismatch(Left.begin(), Left.end(), static_cast<const UINT8*>(Second));
+  const auto [LeftByte, RightByte] =
+      std::mismatch(Left.begin(), Left.end(), static_cast<const UINT8*>(Second));
   return LeftByte == Left.end() ? 0 : INTN{*LeftByte} - INTN{*RightByte};
 }
 

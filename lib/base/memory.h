@@ -12,8 +12,12 @@ static_assert(std::endian::native == std::endian::little);
 using ByteSpan = std::span<const UINT8>;
 using MutableByteSpan = std::span<UINT8>;
 
-inline ByteSpan BytesAt(const void* Address, UINTN Size) { return {static_cast<const UINT8*>(Address), Size}; }
-inline MutableByteSpan MutableBytesAt(void* Address, UINTN Size) { return {static_cast<UINT8*>(Address), Size}; }
+inline ByteSpan BytesAt(const void* Address, UINTN Size) {
+  return {static_cast<const UINT8*>(Address), Size};
+}
+inline MutableByteSpan MutableBytesAt(void* Address, UINTN Size) {
+  return {static_cast<UINT8*>(Address), Size};
+}
 
 template <typename T>
 concept Contiguous = requires(const T& Elements) { Elements.data() + Elements.size(); };
@@ -85,6 +89,10 @@ inline UINT32 LoadUnaligned24(const void* Address) {
 }
 
 // For GUIDs that may be unaligned. Aligned ones are plain values, with `=` and `==`.
-inline void CopyGuidValue(void* Destination, const void* Source) { CopyMem(Destination, Source, sizeof(EFI_GUID)); }
-inline bool IsSameGuid(const void* First, const void* Second) { return CompareMem(First, Second, sizeof(EFI_GUID)) == 0; }
+inline void CopyGuidValue(void* Destination, const void* Source) {
+  CopyMem(Destination, Source, sizeof(EFI_GUID));
+}
+inline bool IsSameGuid(const void* First, const void* Second) {
+  return CompareMem(First, Second, sizeof(EFI_GUID)) == 0;
+}
 inline bool IsAllZeroGuid(const void* Guid) { return LoadUnaligned<EFI_GUID>(Guid) == EFI_GUID{}; }

@@ -14,7 +14,7 @@ UINTN MappingLength(std::u16string_view Path) {
 
 // Rewrites a path over itself, which is safe because what is written never outruns what was read.
 class PathRewriter {
- public:
+public:
   PathRewriter(String& Path, UINTN RootLength) : mPath(Path), mRootLength(RootLength), mLength(RootLength) {}
 
   UINTN Length() const { return mLength; }
@@ -31,7 +31,7 @@ class PathRewriter {
     } while (mLength > mRootLength && mPath[mLength - 1] != Separator);
   }
 
- private:
+private:
   String& mPath;
   UINTN mRootLength;
   UINTN mLength;

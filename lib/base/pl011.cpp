@@ -112,8 +112,12 @@ UINTN Pl011UartTransmit(UINTN UartBase, ByteSpan Bytes) {
 }
 
 EFI_STATUS SerialPortSetup() {
-  UartSettings Settings{.ReferenceClock = 24'000'000, .BaudRate = 115'200, .ReceiveFifoDepth = 0,
-                        .Parity = NoParity, .DataBits = 8, .StopBits = OneStopBit};
+  UartSettings Settings{.ReferenceClock = 24'000'000,
+                        .BaudRate = 115'200,
+                        .ReceiveFifoDepth = 0,
+                        .Parity = NoParity,
+                        .DataBits = 8,
+                        .StopBits = OneStopBit};
   return Pl011UartConfigure(gImage.DebugUartBase, Settings);
 }
 

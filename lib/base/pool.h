@@ -10,10 +10,12 @@
 // Each gives null when the firmware refuses. Without a type, the memory is boot-services data.
 [[nodiscard]] void* AllocatePool(UINTN Size, EFI_MEMORY_TYPE Type = EfiBootServicesData);
 [[nodiscard]] void* AllocateZeroedPool(UINTN Size, EFI_MEMORY_TYPE Type = EfiBootServicesData);
-[[nodiscard]] void* AllocatePoolCopy(UINTN Size, const void* Source, EFI_MEMORY_TYPE Type = EfiBootServicesData);
+[[nodiscard]] void* AllocatePoolCopy(UINTN Size, const void* Source,
+                                     EFI_MEMORY_TYPE Type = EfiBootServicesData);
 
 // Moves OldMemory (which may be null) into a new zero-filled block. On failure it is left as it was.
-[[nodiscard]] void* ResizePool(UINTN OldSize, UINTN NewSize, void* OldMemory, EFI_MEMORY_TYPE Type = EfiBootServicesData);
+[[nodiscard]] void* ResizePool(UINTN OldSize, UINTN NewSize, void* OldMemory,
+                               EFI_MEMORY_TYPE Type = EfiBootServicesData);
 
 // Takes null too.
 void FreePool(const void* Memory);

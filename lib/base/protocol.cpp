@@ -24,10 +24,13 @@ Result<void*> LocateProtocol(const EFI_GUID& Protocol) {
 }
 
 bool HasProtocol(EFI_HANDLE Handle, const EFI_GUID& Protocol) {
-  return !IsError(gBS->OpenProtocol(Handle, &Protocol, nullptr, gImageHandle, nullptr, EFI_OPEN_PROTOCOL_TEST_PROTOCOL));
+  return !IsError(
+      gBS->OpenProtocol(Handle, &Protocol, nullptr, gImageHandle, nullptr, EFI_OPEN_PROTOCOL_TEST_PROTOCOL));
 }
 
-Result<Vector<EFI_HANDLE>> HandlesWith(const EFI_GUID& Protocol) { return SearchHandles(ByProtocol, &Protocol); }
+Result<Vector<EFI_HANDLE>> HandlesWith(const EFI_GUID& Protocol) {
+  return SearchHandles(ByProtocol, &Protocol);
+}
 Result<Vector<EFI_HANDLE>> EveryHandle() { return SearchHandles(AllHandles, nullptr); }
 
 Result<Vector<EFI_GUID*>> ProtocolsOn(EFI_HANDLE Handle) {
@@ -37,14 +40,16 @@ Result<Vector<EFI_GUID*>> ProtocolsOn(EFI_HANDLE Handle) {
   return Vector<EFI_GUID*>::Adopt(Protocols, Count);
 }
 
-Result<Vector<EFI_OPEN_PROTOCOL_INFORMATION_ENTRY>> OpenRecordsOf(EFI_HANDLE Handle, const EFI_GUID& Protocol) {
+Result<Vector<EFI_OPEN_PROTOCOL_INFORMATION_ENTRY>> OpenRecordsOf(EFI_HANDLE Handle,
+                                                                  const EFI_GUID& Protocol) {
   EFI_OPEN_PROTOCOL_INFORMATION_ENTRY* Entries = nullptr;
   UINTN Count = 0;
   TRY(gBS->OpenProtocolInformation(Handle, &Protocol, &Entries, &Count));
   return Vector<EFI_OPEN_PROTOCOL_INFORMATION_ENTRY>::Adopt(Entries, Count);
 }
 
-Result<InstalledProtocol> InstalledProtocol::Install(EFI_HANDLE Handle, const EFI_GUID& Protocol, const void* Interface) {
+Result<InstalledProtocol> InstalledProtocol::Install(EFI_HANDLE Handle, const EFI_GUID& Protocol,
+                                                     const void* Interface) {
   // Only this form of the service looks for a duplicate device path.
   TRY(gBS->InstallMultipleProtocolInterfaces(&Handle, &Protocol, Interface, nullptr));
   InstalledProtocol Made;

@@ -16,7 +16,8 @@ Result<Vector<EFI_HANDLE>> EveryHandle();
 Result<Vector<EFI_GUID*>> ProtocolsOn(EFI_HANDLE Handle);
 
 // Who has the protocol on this handle open, and how.
-Result<Vector<EFI_OPEN_PROTOCOL_INFORMATION_ENTRY>> OpenRecordsOf(EFI_HANDLE Handle, const EFI_GUID& Protocol);
+Result<Vector<EFI_OPEN_PROTOCOL_INFORMATION_ENTRY>> OpenRecordsOf(EFI_HANDLE Handle,
+                                                                  const EFI_GUID& Protocol);
 
 template <typename T>
 Result<T*> ProtocolOn(EFI_HANDLE Handle) {
@@ -41,7 +42,7 @@ Result<Vector<EFI_HANDLE>> HandlesWith() {
 // A protocol opened by an agent on behalf of a controller, until this is destroyed.
 template <typename T>
 class OpenedProtocol {
- public:
+public:
   constexpr OpenedProtocol() = default;
   OpenedProtocol(OpenedProtocol&& Other) : mOpen(std::exchange(Other.mOpen, {})) {}
   OpenedProtocol& operator=(OpenedProtocol Other) {
@@ -54,7 +55,8 @@ class OpenedProtocol {
     }
   }
 
-  static Result<OpenedProtocol> Open(EFI_HANDLE Handle, EFI_HANDLE Agent, EFI_HANDLE Controller, UINT32 Attributes) {
+  static Result<OpenedProtocol> Open(EFI_HANDLE Handle, EFI_HANDLE Agent, EFI_HANDLE Controller,
+                                     UINT32 Attributes) {
     void* Interface = nullptr;
     TRY(gBS->OpenProtocol(Handle, &T::Guid, &Interface, Agent, Controller, Attributes));
     OpenedProtocol Opened;
@@ -67,7 +69,7 @@ class OpenedProtocol {
   T& operator*() const { return *get(); }
   explicit operator bool() const { return mOpen.Handle != nullptr; }
 
- private:
+private:
   struct Record {
     T* Interface;
     EFI_HANDLE Handle;
@@ -80,7 +82,7 @@ class OpenedProtocol {
 
 // An interface of ours on a handle, until this is destroyed. The interface must outlive it.
 class InstalledProtocol {
- public:
+public:
   constexpr InstalledProtocol() = default;
   InstalledProtocol(InstalledProtocol&& Other) : mInstalled(std::exchange(Other.mInstalled, {})) {}
   InstalledProtocol& operator=(InstalledProtocol Other) {
@@ -90,7 +92,8 @@ class InstalledProtocol {
   ~InstalledProtocol() { Ignore(Uninstall()); }
 
   // A null handle asks for a new one. A device path that another handle has gives EFI_ALREADY_STARTED.
-  static Result<InstalledProtocol> Install(EFI_HANDLE Handle, const EFI_GUID& Protocol, const void* Interface);
+  static Result<InstalledProtocol> Install(EFI_HANDLE Handle, const EFI_GUID& Protocol,
+                                           const void* Interface);
 
   template <typename T>
   static Result<InstalledProtocol> Install(EFI_HANDLE Handle, const T& Interface) {
@@ -106,7 +109,7 @@ class InstalledProtocol {
   // Leaves the interface installed for good.
   EFI_HANDLE Release() { return std::exchange(mInstalled, {}).Handle; }
 
- private:
+private:
   struct Record {
     EFI_HANDLE Handle;
     EFI_GUID Protocol;

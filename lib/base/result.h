@@ -18,7 +18,7 @@ using Result = std::expected<T, EFI_STATUS>;
 
 // An error on its way up. It becomes whatever the routine returns: `return Failure(EFI_NOT_FOUND);`.
 class [[nodiscard]] Failure {
- public:
+public:
   constexpr explicit Failure(EFI_STATUS Status) : mStatus(Status) {}
 
   constexpr operator EFI_STATUS() const { return mStatus; }
@@ -28,7 +28,7 @@ class [[nodiscard]] Failure {
     return std::unexpected(mStatus);
   }
 
- private:
+private:
   EFI_STATUS mStatus;
 };
 
@@ -71,13 +71,13 @@ constexpr T ValueOf(Result<T>&& Outcome) {
 // a warning is dropped. Temporaries inside the argument are gone by the time that the value is used.
 #define TRY(...) KESTRANE_TRY(KESTRANE_JOIN(Tried, __COUNTER__), __VA_ARGS__)
 
-#define KESTRANE_TRY(Name, ...)          \
-  ({                                     \
-    auto Name = (__VA_ARGS__);           \
-    if (::detail::Failed(Name)) {        \
+#define KESTRANE_TRY(Name, ...)           \
+  ({                                      \
+    auto Name = (__VA_ARGS__);            \
+    if (::detail::Failed(Name)) {         \
       return ::Failure(::StatusOf(Name)); \
-    }                                    \
-    ::detail::ValueOf(std::move(Name));  \
+    }                                     \
+    ::detail::ValueOf(std::move(Name));   \
   })
 #define KESTRANE_JOIN(First, Second) KESTRANE_JOIN_EXPANDED(First, Second)
 #define KESTRANE_JOIN_EXPANDED(First, Second) First##Second

@@ -1,11 +1,12 @@
 // Undoing something at the end of a scope, where no owning type fits.
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
 // For classes that others point into.
 class Pinned {
- public:
+public:
   constexpr Pinned() = default;
   Pinned(const Pinned&) = delete;
   Pinned& operator=(const Pinned&) = delete;
@@ -13,7 +14,7 @@ class Pinned {
 
 template <typename Action>
 class [[nodiscard]] ScopeExit : Pinned {
- public:
+public:
   explicit ScopeExit(Action Undo) : mUndo(std::move(Undo)) {}
   ~ScopeExit() {
     if (mArmed) {
@@ -23,7 +24,7 @@ class [[nodiscard]] ScopeExit : Pinned {
 
   void Dismiss() { mArmed = false; }
 
- private:
+private:
   Action mUndo;
   bool mArmed = true;
 };
@@ -31,11 +32,12 @@ class [[nodiscard]] ScopeExit : Pinned {
 // Gives a variable another value until the scope ends.
 template <typename T>
 class [[nodiscard]] ScopedValue : Pinned {
- public:
-  ScopedValue(T& Variable, std::type_identity_t<T> Value) : mVariable(Variable), mSaved(std::exchange(Variable, std::move(Value))) {}
+public:
+  ScopedValue(T& Variable, std::type_identity_t<T> Value)
+      : mVariable(Variable), mSaved(std::exchange(Variable, std::move(Value))) {}
   ~ScopedValue() { mVariable = std::move(mSaved); }
 
- private:
+private:
   T& mVariable;
   T mSaved;
 };

@@ -47,6 +47,7 @@ struct Sorter {
 
 }  // namespace
 
-void InternalQuickSort(UINTN Count, FunctionRef<bool(UINTN, UINTN)> Precedes, FunctionRef<void(UINTN, UINTN)> Exchange) {
+void InternalQuickSort(UINTN Count, FunctionRef<bool(UINTN, UINTN)> Precedes,
+                       FunctionRef<void(UINTN, UINTN)> Exchange) {
   Sorter{Precedes, Exchange}.Sort(0, Count);
 }

@@ -6,7 +6,8 @@
 #include "uefi/types.h"
 
 // Sorts the positions 0 to Count - 1.
-void InternalQuickSort(UINTN Count, FunctionRef<bool(UINTN, UINTN)> Precedes, FunctionRef<void(UINTN, UINTN)> Exchange);
+void InternalQuickSort(UINTN Count, FunctionRef<bool(UINTN, UINTN)> Precedes,
+                       FunctionRef<void(UINTN, UINTN)> Exchange);
 
 // Precedes(First, Second) says whether First belongs before Second.
 template <typename Range, typename Order>

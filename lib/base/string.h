@@ -9,7 +9,7 @@
 
 template <typename Char>
 class BasicString {
- public:
+public:
   using Text = std::basic_string_view<Char>;
 
   constexpr BasicString() = default;
@@ -45,7 +45,9 @@ class BasicString {
   operator BasicZStringView<Char>() const { return View(); }
 
   friend bool operator==(const BasicString& Left, Text Right) { return Text(Left.View()) == Right; }
-  friend bool operator==(const BasicString& Left, const BasicString& Right) { return Left == Text(Right.View()); }
+  friend bool operator==(const BasicString& Left, const BasicString& Right) {
+    return Left == Text(Right.View());
+  }
 
   // Source may be a part of this text.
   EFI_STATUS Replace(UINTN Index, UINTN Count, Text Source);
@@ -65,7 +67,7 @@ class BasicString {
   // For after firmware has written into data(): the text ends at its first terminator.
   void TruncateAtTerminator() { Truncate(View().find(Char{0})); }
 
- private:
+private:
   Vector<Char> mChars;  // empty, or the text and its terminator
 };
 

@@ -2,7 +2,9 @@
 
 namespace {
 
-bool IsDigitOf(CHAR16 Char, UINT32 Radix) { return IsHexDigitChar(Char) && InternalHexCharToUintn(Char) < Radix; }
+bool IsDigitOf(CHAR16 Char, UINT32 Radix) {
+  return IsHexDigitChar(Char) && InternalHexCharToUintn(Char) < Radix;
+}
 
 template <typename Char>
 UINT64 ReadLeadingNumber(std::basic_string_view<Char> Text, UINT32 Radix) {
@@ -77,5 +79,9 @@ UINT64 HexStrToUint64(std::u16string_view Text) { return ReadLeadingNumber(Text,
 UINTN AsciiDecimalStrToUintn(std::string_view Text) { return ReadLeadingNumber(Text, 10); }
 UINTN AsciiHexStrToUintn(std::string_view Text) { return ReadLeadingNumber(Text, 16); }
 
-std::optional<UINT64> ParseDigits(std::u16string_view Digits, UINT32 Radix) { return ReadExactNumber(Digits, Radix); }
-std::optional<UINT64> ParseDigits(std::string_view Digits, UINT32 Radix) { return ReadExactNumber(Digits, Radix); }
+std::optional<UINT64> ParseDigits(std::u16string_view Digits, UINT32 Radix) {
+  return ReadExactNumber(Digits, Radix);
+}
+std::optional<UINT64> ParseDigits(std::string_view Digits, UINT32 Radix) {
+  return ReadExactNumber(Digits, Radix);
+}

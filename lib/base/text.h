@@ -2,6 +2,7 @@
 // Case is that of ASCII here; base/collation.h has the firmware's idea of it.
 #pragma once
 
+#include <iterator>
 #include <optional>
 
 #include "base/text_view.h"
@@ -58,7 +59,7 @@ constexpr std::basic_string_view<Char> TakeUntil(std::basic_string_view<Char>& T
 // are passed over.
 template <typename Char>
 class Split {
- public:
+public:
   using Text = std::basic_string_view<Char>;
 
   constexpr Split(std::type_identity_t<Text> Whole, Char Separator) : mRest(Whole), mSeparator(Separator) {
@@ -76,7 +77,7 @@ class Split {
     return *this;
   }
 
- private:
+private:
   Text mRest;
   Text mPiece;
   Char mSeparator;

@@ -40,6 +40,7 @@ Result<String> TextBuilder::Finish() {
   return Text;
 }
 
-Result<String> AppendFormatToPoolStringV(std::u16string_view Front, std::u16string_view Format, FormatArgs Arguments) {
+Result<String> AppendFormatToPoolStringV(std::u16string_view Front, std::u16string_view Format,
+                                         FormatArgs Arguments) {
   return TextBuilder().Append(Front).FormatV(Format, Arguments).Finish();
 }

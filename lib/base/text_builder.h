@@ -4,7 +4,7 @@
 #include "base/format.h"
 
 class TextBuilder {
- public:
+public:
   TextBuilder& Append(std::u16string_view Text);
   TextBuilder& Append(CHAR16 Character, UINTN Count = 1);
   TextBuilder& FormatV(std::u16string_view Format, FormatArgs Arguments);
@@ -25,16 +25,18 @@ class TextBuilder {
   // Gives the text away, and leaves the builder as new.
   Result<String> Finish();
 
- private:
+private:
   String mText;
   EFI_STATUS mStatus = EFI_SUCCESS;
 };
 
 // A new text: Front, then the formatted text.
-Result<String> AppendFormatToPoolStringV(std::u16string_view Front, std::u16string_view Format, FormatArgs Arguments);
+Result<String> AppendFormatToPoolStringV(std::u16string_view Front, std::u16string_view Format,
+                                         FormatArgs Arguments);
 
 template <typename... Types>
-Result<String> AppendFormatToPoolString(std::u16string_view Front, std::u16string_view Format, const Types&... Arguments) {
+Result<String> AppendFormatToPoolString(std::u16string_view Front, std::u16string_view Format,
+                                        const Types&... Arguments) {
   return AppendFormatToPoolStringV(Front, Format, {Arguments...});
 }
 

@@ -11,7 +11,7 @@ template <typename Char>
 class BasicZStringView : public std::basic_string_view<Char> {
   using Base = std::basic_string_view<Char>;
 
- public:
+public:
   constexpr BasicZStringView() : Base(&Terminator, 0) {}
 
   // A null pointer is the empty text.
@@ -29,7 +29,7 @@ class BasicZStringView : public std::basic_string_view<Char> {
     return {c_str() + Count, this->size() - Count};
   }
 
- private:
+private:
   using Base::remove_suffix;
 
   static constexpr Char Terminator = 0;
@@ -56,7 +56,7 @@ inline std::string_view AsciiTextIn(ByteSpan Field) {
 // UCS-2 text inside a packed format, where it may lie at an odd address. It can be printed as it is;
 // `String::Copy` makes ordinary text of it.
 class PackedText {
- public:
+public:
   constexpr PackedText() = default;
 
   // Up to the terminator, or every whole character if there is none.
@@ -74,9 +74,11 @@ class PackedText {
   CHAR16 operator[](UINTN Index) const { return LoadUnaligned<CHAR16>(&mBytes[Index * sizeof(CHAR16)]); }
   ByteSpan Bytes() const { return mBytes; }
 
-  friend bool operator==(PackedText Left, std::u16string_view Right) { return SameBytes(Left.mBytes, BytesOf(Right)); }
+  friend bool operator==(PackedText Left, std::u16string_view Right) {
+    return SameBytes(Left.mBytes, BytesOf(Right));
+  }
 
- private:
+private:
   explicit PackedText(ByteSpan Bytes) : mBytes(Bytes) {}
 
   ByteSpan mBytes;

@@ -6,13 +6,13 @@
 
 // Holds off every notification of this level and below until the scope ends.
 class [[nodiscard]] RaisedTpl : Pinned {
- public:
+public:
   explicit RaisedTpl(EFI_TPL Level) : mPrevious(gBS->RaiseTPL(Level)) {}
   ~RaisedTpl() { gBS->RestoreTPL(mPrevious); }
 
   EFI_TPL Previous() const { return mPrevious; }
 
- private:
+private:
   EFI_TPL mPrevious;
 };
 
@@ -40,10 +40,10 @@ void ReleaseTplLock(TPL_LOCK& Lock);
 EFI_STATUS AcquireTplLockOrFail(TPL_LOCK& Lock);
 
 class [[nodiscard]] HeldLock : Pinned {
- public:
+public:
   explicit HeldLock(TPL_LOCK& Lock) : mLock(Lock) { AcquireTplLock(Lock); }
   ~HeldLock() { ReleaseTplLock(mLock); }
 
- private:
+private:
   TPL_LOCK& mLock;
 };

@@ -17,7 +17,9 @@ Result<Buffer> ReadVariableIntoPool(ZStringView Name, const EFI_GUID& Vendor) {
   return TRY(ReadVariable(Name, Vendor)).Data;
 }
 
-Result<Buffer> ReadGlobalVariableIntoPool(ZStringView Name) { return ReadVariableIntoPool(Name, EFI_GLOBAL_VARIABLE); }
+Result<Buffer> ReadGlobalVariableIntoPool(ZStringView Name) {
+  return ReadVariableIntoPool(Name, EFI_GLOBAL_VARIABLE);
+}
 
 Result<AsciiString> ReadGlobalAsciiVariable(ZStringView Name) {
   const Buffer Data = TRY(ReadGlobalVariableIntoPool(Name));
@@ -28,7 +30,9 @@ EFI_STATUS WriteVariable(ZStringView Name, const EFI_GUID& Vendor, UINT32 Attrib
   return gRT->SetVariable(Name.c_str(), &Vendor, Attributes, Data.size(), Data.data());
 }
 
-EFI_STATUS DeleteVariable(ZStringView Name, const EFI_GUID& Vendor) { return WriteVariable(Name, Vendor, 0, {}); }
+EFI_STATUS DeleteVariable(ZStringView Name, const EFI_GUID& Vendor) {
+  return WriteVariable(Name, Vendor, 0, {});
+}
 
 EFI_STATUS ForEachVariable(FunctionRef<EFI_STATUS(ZStringView Name, const EFI_GUID& Vendor)> Visit) {
   constexpr UINTN UsualNameLength = 64;

@@ -28,7 +28,8 @@ void* VectorStorage::Allocate(UINTN NewCapacity, UINTN ElementSize) {
   return Size > LargestBlock ? nullptr : AllocatePool(Size);
 }
 
-EFI_STATUS VectorStorage::Splice(UINTN Index, UINTN Removed, const void* Source, UINTN Added, UINTN ElementSize) {
+EFI_STATUS VectorStorage::Splice(UINTN Index, UINTN Removed, const void* Source, UINTN Added,
+                                 UINTN ElementSize) {
   if (Index > Count) {
     ReportBadIndex();
     return EFI_INVALID_PARAMETER;

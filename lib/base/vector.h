@@ -35,7 +35,7 @@ struct VectorStorage {
 
 template <typename T>
 class Vector {
- public:
+public:
   using value_type = T;
   using iterator = T*;
   using const_iterator = const T*;
@@ -195,7 +195,7 @@ class Vector {
   }
   void Clear() { Truncate(0); }
 
- private:
+private:
   detail::VectorStorage mStorage;
 };
 

@@ -1,0 +1,75 @@
+#include "hii/strings.h"
+
+#include "base/assert.h"
+#include "base/language.h"
+#include "base/text.h"
+#include "base/variable.h"
+
+namespace {
+
+// Asks Fetch for the size that it needs, then for the text.
+template <typename Char>
+Result<BasicString<Char>> FetchText(FunctionRef<EFI_STATUS(Char*, UINTN*)> Fetch) {
+  Char Probe = 0;
+  UINTN Size = 0;
+  if (const EFI_STATUS Status = Fetch(&Probe, &Size); Status != EFI_BUFFER_TOO_SMALL) {
+    return Failure(IsError(Status) ? Status : EFI_NOT_FOUND);
+  }
+  BasicString<Char> Text;
+  TRY(Text.Resize(Size / sizeof(Char)));
+  TRY(Fetch(Text.data(), &Size));
+  Text.TruncateAtTerminator();
+  return Text;
+}
+
+// Such a language holds keywords for programs.
+bool IsConfigurationLanguage(std::string_view Language) { return Language.starts_with("x-UEFI"); }
+
+}  // namespace
+
+Result<AsciiString> HiiListLanguages(EFI_HII_HANDLE HiiHandle) {
+  ASSERT(HiiHandle != nullptr);
+  return FetchText<CHAR8>([HiiHandle](CHAR8* Text, UINTN* Size) {
+    return gHiiStringProtocol->GetLanguages(gHiiStringProtocol, HiiHandle, Text, Size);
+  });
+}
+
+Result<String> HiiFetchString(EFI_HII_HANDLE HiiHandle, StringId Id, std::string_view Language) {
+  ASSERT(Id.Value != 0);
+  AsciiString Supported = TRY(HiiListLanguages(HiiHandle));
+
+  // With one language there is nothing to choose, and most lists have only one.
+  if (Supported.View().contains(';')) {
+    const AsciiString Platform = OrEmpty(ReadGlobalAsciiVariable(u"PlatformLang"));
+    const auto Best = PickBestLanguage(Supported, LanguageForm::Rfc4646, {Language, Platform, Supported});
+    TRY(Supported.Assign(Best.value_or("")));
+  }
+  return FetchText<CHAR16>([&](CHAR16* Text, UINTN* Size) {
+    return gHiiStringProtocol->GetString(gHiiStringProtocol, Supported.c_str(), HiiHandle, Id.Value, Text,
+                                         Size, nullptr);
+  });
+}
+
+Result<StringId> HiiUpdateString(EFI_HII_HANDLE HiiHandle, StringId Id, ZStringView Text,
+                                 std::string_view Languages) {
+  ASSERT(HiiHandle != nullptr);
+  const AsciiString Chosen =
+      TRY(Languages.empty() ? HiiListLanguages(HiiHandle) : AsciiString::Copy(Languages));
+
+  bool Written = false;
+  for (const std::string_view Entry : Split(Chosen.View(), ';')) {
+    if (Languages.empty() && IsConfigurationLanguage(Entry)) {
+      continue;
+    }
+    const AsciiString Language = TRY(AsciiString::Copy(Entry));
+    EFI_HII_STRING_PROTOCOL* const Strings = gHiiStringProtocol;
+    TRY(Id ? Strings->SetString(Strings, HiiHandle, Id.Value, Language.c_str(), Text.c_str(), nullptr)
+           : Strings->NewString(Strings, HiiHandle, &Id.Value, Language.c_str(), nullptr, Text.c_str(),
+                                nullptr));
+    Written = true;
+  }
+  if (!Written) {
+    return Failure(EFI_INVALID_PARAMETER);
+  }
+  return Id;
+}
