@@ -21,6 +21,7 @@ if(CMAKE_CROSSCOMPILING)
     -fno-auto-import -mno-stack-arg-probe -mgeneral-regs-only -mstrict-align -ffunction-sections -fdata-sections
     -Wframe-larger-than=4096 -nostdinc++ -nostdlibinc -U_WIN32 -U_WIN64 -U__MINGW32__
     -D_LIBCPP_REMOVE_TRANSITIVE_INCLUDES
+    -fno-file-reproducible # or the file names in assertions get backslashes
     "SHELL:-isystem ${shims}/config" "SHELL:-isystem /usr/lib/llvm-19/include/c++/v1"
     "SHELL:-idirafter ${shims}")
 else()

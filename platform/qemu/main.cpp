@@ -1,0 +1,87 @@
+// Platform.efi: puts the shared services on top of U-Boot, starts the drivers that lie in its own folder,
+// and then one application from there. Its load options, if it has any, are
+//
+//   [-report TOKEN] [APPLICATION.efi [ARGUMENT]...]
+#include "base/console.h"
+#include "base/path.h"
+#include "base/protocol.h"
+#include "base/text.h"
+#include "device_path/view.h"
+#include "qemu/keyboard.h"
+#include "qemu/waiting.h"
+#include "services/startup/startup.h"
+#include "uefi/device_path_nodes.h"
+#include "uefi/loaded_image.h"
+
+namespace qemu {
+namespace {
+
+constexpr std::u16string_view DefaultApplication = u"Shell.efi";
+
+struct Orders {
+  std::u16string_view ReportToken;
+  std::u16string_view Application = DefaultApplication;
+  std::u16string_view CommandLine = DefaultApplication;
+};
+
+Orders ReadOrders(const EFI_LOADED_IMAGE_PROTOCOL& Image) {
+  std::u16string_view Rest =
+      TextIn(std::span(static_cast<const CHAR16*>(Image.LoadOptions), Image.LoadOptionsSize / sizeof(CHAR16)));
+  Orders Given;
+  if (ConsumePrefix(Rest, u"-report ")) {
+    Given.ReportToken = TakeUntil(Rest, u' ');
+  }
+  // U-Boot passes its "bootargs" to whatever it starts, and they may be meant for a kernel.
+  if (const auto First = Rest.substr(0, Rest.find(u' ')); EndsWithIgnoreCase(First, u".efi")) {
+    Given.Application = First;
+    Given.CommandLine = Rest;
+  }
+  return Given;
+}
+
+// The folder of the image's file, from the root of its volume.
+Result<String> FolderOf(const EFI_LOADED_IMAGE_PROTOCOL& Image) {
+  String Path;
+  for (const DevicePathNode Node : TRY(DevicePathView::From(Image.FilePath))) {
+    if (Node.Kind() == FILEPATH_DEVICE_PATH::Kind) {
+      const String Piece = TRY(String::Copy(PackedText::In(Node.Payload())));
+      Path = TRY(String::Join({Path, u"\\", Piece}));
+    }
+  }
+  NormalizePath(Path);
+  Path.Truncate(std::max<UINTN>(Path.View().rfind(u'\\'), 1));
+  return Path;
+}
+
+Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, Keyboard& Keys) {
+  // U-Boot would reset the machine after five minutes.
+  Ignore(gBS->SetWatchdogTimer(0, 0, 0, nullptr));
+  TRY(ReplaceWaitForEvent());
+  TRY(Keys.Install());
+  return FolderOf(Image);
+}
+
+[[noreturn]] void Run(const EFI_LOADED_IMAGE_PROTOCOL& Image) {
+  const Orders Given = ReadOrders(Image);
+  const Reporter Listener(Given.ReportToken);
+  Listener.Started();
+
+  Keyboard Keys(Listener);
+  const Result<String> Folder = Prepare(Image, Keys);
+  const EFI_STATUS Status =
+      Folder ? services::StartSystem({Image.DeviceHandle, *Folder}, Given.Application, Given.CommandLine)
+             : Folder.error();
+
+  Listener.Ended(Status);
+  PrintToConsole(u"\n%s ended: %r\n", Given.Application, Status);
+  // Returning would unload the services from under the drivers, which stay.
+  gRT->ResetSystem(EfiResetShutdown, Status, 0, nullptr);
+  __builtin_trap();
+}
+
+}  // namespace
+}  // namespace qemu
+
+EFI_STATUS PlatformEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE*) {
+  qemu::Run(*TRY(ProtocolOn<EFI_LOADED_IMAGE_PROTOCOL>(ImageHandle)));
+}
