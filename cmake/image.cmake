@@ -1,3 +1,6 @@
+# Every image but those that only tests use.
+add_custom_target(all_images)
+
 # kestrane_image(<Name> KIND application|driver DEBUG_MASK <mask> ENTRY <routine> [UNLOAD <routine>]
 #                [PRINT_BUFFER <characters>] [CONSTRUCTORS <constructor>[:<destructor>]...]
 #                [SOURCES <file>...] [DEPENDS <library>...] [FOR_TESTS])
@@ -28,6 +31,9 @@ function(kestrane_image NAME)
   else()
     _kestrane_describe_image(default description)
     _kestrane_host_image(${NAME} ${PROJECT_BINARY_DIR}/images${subfolder})
+  endif()
+  if(NOT arg_FOR_TESTS)
+    add_dependencies(all_images ${NAME})
   endif()
 endfunction()
 

@@ -64,8 +64,8 @@ EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL Keyboard::ExtendedShims() {
         *Handle = reinterpret_cast<void*>(TRY(Self(This).Subscribe(*Key, Notify)));
         return EFI_SUCCESS;
       },
-      .UnregisterKeyNotify = [](auto* This,
-                                void* Handle) { return Self(This).Unsubscribe(reinterpret_cast<UINTN>(Handle)); },
+      .UnregisterKeyNotify =
+          [](auto* This, void* Handle) { return Self(This).Unsubscribe(reinterpret_cast<UINTN>(Handle)); },
   };
 }
 

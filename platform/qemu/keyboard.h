@@ -11,13 +11,13 @@
 namespace qemu {
 
 class Keyboard : Pinned {
- public:
+public:
   explicit Keyboard(Reporter Listener) : mWatcher(Listener) {}
 
   // Takes the place of the system table's console input, for good.
   EFI_STATUS Install();
 
- private:
+private:
   struct Subscription {
     UINTN Id;
     EFI_KEY_DATA Key;

@@ -25,8 +25,8 @@ struct Orders {
 };
 
 Orders ReadOrders(const EFI_LOADED_IMAGE_PROTOCOL& Image) {
-  std::u16string_view Rest =
-      TextIn(std::span(static_cast<const CHAR16*>(Image.LoadOptions), Image.LoadOptionsSize / sizeof(CHAR16)));
+  std::u16string_view Rest = TextIn(
+      std::span(static_cast<const CHAR16*>(Image.LoadOptions), Image.LoadOptionsSize / sizeof(CHAR16)));
   Orders Given;
   if (ConsumePrefix(Rest, u"-report ")) {
     Given.ReportToken = TakeUntil(Rest, u' ');

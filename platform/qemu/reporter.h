@@ -10,7 +10,7 @@
 namespace qemu {
 
 class Reporter {
- public:
+public:
   // Without a token nobody listens, and nothing is sent.
   constexpr explicit Reporter(std::u16string_view Token) : mToken(Token) {}
 
@@ -19,7 +19,7 @@ class Reporter {
   void WaitingForKey(UINT64 Seconds) const { Send("waiting", Seconds); }
   void Ended(EFI_STATUS Status) const { Send("ended", static_cast<UINT64>(Status)); }
 
- private:
+private:
   void Send(const CHAR8* Event, UINT64 Value) const;
 
   std::u16string_view mToken;

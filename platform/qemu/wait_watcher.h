@@ -7,13 +7,13 @@
 namespace qemu {
 
 class WaitWatcher {
- public:
+public:
   explicit WaitWatcher(Reporter Listener) : mListener(Listener) {}
 
   // Reports each whole second of an unbroken wait.
   void NoteRequest(bool KeyWasThere);
 
- private:
+private:
   Reporter mListener;
   UINT64 mWaitStart = 0;  // in timer counts
   UINT64 mLastRequest = 0;

@@ -1,0 +1,137 @@
+// A small application that tries the platform under it and the runner around it. The file "order", at the
+// root of any volume, names what it is to do.
+#include "base/console.h"
+#include "base/event.h"
+#include "base/file.h"
+#include "base/protocol.h"
+#include "base/variable.h"
+#include "hii/string_package.h"
+#include "hii/strings.h"
+
+namespace {
+
+constexpr EFI_GUID ProbeGuid = "6E0C1F52-8B7A-4D39-9A41-52D7C3B0E816"_guid;
+
+namespace Msg {
+MESSAGE_TABLE;
+MESSAGE(Greeting, 5, u"Good day", u"Journée");
+}  // namespace Msg
+
+constexpr auto Strings = StringPackages<EnglishAndFrench, Msg::Table>();
+
+EFI_STATUS Show(FileView Root) {
+  Ignore(gST->ConOut->SetAttribute(gST->ConOut, EFI_YELLOW));
+  PrintToConsole(u"print: %d %,ld %g %r\n", -5, UINT64{1} << 40, ProbeGuid, EFI_NOT_FOUND);
+
+  // Each insertion moves the rest over itself, by a distance that differs in its alignment.
+  String Text;
+  for (const std::u16string_view Piece : {u"abcdefghijklmnopqrstuvwxyz", u"1", u"22", u"4444"}) {
+    TRY(Text.Insert(0, Piece));
+  }
+  Text.Erase(1, 3);
+  PrintToConsole(u"pool: %s\n", Text);
+
+  const Buffer Contents = TRY(TRY(Root.Open(u"Sub\\DATA.txt", OpenMode::Read)).ReadAll());
+  PrintToConsole(u"file: %a\n", AsciiTextIn(Contents));
+
+  const UINT32 Runs = ReadVariableAs<UINT32>(u"Runs", ProbeGuid).value_or(0) + 1;
+  TRY(WriteVariable(u"Runs", ProbeGuid, PersistentVariable, BytesOf(Runs)));
+  PrintToConsole(u"variable: %d\n", TRY(ReadVariableAs<UINT32>(u"Runs", ProbeGuid)));
+
+  const HiiPackageList Packages = TRY(HiiPublishPackages(ProbeGuid, nullptr, {Strings}));
+  for (const std::string_view Language : {"en-US", "fr-FR"}) {
+    const String Greeting = TRY(HiiFetchString(Packages.Handle(), Msg::Greeting, Language));
+    PrintToConsole(u"string: %s\n", Greeting);
+  }
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS ChangeFiles(FileView Root) {
+  TRY(TRY(Root.Open(u"old.txt", OpenMode::ReadWrite)).Delete());
+  const File Folder = TRY(Root.Open(u"New Folder", OpenMode::Create, EFI_FILE_DIRECTORY));
+  File Made = TRY(Folder.Open(u"Made.txt", OpenMode::Create));
+  TRY(Made.WriteExactly(BytesOf(std::string_view("made"))));
+  return Made.Close();
+}
+
+Result<EFI_INPUT_KEY> NextKey() {
+  EFI_INPUT_KEY Key;
+  TRY(WaitFor(gST->ConIn->WaitForKey));
+  TRY(gST->ConIn->ReadKeyStroke(gST->ConIn, &Key));
+  return Key;
+}
+
+EFI_STATUS ChangeFilesAndWait(FileView Root) {
+  TRY(ChangeFiles(Root));
+  PrintToConsole(u"changed\n");
+  return StatusOf(NextKey());
+}
+
+constinit volatile bool gInterrupted = false;
+
+// Reads nothing until Ctrl-C comes; then shows every key up to a 'q'.
+EFI_STATUS ShowKeys(FileView) {
+  auto* Input = TRY(ProtocolOn<EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL>(gST->ConsoleInHandle));
+  const EFI_KEY_DATA ControlC{{SCAN_NULL, u'c'}, {EFI_SHIFT_STATE_VALID | EFI_LEFT_CONTROL_PRESSED}};
+  const auto Interrupt = [](EFI_KEY_DATA*) {
+    gInterrupted = true;
+    return EFI_SUCCESS;
+  };
+  void* Registration = nullptr;
+  TRY(Input->RegisterKeyNotify(Input, &ControlC, Interrupt, &Registration));
+  PrintToConsole(u"busy\n");
+  while (!gInterrupted) {
+    TRY(gBS->Stall(1000));
+  }
+  TRY(Input->UnregisterKeyNotify(Input, Registration));
+
+  PrintToConsole(u"interrupted\n");
+  for (EFI_INPUT_KEY Key = TRY(NextKey()); Key.UnicodeChar != u'q'; Key = TRY(NextKey())) {
+    PrintToConsole(u"%x/%x ", Key.ScanCode, Key.UnicodeChar);
+  }
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS PollForKey(FileView) {
+  EFI_INPUT_KEY Key;
+  while (gST->ConIn->ReadKeyStroke(gST->ConIn, &Key) == EFI_NOT_READY) {
+  }
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS FailAssertion(FileView Root) {
+  ASSERT(Root.Handle() == nullptr);
+  return EFI_SUCCESS;
+}
+
+struct Order {
+  std::string_view Name;
+  EFI_STATUS (*Carry)(FileView Root);
+};
+
+constexpr Order Orders[] = {
+    {"show", Show},
+    {"change", ChangeFiles},
+    {"change and wait", ChangeFilesAndWait},
+    {"keys", ShowKeys},
+    {"wait", [](FileView) { return StatusOf(NextKey()); }},
+    {"poll", PollForKey},
+    {"fail", [](FileView) { return EFI_ACCESS_DENIED; }},
+    {"assert", FailAssertion},
+    {"crash", [](FileView) -> EFI_STATUS { __builtin_trap(); }},
+};
+
+}  // namespace
+
+EFI_STATUS ProbeEntry(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+  for (const EFI_HANDLE Device : TRY(HandlesWith<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>())) {
+    const File Root = TRY(File::OpenVolume(Device));
+    if (const Result<File> Source = Root.Open(u"order", OpenMode::Read)) {
+      const Buffer Name = TRY(Source->ReadAll());
+      const Order* Found =
+          FindIf(Orders, [&](const Order& Entry) { return Entry.Name == AsciiTextIn(Name); });
+      return Found != nullptr ? Found->Carry(Root) : EFI_UNSUPPORTED;
+    }
+  }
+  return EFI_NOT_FOUND;
+}

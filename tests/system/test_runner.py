@@ -1,0 +1,120 @@
+"""./run and the two platforms, seen through the Probe image."""
+
+import os
+import re
+import signal
+import subprocess
+import termios
+from pathlib import Path
+
+import pytest
+
+from harness import RUN
+
+SHOWN = """\
+print: -5 1,099,511,627,776 6E0C1F52-8B7A-4D39-9A41-52D7C3B0E816 Not Found
+pool: 4221abcdefghijklmnopqrstuvwxyz
+file: from the folder
+variable: 1
+string: Good day
+string: Journée
+"""
+
+
+def prepare(kestrane, order):
+    (kestrane.volume / "sub").mkdir(exist_ok=True)
+    (kestrane.volume / "sub/data.txt").write_text("from the folder")
+    (kestrane.volume / "old.txt").write_text("old")
+    (kestrane.volume / "order").write_text(order)
+
+
+def probe(kestrane, order, *options):
+    prepare(kestrane, order)
+    return kestrane.script("", *options, image="Probe")
+
+
+def probe_on_terminal(kestrane, order, prompt):
+    prepare(kestrane, order)
+    terminal = kestrane.terminal(image="Probe")
+    terminal.wait_for(prompt)
+    return terminal
+
+
+def assert_files_changed(kestrane):
+    assert sorted(path.name for path in kestrane.volume.iterdir()) == ["New Folder", "order", "sub"]
+    assert (kestrane.volume / "New Folder/Made.txt").read_text() == "made"
+
+
+def test_an_image_prints_allocates_and_reads_files_variables_and_strings(kestrane):
+    result = probe(kestrane, "show")
+    assert (result.stdout, result.stderr, result.returncode) == (SHOWN, "", 0)
+
+
+def test_variables_last_only_with_a_state_folder(kestrane, tmp_path):
+    state = ("--state", tmp_path / "new, state")
+    for options, runs in (state, 1), (state, 2), ((), 1):
+        assert f"variable: {runs}\n" in probe(kestrane, "show", *options).stdout
+
+
+def test_the_folder_shows_the_changes(kestrane):
+    assert probe(kestrane, "change").returncode == 0
+    assert_files_changed(kestrane)
+
+
+@pytest.mark.parametrize("order, message", [
+    ("fail", r"run: .*status"),
+    ("assert", r"ASSERT \[Probe\] tests/system/probe/probe.cpp\(\d+\): Root.Handle\(\) == nullptr"),
+    ("crash", r"crashed|Sanitizer"),
+    ("wait", r"run: .*key"),
+    ("poll", r"run: .*key"),
+])
+def test_a_script_that_goes_wrong_ends_with_a_message(kestrane, order, message):
+    result = probe(kestrane, order)
+    assert result.returncode == 1
+    assert re.search(message, result.stderr)
+
+
+def test_ctrl_c_is_noticed_behind_typed_ahead_keys_and_none_is_lost(kestrane):
+    terminal = probe_on_terminal(kestrane, "keys", "busy")
+    terminal.type("ab{Ctrl-C}")
+    terminal.wait_for("interrupted")
+    terminal.type("{Ctrl-E}{Esc}{Up}\x1b[4~{F10}{Backspace}{Enter}é")
+    terminal.wait_for("0/61 0/62 0/3 0/5 17/0 1/0 6/0 14/0 0/8 0/D 0/E9")
+    terminal.type("q")
+    assert terminal.wait_for_exit() == 0
+
+
+@pytest.mark.parametrize("how", ["key", "signal"])
+def test_leaving_restores_the_terminal_and_keeps_the_changes(kestrane, how):
+    terminal = probe_on_terminal(kestrane, "change and wait", "changed")
+    assert "Ctrl-]" in terminal.text
+    assert not termios.tcgetattr(terminal.process.child_fd)[3] & termios.ICANON
+
+    if how == "key":
+        assert terminal.leave() == 0
+    else:
+        terminal.process.kill(signal.SIGTERM)
+        assert terminal.wait_for_exit() != 0
+    assert termios.tcgetattr(terminal.process.child_fd)[3] & termios.ICANON
+    assert_files_changed(kestrane)
+
+
+@pytest.mark.only("qemu")
+@pytest.mark.parametrize("number", [signal.SIGTERM, signal.SIGKILL])
+def test_the_changes_come_back_when_qemu_is_killed(kestrane, number):
+    terminal = probe_on_terminal(kestrane, "change and wait", "changed")
+    runner = terminal.process.pid
+    os.kill(int(Path(f"/proc/{runner}/task/{runner}/children").read_text()), number)
+    assert terminal.wait_for_exit() == 1
+    assert_files_changed(kestrane)
+
+
+@pytest.mark.parametrize("arguments", [
+    "--bogus", "bios", "shell setup", "--vol .", "--volume", "--volume missing", "--volume file",
+    "--script missing", "--script .", "--tftp missing", "--state file", "setup --script file",
+])
+def test_a_bad_command_line_gives_one_line_and_status_2(arguments, tmp_path):
+    (tmp_path / "file").touch()
+    result = subprocess.run([RUN, *arguments.split()], cwd=tmp_path, capture_output=True, text=True)
+    assert (result.returncode, result.stdout) == (2, "")
+    assert re.fullmatch(r"run: .+\n", result.stderr)
