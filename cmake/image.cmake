@@ -14,6 +14,10 @@ add_custom_target(all_images)
 function(kestrane_image NAME)
   cmake_parse_arguments(PARSE_ARGV 1 arg FOR_TESTS "KIND;DEBUG_MASK;ENTRY;UNLOAD;PRINT_BUFFER"
     "CONSTRUCTORS;SOURCES;DEPENDS")
+  set(subsystem efi_application)
+  if(arg_KIND STREQUAL driver)
+    set(subsystem efi_boot_service_driver)
+  endif()
   set(subfolder "")
   if(arg_FOR_TESTS)
     set(subfolder /tests)
@@ -74,10 +78,6 @@ function(_kestrane_describe_image board result)
 endfunction()
 
 function(_kestrane_aarch64_image target folder)
-  set(subsystem efi_application)
-  if(arg_KIND STREQUAL driver)
-    set(subsystem efi_boot_service_driver)
-  endif()
   add_executable(${target} ${description} ${arg_SOURCES})
   target_compile_options(${target} PRIVATE ${KESTRANE_FREESTANDING_OPTIONS})
   target_link_libraries(${target} PRIVATE base ${arg_DEPENDS})
@@ -93,4 +93,14 @@ function(_kestrane_host_image target folder)
   target_link_libraries(${target} PRIVATE base ${arg_DEPENDS})
   target_link_options(${target} PRIVATE LINKER:-Bsymbolic LINKER:--undefined=ImageEntry)
   set_target_properties(${target} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${folder})
+
+  # The file that is loaded is a real PE32+ image, which names the shared object.
+  set(stub ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/host_image_stub.cpp)
+  file(RELATIVE_PATH native_name ${PROJECT_BINARY_DIR}/images ${folder}/${NAME})
+  add_custom_command(OUTPUT ${folder}/${NAME}.efi DEPENDS ${stub} VERBATIM
+    COMMAND ${CMAKE_CXX_COMPILER} --target=aarch64-unknown-windows-gnu -std=c++23 -O1 -fno-unwind-tables
+      "-DNATIVE_NAME=\"${native_name}\"" -c ${stub} -o ${NAME}.stub.obj
+    COMMAND lld-link-19 /subsystem:${subsystem} /machine:arm64 /nodefaultlib /entry:ImageEntry /base:0 /brepro
+      /debug /pdb:${NAME}.pdb /pdbaltpath:${NAME}.pdb /out:${folder}/${NAME}.efi ${NAME}.stub.obj)
+  target_sources(${target} PRIVATE ${folder}/${NAME}.efi)
 endfunction()

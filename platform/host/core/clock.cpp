@@ -1,0 +1,60 @@
+#include "host/core/clock.h"
+
+namespace host {
+
+using namespace std::chrono;
+
+namespace {
+
+constexpr sys_seconds VirtualPowerOn = sys_days(2025y / January / 15) + 12h;
+constexpr int MinutesPerDay = 24 * 60;
+
+year_month_day DateOf(const EFI_TIME& Time) { return year(Time.Year) / month(Time.Month) / day(Time.Day); }
+
+bool IsValid(const EFI_TIME& Time) {
+  return Time.Year >= 1900 && Time.Year <= 9999 && DateOf(Time).ok() && Time.Hour < 24 && Time.Minute < 60 &&
+         Time.Second < 60 && nanoseconds(Time.Nanosecond) < 1s &&
+         (Time.TimeZone == EFI_UNSPECIFIED_TIMEZONE || std::abs(Time.TimeZone) <= MinutesPerDay) &&
+         (Time.Daylight & ~(EFI_TIME_ADJUST_DAYLIGHT | EFI_TIME_IN_DAYLIGHT)) == 0;
+}
+
+}  // namespace
+
+Clock::Clock(TimeSource Source)
+    : mSource(Source), mCalendarAtPowerOn(IsReal() ? floor<Ticks>(system_clock::now()) : VirtualPowerOn) {}
+
+Ticks Clock::Now() const {
+  return IsReal() ? mSkipped + floor<Ticks>(steady_clock::now() - mPowerOn) : mSkipped;
+}
+
+void Clock::SkipTo(Ticks Time) { mSkipped += std::max(Time - Now(), Ticks::zero()); }
+
+EFI_TIME Clock::Calendar() const {
+  const sys_time<Ticks> Moment = mCalendarAtPowerOn + Now();
+  const sys_days Midnight = floor<days>(Moment);
+  const year_month_day Date(Midnight);
+  const hh_mm_ss Time(Moment - Midnight);
+  return {
+      .Year = static_cast<UINT16>(int{Date.year()}),
+      .Month = static_cast<UINT8>(unsigned{Date.month()}),
+      .Day = static_cast<UINT8>(unsigned{Date.day()}),
+      .Hour = static_cast<UINT8>(Time.hours().count()),
+      .Minute = static_cast<UINT8>(Time.minutes().count()),
+      .Second = static_cast<UINT8>(Time.seconds().count()),
+      .TimeZone = mTimeZone,
+      .Daylight = mDaylight,
+  };
+}
+
+EFI_STATUS Clock::SetTime(const EFI_TIME* Time) {
+  if (Time == nullptr || !IsValid(*Time)) {
+    return EFI_INVALID_PARAMETER;
+  }
+  mCalendarAtPowerOn =
+      sys_days(DateOf(*Time)) + hours(Time->Hour) + minutes(Time->Minute) + seconds(Time->Second) - Now();
+  mTimeZone = Time->TimeZone;
+  mDaylight = Time->Daylight;
+  return EFI_SUCCESS;
+}
+
+}  // namespace host

@@ -1,0 +1,18 @@
+// The host's way into the shared services. Being an image, they get fresh globals on every machine.
+//
+// Without load options it installs the services and stays resident. With "APPLICATION.efi [ARGUMENT]..." it
+// starts the whole system from the root of its own device, and ends with the application's status.
+#include "base/protocol.h"
+#include "base/text_view.h"
+#include "services/startup/startup.h"
+#include "uefi/loaded_image.h"
+
+EFI_STATUS LauncherEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* /*SystemTable*/) {
+  const auto* Self = TRY(ProtocolOn<EFI_LOADED_IMAGE_PROTOCOL>(ImageHandle));
+  const ZStringView CommandLine(static_cast<const CHAR16*>(Self->LoadOptions));
+  if (CommandLine.empty()) {
+    return services::InstallServices();
+  }
+  return services::StartSystem({Self->DeviceHandle, u"\\"}, CommandLine.substr(0, CommandLine.find(u' ')),
+                               CommandLine);
+}
