@@ -18,7 +18,7 @@ struct ProbeServer : EFI_LOAD_FILE_PROTOCOL {
   explicit ProbeServer(host::Machine& Machine) {
     LoadFile = [](EFI_LOAD_FILE_PROTOCOL*, const EFI_DEVICE_PATH_PROTOCOL*, BOOLEAN, UINTN* Size,
                   void* Data) {
-      const Bytes File = MachineTest::ImageBytes("tests/Probe");
+      const Bytes File = MachineTest::ImageBytes("tests/CoreProbe");
       if (std::exchange(*Size, File.size()) < File.size()) {
         return EFI_BUFFER_TOO_SMALL;
       }
@@ -50,7 +50,7 @@ public:
 TEST_F(HostImages, EveryLoadHasFreshGlobalsEvenBesideARunningCopy) {
   const ProbeServer Server(Machine());
   for (int Round = 0; Round < 3; ++Round) {
-    EXPECT_OK(RunImage("tests/Probe", u"nest", Server.Handle));
+    EXPECT_OK(RunImage("tests/CoreProbe", u"nest", Server.Handle));
   }
   ExpectNoLeaks();
 }
@@ -72,7 +72,7 @@ TEST_F(HostImages, ALoadedImageShowsItsHeadersAndItsOrigin) {
 }
 
 TEST_F(HostImages, DamagedAndForeignFilesAreRefused) {
-  Bytes File = ImageBytes("tests/Probe");
+  Bytes File = ImageBytes("tests/CoreProbe");
   for (const UINTN Size : {UINTN{0}, UINTN{70}, UINTN{400}, File.size() / 2}) {
     EXPECT_EQ(LoadBytes(File, Size), EFI_LOAD_ERROR) << Size;
   }
@@ -81,7 +81,7 @@ TEST_F(HostImages, DamagedAndForeignFilesAreRefused) {
 }
 
 TEST_F(HostImages, ExitEndsTheImageAndHandsOverItsData) {
-  EFI_HANDLE Image = Load("tests/Probe", u"exit");
+  EFI_HANDLE Image = Load("tests/CoreProbe", u"exit");
   UINTN Size = 0;
   CHAR16* Data = nullptr;
   EXPECT_EQ(gBS->StartImage(Image, &Size, &Data), EFI_ABORTED);
@@ -102,20 +102,21 @@ TEST_F(HostImages, WhatADriverCanReachLeaksOnlyOnceItIsUnloaded) {
 }
 
 TEST_F(HostImages, AnAssertionAppearsOnTheUartAndStopsTheImage) {
-  EXPECT_THAT(ExpectAssertion([&] { Ignore(RunImage("tests/Probe", u"assert")); }),
-              AllOf(StartsWith("ASSERT [Probe] tests/platform/host/core/probe.cpp("), HasSubstr("Order !=")));
+  EXPECT_THAT(
+      ExpectAssertion([&] { Ignore(RunImage("tests/CoreProbe", u"assert")); }),
+      AllOf(StartsWith("ASSERT [CoreProbe] tests/platform/host/core/probe.cpp("), HasSubstr("Order !=")));
 }
 
 TEST_F(HostImages, AResetComesBackWithItsReasonAndARebootKeepsLastingVariables) {
   PutVariable(u"Lasting", EFI_GLOBAL_VARIABLE, {1});
   PutVariable(u"Fleeting", EFI_GLOBAL_VARIABLE, {2}, VolatileAttributes);
-  const host::Stop Reset = ExpectStop(StopReason::Reset, [&] { Start("tests/Probe", u"reset"); });
+  const host::Stop Reset = ExpectStop(StopReason::Reset, [&] { Start("tests/CoreProbe", u"reset"); });
   EXPECT_EQ(std::tuple(Reset.ResetType, Reset.ResetStatus, Reset.ResetData),
             std::tuple(EfiResetWarm, EFI_TIMEOUT, "why"));
   Reboot();
   EXPECT_EQ(VariableData(u"Lasting"), Bytes{1});
   EXPECT_EQ(VariableData(u"Fleeting"), std::nullopt);
-  EXPECT_OK(RunImage("tests/Probe"));
+  EXPECT_OK(RunImage("tests/CoreProbe"));
 }
 
 #if __has_feature(address_sanitizer)
