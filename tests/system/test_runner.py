@@ -24,7 +24,8 @@ string: Journée
 def prepare(kestrane, order):
     (kestrane.volume / "sub").mkdir(exist_ok=True)
     (kestrane.volume / "sub/data.txt").write_text("from the folder")
-    (kestrane.volume / "old.txt").write_text("old")
+    for name in "old.txt", "An old file with a long name":
+        (kestrane.volume / name).write_text("old")
     (kestrane.volume / "order").write_text(order)
 
 
@@ -41,8 +42,9 @@ def probe_on_terminal(kestrane, order, prompt):
 
 
 def assert_files_changed(kestrane):
-    assert sorted(path.name for path in kestrane.volume.iterdir()) == ["New Folder", "order", "sub"]
-    assert (kestrane.volume / "New Folder/Made.txt").read_text() == "made"
+    assert sorted(path.name for path in kestrane.volume.iterdir()) == ["New Folder", "order"]
+    made = {path.name: path.read_text() for path in (kestrane.volume / "New Folder").iterdir()}
+    assert made == dict.fromkeys(["Made.txt", "lower.txt", "UPPER", "Long [name].text"], "made")
 
 
 def test_an_image_prints_allocates_and_reads_files_variables_and_strings(kestrane):
@@ -57,8 +59,23 @@ def test_variables_last_only_with_a_state_folder(kestrane, tmp_path):
 
 
 def test_the_folder_shows_the_changes(kestrane):
-    assert probe(kestrane, "change").returncode == 0
+    result = probe(kestrane, "change")
+    assert (result.stderr, result.returncode) == ("", 0)
     assert_files_changed(kestrane)
+
+
+def test_volumes_keep_their_order_and_the_runners_own_comes_last(kestrane, tmp_path):
+    names = "zyxwvutsrqpo"
+    options = []
+    for name, folder in zip(names, [kestrane.volume] + [tmp_path / name for name in names[1:]]):
+        folder.mkdir(exist_ok=True)
+        (folder / "name").write_text(name)
+        options += ["--volume", folder]
+    assert probe(kestrane, "volumes", *options[2:]).stdout == "".join(f"[{name}]" for name in names) + "[]"
+
+
+def test_a_reset_ends_the_run(kestrane, tmp_path):
+    assert probe(kestrane, "reset", "--tftp", tmp_path).returncode == 0
 
 
 @pytest.mark.parametrize("order, message", [

@@ -40,6 +40,8 @@ class Disk:
         destination.mkdir()
         if paths:
             self._mtools("mcopy", "-s", "-n", "-Q", "::*", destination)
+        if len(list(destination.rglob("*"))) != len(paths):
+            raise Failure("not everything on the disk could be read")
 
     def _mtools(self, command, *arguments, empty_is_fine=False):
         outcome = subprocess.run(

@@ -4,7 +4,9 @@
 #include "base/event.h"
 #include "base/file.h"
 #include "base/protocol.h"
+#include "base/sort.h"
 #include "base/variable.h"
+#include "device_path/view.h"
 #include "hii/string_package.h"
 #include "hii/strings.h"
 
@@ -47,11 +49,36 @@ EFI_STATUS Show(FileView Root) {
 }
 
 EFI_STATUS ChangeFiles(FileView Root) {
-  TRY(TRY(Root.Open(u"old.txt", OpenMode::ReadWrite)).Delete());
+  for (const ZStringView Name : {u"old.txt", u"An old file with a long name", u"sub\\data.txt", u"sub"}) {
+    TRY(TRY(Root.Open(Name, OpenMode::ReadWrite)).Delete());
+  }
   const File Folder = TRY(Root.Open(u"New Folder", OpenMode::Create, EFI_FILE_DIRECTORY));
-  File Made = TRY(Folder.Open(u"Made.txt", OpenMode::Create));
-  TRY(Made.WriteExactly(BytesOf(std::string_view("made"))));
-  return Made.Close();
+  for (const ZStringView Name : {u"Made.txt", u"lower.txt", u"UPPER", u"Long [name].text"}) {
+    File Made = TRY(Folder.Open(Name, OpenMode::Create));
+    TRY(Made.WriteExactly(BytesOf(std::string_view("made"))));
+    TRY(Made.Close());
+  }
+  return EFI_SUCCESS;
+}
+
+// Prints the file "name" of every volume, in the order of their device paths, as the shell numbers them.
+EFI_STATUS ListVolumes(FileView) {
+  Vector<EFI_HANDLE> Devices = TRY(HandlesWith<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>());
+  QuickSortBuffer(Devices, [](EFI_HANDLE First, EFI_HANDLE Second) {
+    return std::ranges::lexicographical_compare(DevicePathOfHandle(First)->Bytes(),
+                                                DevicePathOfHandle(Second)->Bytes());
+  });
+  for (const EFI_HANDLE Device : Devices) {
+    const Result<File> Name = TRY(File::OpenVolume(Device)).Open(u"name", OpenMode::Read);
+    const Buffer Text = Name ? TRY(Name->ReadAll()) : Buffer();
+    PrintToConsole(u"[%a]", AsciiTextIn(Text));
+  }
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS Reset(FileView) {
+  gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);
+  return EFI_DEVICE_ERROR;
 }
 
 Result<EFI_INPUT_KEY> NextKey() {
@@ -113,6 +140,8 @@ constexpr Order Orders[] = {
     {"show", Show},
     {"change", ChangeFiles},
     {"change and wait", ChangeFilesAndWait},
+    {"volumes", ListVolumes},
+    {"reset", Reset},
     {"keys", ShowKeys},
     {"wait", [](FileView) { return StatusOf(NextKey()); }},
     {"poll", PollForKey},
