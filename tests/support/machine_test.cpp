@@ -6,6 +6,7 @@
 #include "host/core/call_stack.h"
 #include "host/core/leaks.h"
 #include "host/core/scoped_value.h"
+#include "host/devices/unicode_collation.h"
 #include "support/coroutine.h"
 
 using host::Scheduler;
@@ -37,6 +38,9 @@ void MachineTest::PowerOn() {
   mMachine = std::make_unique<host::Machine>();
   Firmware().DebugUart.OnLine = std::bind_front(&MachineTest::OnDebugLine, this);
   Firmware().Waits.OnLimit = std::bind_front(&MachineTest::Pause, this);
+  mConsole = &Machine().Attach<host::TextConsole>();
+  Machine().Attach<host::UnicodeCollation>();
+  mVolumeCount = 0;
   for (EntryRoutine* Constructor :
        {DebugOutputConstructor, BootServicesTableConstructor, RuntimeServicesTableConstructor}) {
     EXPECT_OK(Constructor(Machine().FirmwareImage(), &Machine().SystemTable()));
@@ -66,6 +70,16 @@ void MachineTest::Reboot() {
   for (const host::StoredVariable& Variable : Kept) {
     Firmware().VariableStore.Store(Variable);
   }
+}
+
+void MachineTest::Type(std::string_view Keys) {
+  mConsole->Type(Keys);
+  Settle();
+}
+
+TemporaryVolume& MachineTest::AddVolume(host::VolumeOptions Options) {
+  Options.Index = mVolumeCount++;
+  return Machine().Attach<TemporaryVolume>(std::move(Options));
 }
 
 std::string MachineTest::ImageFile(std::string_view Name) {

@@ -12,8 +12,10 @@
 #include <span>
 
 #include "base/services.h"
+#include "host/devices/text_console.h"
 #include "host/machine.h"
 #include "support/printers.h"
+#include "support/temporary_volume.h"
 
 class Coroutine;
 
@@ -35,6 +37,17 @@ public:
   // Both drop everything that the test has attached or started. Reboot keeps the non-volatile variables.
   void ReplaceMachine();
   void Reboot();
+
+  // The console, and volumes. Other devices come with Machine().Attach<T>().
+
+  host::TextConsole& Console() { return *mConsole; }
+  const host::Screen& Screen() { return mConsole->Screen(); }
+  // What was printed since the last call, with "\n" for a line end.
+  std::string TakeOutput() { return mConsole->TakeTranscript(); }
+  // Types "ls{Enter}{Up}" (host/devices/keys.h), and lets whatever has been started deal with the keys.
+  void Type(std::string_view Keys);
+  // An empty volume. The first is the shell's FS0:, the next FS1:, and so on.
+  TemporaryVolume& AddVolume(host::VolumeOptions Options = {});
 
   // Images, named as below build/host/images: "Shell", "tests/Sample". An image is loaded as if it lay in
   // the root of Device, or else in the firmware itself.
@@ -101,6 +114,8 @@ private:
   void OnDebugLine(std::string_view Line);
 
   std::unique_ptr<host::Machine> mMachine;
+  host::TextConsole* mConsole = nullptr;
+  UINT16 mVolumeCount = 0;
   std::unique_ptr<Coroutine> mStarted;
   EFI_STATUS mImageStatus = EFI_SUCCESS;
   std::optional<StopReason> mPausingLimit;

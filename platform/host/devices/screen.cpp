@@ -1,0 +1,107 @@
+#include "host/devices/screen.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "host/devices/utf8.h"
+
+namespace host {
+
+std::u16string Screen::WholeRow(UINTN Number) const {
+  std::u16string Characters;
+  for (UINTN Column = 0; Column < mColumns; ++Column) {
+    Characters += At({Column, Number}).Character;
+  }
+  return Characters;
+}
+
+std::string Screen::Row(UINTN Number) const {
+  std::string Line = ToUtf8(WholeRow(Number));
+  return Line.erase(Line.find_last_not_of(' ') + 1);
+}
+
+std::vector<std::string> Screen::Rows() const {
+  std::vector<std::string> Lines;
+  for (UINTN Number = 0; Number < RowCount(); ++Number) {
+    Lines.push_back(Row(Number));
+  }
+  return Lines;
+}
+
+std::string Screen::Text() const {
+  std::string All;
+  for (const std::string& Line : Rows()) {
+    All += Line + '\n';
+  }
+  const UINTN Last = All.find_last_not_of('\n');
+  return Last == All.npos ? "" : All.erase(Last + 2);
+}
+
+Position Screen::Find(std::string_view Wanted) const {
+  for (UINTN Number = 0; Number < RowCount(); ++Number) {
+    if (const UINTN Column = WholeRow(Number).find(FromUtf8(Wanted)); Column != std::u16string::npos) {
+      return {Column, Number};
+    }
+  }
+  throw std::out_of_range('"' + std::string(Wanted) + "\" is not on the screen:\n" + Text());
+}
+
+void Screen::Resize(UINTN Columns, UINTN Rows) {
+  mColumns = Columns;
+  mCells.resize(Columns * Rows);
+  mBackEnd.SetRows(Rows);
+  Clear();
+}
+
+void Screen::Clear() {
+  std::ranges::fill(mCells, Cell{u' ', mAttribute});
+  mBackEnd.Clear();
+  MoveTo({});
+}
+
+void Screen::SetAttribute(UINT8 Attribute) {
+  mAttribute = Attribute;
+  mBackEnd.SetAttribute(Attribute);
+}
+
+void Screen::ShowCursor(bool Visible) {
+  mIsCursorVisible = Visible;
+  mBackEnd.ShowCursor(Visible);
+}
+
+void Screen::MoveTo(Position Place) {
+  mCursor = Place;
+  mBackEnd.MoveTo(Place);
+}
+
+void Screen::MoveToColumn(UINTN Column) {
+  mCursor.Column = Column;
+  mBackEnd.MoveToColumn(Column);
+}
+
+void Screen::LineFeed() {
+  if (mCursor.Row + 1 < RowCount()) {
+    ++mCursor.Row;
+  } else {
+    const auto LastRow = std::copy(mCells.begin() + mColumns, mCells.end(), mCells.begin());
+    std::fill(LastRow, mCells.end(), Cell{u' ', mAttribute});
+  }
+  mBackEnd.LineFeed();
+}
+
+void Screen::Put(CHAR16 Character) {
+  switch (Character) {
+    case u'\b': return MoveToColumn(mCursor.Column > 0 ? mCursor.Column - 1 : 0);
+    case u'\r': return MoveToColumn(0);
+    case u'\n': return LineFeed();
+    default: break;
+  }
+  mCells[mCursor.Row * mColumns + mCursor.Column] = {Character, mAttribute};
+  mBackEnd.Put(Character);
+  if (++mCursor.Column == mColumns) {
+    MoveToColumn(0);
+    LineFeed();
+  }
+}
+
+}  // namespace host

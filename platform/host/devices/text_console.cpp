@@ -1,0 +1,150 @@
+#include "host/devices/text_console.h"
+
+#include <algorithm>
+
+#include "base/result.h"
+#include "host/devices/utf8.h"
+
+namespace host {
+namespace {
+
+struct TextMode {
+  UINTN Columns;
+  UINTN Rows;
+};
+
+constexpr TextMode TextModes[] = {{80, 25}, {80, 50}};
+constexpr UINTN LastAttribute = 0x7F;
+
+// These two choose a glyph's width, and take no cell.
+constexpr CHAR16 NarrowDirective = 0xFFF0;
+constexpr CHAR16 WideDirective = 0xFFF1;
+
+// No other control character may pass: a terminal would obey it.
+bool IsPrintable(CHAR16 Character) {
+  const bool IsControl = Character < u' ' || (Character >= 0x7F && Character < 0xA0);
+  return IsControl ? std::u16string_view(u"\b\t\n\r").contains(Character) : !IsSurrogate(Character);
+}
+
+}  // namespace
+
+TextConsole::TextConsole(Machine& Owner, std::unique_ptr<ConsoleBackEnd> BackEnd)
+    : mBackEnd(std::move(BackEnd)),
+      mScreen(*mBackEnd),
+      mKeyboard(Owner, *mBackEnd),
+      mOutput{{Calls<&TextConsole::Reset>, Calls<&TextConsole::OutputString>, Calls<&TextConsole::TestString>,
+               Calls<&TextConsole::QueryMode>, Calls<&TextConsole::SetMode>,
+               Calls<&TextConsole::SetAttribute>, Calls<&TextConsole::ClearScreen>,
+               Calls<&TextConsole::SetCursorPosition>, Calls<&TextConsole::EnableCursor>, &mMode},
+              this} {
+  Ignore(Reset(false));
+  mHandle = Owner.Install(nullptr, mOutput);
+  Owner.Install(mHandle, mKeyboard.Input());
+  Owner.Install(mHandle, mKeyboard.InputEx());
+  Owner.SetConsole(mHandle, mKeyboard.Input(), mOutput);
+}
+
+void TextConsole::PressWhenPrinted(std::string_view Text, std::string_view Keys) {
+  mCues.push_back({std::string(Text), ParseKeys(Keys)});
+}
+
+void TextConsole::Transcribe(std::string_view Text) {
+  mTranscript += Text;
+  mBackEnd->Transcribe(Text);
+  for (auto Next = mCues.begin(); Next != mCues.end();) {
+    if (Next->Printed.append(Text).contains(Next->Text)) {
+      mKeyboard.Press(Next->Keys);
+      Next = mCues.erase(Next);
+    } else {
+      Next->Printed.erase(0, Next->Printed.size() - std::min(Next->Printed.size(), Next->Text.size()));
+      ++Next;
+    }
+  }
+}
+
+// The mode record is only ever written here, never read: the shell's pager counts in it.
+EFI_STATUS TextConsole::Publish() {
+  mMode = {.MaxMode = std::size(TextModes),
+           .Mode = static_cast<INT32>(mModeNumber),
+           .Attribute = mScreen.Attribute(),
+           .CursorColumn = static_cast<INT32>(mScreen.Cursor().Column),
+           .CursorRow = static_cast<INT32>(mScreen.Cursor().Row),
+           .CursorVisible = mScreen.IsCursorVisible()};
+  mBackEnd->Flush();
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS TextConsole::Reset(BOOLEAN) {
+  mScreen.SetAttribute(Screen::DefaultAttribute);
+  return SetMode(0);
+}
+
+EFI_STATUS TextConsole::OutputString(const CHAR16* Text) {
+  EFI_STATUS Status = EFI_SUCCESS;
+  std::u16string Printed;
+  for (const CHAR16 Character : std::u16string_view(Text)) {
+    if (!IsPrintable(Character)) {
+      Status = EFI_WARN_UNKNOWN_GLYPH;
+    } else if (Character != NarrowDirective && Character != WideDirective) {
+      mScreen.Put(Character == u'\t' ? u' ' : Character);
+      if (Character != u'\r' && Character != u'\b') {
+        Printed += Character;
+      }
+    }
+  }
+  Transcribe(ToUtf8(Printed));
+  Ignore(Publish());
+  // A program that does nothing but print lets no time pass, yet must hear of Ctrl-C.
+  mKeyboard.Interrupt();
+  return Status;
+}
+
+EFI_STATUS TextConsole::TestString(const CHAR16* Text) {
+  return std::ranges::all_of(std::u16string_view(Text), IsPrintable) ? EFI_SUCCESS : EFI_UNSUPPORTED;
+}
+
+EFI_STATUS TextConsole::QueryMode(UINTN Mode, UINTN* Columns, UINTN* Rows) {
+  if (Mode >= std::size(TextModes)) {
+    return EFI_UNSUPPORTED;
+  }
+  *Columns = TextModes[Mode].Columns;
+  *Rows = TextModes[Mode].Rows;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS TextConsole::SetMode(UINTN Mode) {
+  if (Mode >= std::size(TextModes)) {
+    return EFI_UNSUPPORTED;
+  }
+  mModeNumber = Mode;
+  mScreen.Resize(TextModes[Mode].Columns, TextModes[Mode].Rows);
+  return Publish();
+}
+
+EFI_STATUS TextConsole::SetAttribute(UINTN Attribute) {
+  if (Attribute > LastAttribute) {
+    return EFI_UNSUPPORTED;
+  }
+  mScreen.SetAttribute(static_cast<UINT8>(Attribute));
+  return Publish();
+}
+
+EFI_STATUS TextConsole::ClearScreen() {
+  mScreen.Clear();
+  return Publish();
+}
+
+EFI_STATUS TextConsole::SetCursorPosition(UINTN Column, UINTN Row) {
+  if (Column >= mScreen.ColumnCount() || Row >= mScreen.RowCount()) {
+    return EFI_UNSUPPORTED;
+  }
+  mScreen.MoveTo({Column, Row});
+  return Publish();
+}
+
+EFI_STATUS TextConsole::EnableCursor(BOOLEAN Visible) {
+  mScreen.ShowCursor(Visible != 0);
+  return Publish();
+}
+
+}  // namespace host
