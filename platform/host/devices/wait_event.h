@@ -13,6 +13,8 @@ inline EFI_EVENT CreateWaitEvent(Machine& Owner, EFI_EVENT_NOTIFY Check, void* C
   if (IsError(Owner.Boot().CreateEvent(EVT_NOTIFY_WAIT, TPL_NOTIFY, Check, Context, &Event))) {
     throw std::runtime_error("an input device cannot create its event");
   }
+  // It lasts as long as the machine, and is nobody's leak.
+  Owner.Release(Event);
   return Event;
 }
 
