@@ -3,8 +3,6 @@
 namespace {
 
 constexpr UINTN HeaderSize = sizeof(EFI_DEVICE_PATH_PROTOCOL);
-constexpr EFI_DEVICE_PATH_PROTOCOL EndOfInstance{END_DEVICE_PATH_TYPE, END_INSTANCE_DEVICE_PATH_SUBTYPE,
-                                                 HeaderSize};
 
 }  // namespace
 
@@ -59,7 +57,7 @@ Result<DevicePath> AddDevicePathNode(DevicePathView Path, ByteSpan Node) {
 }
 
 Result<DevicePath> AppendInstanceToDevicePath(std::optional<DevicePathView> Path, DevicePathView Instance) {
-  return Path ? DevicePath::OfNodes({Path->NodeBytes(), BytesOf(EndOfInstance), Instance.NodeBytes()})
+  return Path ? DevicePath::OfNodes({Path->NodeBytes(), BytesOf(EndOfInstanceNode), Instance.NodeBytes()})
               : CloneDevicePath(Instance);
 }
 

@@ -43,6 +43,9 @@ private:
   Buffer mBytes;  // empty, or the nodes and the end node
 };
 
+inline constexpr EFI_DEVICE_PATH_PROTOCOL EndOfInstanceNode{END_DEVICE_PATH_TYPE,
+                                                            END_INSTANCE_DEVICE_PATH_SUBTYPE, 4};
+
 // A zeroed node with its header filled in; Extra counts what will follow the layout's own fields.
 template <typename Layout>
 constexpr Layout MakeDevicePathNode(UINT16 Extra = 0) {
