@@ -23,16 +23,6 @@ host::VolumeOptions WithCapacity(host::VolumeOptions Options) {
 
 }  // namespace
 
-TemporaryFolder::TemporaryFolder() {
-  std::string Name = fs::temp_directory_path() / "kestrane-XXXXXX";
-  if (mkdtemp(Name.data()) == nullptr) {
-    throw std::system_error(errno, std::generic_category(), Name);
-  }
-  mFolder = Name;
-}
-
-TemporaryFolder::~TemporaryFolder() { fs::remove_all(mFolder); }
-
 TemporaryVolume::TemporaryVolume(host::Machine& Owner, host::VolumeOptions Options)
     : FolderVolume(Owner, Folder(), WithCapacity(std::move(Options))), mClock(Owner) {}
 

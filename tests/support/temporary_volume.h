@@ -7,18 +7,9 @@
 #include <vector>
 
 #include "host/devices/folder_volume.h"
+#include "host/temporary_folder.h"
 
-class TemporaryFolder {
-public:
-  TemporaryFolder();
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  ~TemporaryFolder();
-
-  const std::filesystem::path& Folder() const { return mFolder; }
-
-private:
-  std::filesystem::path mFolder;
-};
+using host::TemporaryFolder;
 
 // Paths are UTF-8 from the root, with '/' or '\', and here case matters. Contents are bytes. Nothing in
 // this class counts as a file operation, or heeds the capacity and the read-only bits.

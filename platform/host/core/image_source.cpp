@@ -34,8 +34,9 @@ EFI_STATUS ReadFromFirmwareVolume(const EFI_FIRMWARE_VOLUME2_PROTOCOL& Volume, M
 
 EFI_STATUS ReadAll(EFI_FILE_PROTOCOL* File, std::vector<UINT8>& Bytes) {
   // A directory has no position, and is no image.
-  if (UINT64 Position = 0; File->GetPosition(File, &Position) == EFI_UNSUPPORTED) {
-    return EFI_NOT_FOUND;
+  UINT64 Position = 0;
+  if (const EFI_STATUS Status = File->GetPosition(File, &Position); IsError(Status)) {
+    return Status == EFI_UNSUPPORTED ? EFI_NOT_FOUND : Status;
   }
   std::vector<UINT8> Block(64 << 10);
   for (;;) {

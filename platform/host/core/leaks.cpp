@@ -15,7 +15,11 @@ constexpr UINTN MostCallStacks = 4;
 // Marks what can be reached, taking every word for a pointer.
 class Reach {
 public:
-  explicit Reach(const Ledger& Held) : mEntries(Held.All()) {}
+  explicit Reach(const Ledger& Held) : mEntries(Held.All()) {
+    if (!mEntries.empty()) {
+      mLastAddress = mEntries.rbegin()->first + mEntries.rbegin()->second.Size;
+    }
+  }
 
   void From(std::span<const UINTN> Words) {
     mPending.push_back(Words);
@@ -39,7 +43,7 @@ public:
 
 private:
   void Follow(UINTN Word) {
-    if (mEntries.empty() || Word < mEntries.begin()->first) {
+    if (mEntries.empty() || Word < mEntries.begin()->first || Word > mLastAddress) {
       return;
     }
     const auto& [Address, Entry] = *std::prev(mEntries.upper_bound(Word));
@@ -49,6 +53,7 @@ private:
   }
 
   const Ledger::Entries& mEntries;
+  UINTN mLastAddress = 0;
   std::set<UINTN> mReached;
   std::vector<std::span<const UINTN>> mPending;
 };

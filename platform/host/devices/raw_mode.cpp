@@ -12,11 +12,11 @@ extern "C" [[gnu::weak]] void __sanitizer_set_death_callback(void (*Callback)())
 namespace host {
 namespace {
 
-// The console wraps lines itself.
-constexpr std::string_view Greeting = "\x1B[?7l";
-// Plain colours, a visible cursor, wrapping, and the whole window to scroll in; then a fresh line, with
-// nothing below it.
-constexpr std::string_view Farewell = "\x1B[0m\x1B[?25h\x1B[?7h\0337\x1B[r\0338\r\n\x1B[J";
+// The console wraps lines itself. The title says how to leave, since programs clear the screen.
+constexpr std::string_view Greeting = "\x1B[?7l\x1B[22;2t\x1B]2;Kestrane: Ctrl-] leaves\a";
+// The old title, plain colours, a visible cursor, wrapping, and the whole window to scroll in; then a fresh
+// line, with nothing below it.
+constexpr std::string_view Farewell = "\x1B[23;2t\x1B[0m\x1B[?25h\x1B[?7h\0337\x1B[r\0338\r\n\x1B[J";
 
 constexpr int FatalSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,
                                 SIGBUS, SIGFPE, SIGSEGV, SIGPIPE, SIGTERM};

@@ -34,7 +34,7 @@ EFI_STATUS ExitWithData() {
 
 }  // namespace
 
-EFI_STATUS ProbeEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* /*SystemTable*/) {
+EFI_STATUS SubjectEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* /*SystemTable*/) {
   if (gInitialised++ != 5 || gZeroed++ != 0) {
     return EFI_ALREADY_STARTED;
   }
@@ -53,4 +53,4 @@ EFI_STATUS ProbeEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* /*SystemTable*/)
                             : EFI_SUCCESS;
 }
 
-EFI_STATUS ProbeUnload(EFI_HANDLE /*ImageHandle*/) { return EFI_SUCCESS; }
+EFI_STATUS SubjectUnload(EFI_HANDLE /*ImageHandle*/) { return EFI_SUCCESS; }
