@@ -6,7 +6,7 @@
 #include "base/protocol.h"
 #include "base/sort.h"
 #include "base/variable.h"
-#include "device_path/view.h"
+#include "device_path/text.h"
 #include "hii/string_package.h"
 #include "hii/strings.h"
 
@@ -61,12 +61,13 @@ EFI_STATUS ChangeFiles(FileView Root) {
   return EFI_SUCCESS;
 }
 
+String PathText(EFI_HANDLE Device) { return OrEmpty(DevicePathToText(OrEmpty(DevicePathOfHandle(Device)))); }
+
 // Prints the file "name" of every volume, in the order of their device paths, as the shell numbers them.
 EFI_STATUS ListVolumes(FileView) {
   Vector<EFI_HANDLE> Devices = TRY(HandlesWith<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>());
   QuickSortBuffer(Devices, [](EFI_HANDLE First, EFI_HANDLE Second) {
-    return std::ranges::lexicographical_compare(DevicePathOfHandle(First)->Bytes(),
-                                                DevicePathOfHandle(Second)->Bytes());
+    return PathText(First).View() < PathText(Second).View();
   });
   for (const EFI_HANDLE Device : Devices) {
     const Result<File> Name = TRY(File::OpenVolume(Device)).Open(u"name", OpenMode::Read);
