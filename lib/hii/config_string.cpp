@@ -1,0 +1,79 @@
+#include "hii/config_string.h"
+
+#include "base/text.h"
+#include "base/text_builder.h"
+#include "device_path/view.h"
+#include "hii/packages.h"
+
+namespace {
+
+constexpr std::u16string_view GuidKey = u"GUID=";
+constexpr std::u16string_view NameKey = u"&NAME=";
+constexpr std::u16string_view PathKey = u"&PATH=";
+
+void AppendHex(TextBuilder& Text, ByteSpan Bytes) {
+  for (const UINT8 Byte : Bytes) {
+    Text.Format(u"%02x", Byte);
+  }
+}
+
+std::optional<std::u16string_view> Stretch(std::u16string_view Text, std::u16string_view Start,
+                                           std::u16string_view Stop) {
+  const UINTN From = Text.find(Start);
+  const UINTN To = From == Text.npos ? Text.npos : Text.find(Stop, From);
+  return To == Text.npos ? std::nullopt : std::optional(Text.substr(From, To - From));
+}
+
+}  // namespace
+
+void ConfigStringLowerHex(std::span<CHAR16> ConfigString) {
+  bool InValue = false;
+  for (CHAR16& Character : ConfigString) {
+    if (Character == u'=' || Character == u'&') {
+      InValue = Character == u'=';
+    } else if (InValue && IsHexDigitChar(Character)) {
+      Character = DowncaseChar(Character);
+    }
+  }
+}
+
+Result<String> HiiBuildConfigHeader(const EFI_GUID* Guid, std::u16string_view Name, EFI_HANDLE DriverHandle) {
+  TextBuilder Text;
+  AppendHex(Text.Append(GuidKey), Guid != nullptr ? BytesOf(*Guid) : ByteSpan());
+  Text.Append(NameKey);
+  for (const CHAR16 Character : Name) {
+    Text.Format(u"%04x", Character);
+  }
+  Text.Append(PathKey);
+  if (DriverHandle != nullptr) {
+    AppendHex(Text, TRY(DevicePathOfHandle(DriverHandle)).Bytes());
+  }
+  String Header = TRY(Text.Finish());
+  ConfigStringLowerHex({Header.data(), Header.size()});
+  return Header;
+}
+
+bool ConfigSubStringsEqual(std::u16string_view First, std::u16string_view Second, std::u16string_view Start,
+                           std::u16string_view Stop) {
+  const auto InFirst = Stretch(First, Start, Stop);
+  return InFirst && InFirst == Stretch(Second, Start, Stop);
+}
+
+bool HiiConfigHeaderMatches(std::u16string_view ConfigHdr, const EFI_GUID* Guid,
+                            std::optional<std::u16string_view> Name) {
+  const Result<String> Wanted = HiiBuildConfigHeader(Guid, Name.value_or(u""), nullptr);
+  return Wanted && (Guid == nullptr || ConfigSubStringsEqual(ConfigHdr, Wanted->View(), GuidKey, NameKey)) &&
+         (!Name || ConfigSubStringsEqual(ConfigHdr, Wanted->View(), NameKey, PathKey));
+}
+
+Result<String> HiiWholeBlockRequest(std::u16string_view Header, UINTN BlockSize) {
+  return FormatString(u"%s&OFFSET=0&WIDTH=%016LX", Header, BlockSize);
+}
+
+Result<String> HiiBlockToConfigResponse(ZStringView ConfigRequest, ByteSpan Block) {
+  CHAR16* Response = nullptr;
+  const CHAR16* Progress = nullptr;
+  TRY(gHiiConfigRoutingProtocol->BlockToConfig(gHiiConfigRoutingProtocol, ConfigRequest.c_str(), Block.data(),
+                                               Block.size(), &Response, &Progress));
+  return String::Adopt(Response);
+}
