@@ -10,6 +10,7 @@ MESSAGE(DirectoryPrompt, 2, u"%E%s\\> %N");
 MESSAGE(IncorrectArgument, 3, u"The argument '%B%s%N' is incorrect.\r\n");
 MESSAGE(PlainPrompt, 4, u"%EShell> %N");
 MESSAGE(Countdown, 5, u"%NPress %HESC%N in %d seconds to skip %Estartup.nsh%N or any other key to continue.");
+MESSAGE(PressEnter, 6, u"%NPress ENTER to continue:%E");
 MESSAGE(PageBreak, 7, u"%NPress ENTER to continue or 'Q' break:%E");
 MESSAGE(
     NotRecognized, 8,

@@ -28,13 +28,4 @@ struct CONSOLE_LOGGER_RECORD : Pinned {
 // The logger is the system table's console until the record is destroyed.
 Result<Owned<CONSOLE_LOGGER_RECORD>> ConsoleLoggerStart(UINTN ScreenCountToKeep);
 
-inline constexpr UINTN HalfScreen = 0;
-inline constexpr UINTN WholeScreen = SIZE_MAX;
-
-// Moves the view through the log, as far as that reaches.
-EFI_STATUS ConsoleLoggerScroll(bool Forward, UINTN Rows, CONSOLE_LOGGER_RECORD& ConsoleInfo);
-
-// Returns the view to the live screen.
-EFI_STATUS ConsoleLoggerLive(CONSOLE_LOGGER_RECORD& ConsoleInfo);
-
 }  // namespace shell

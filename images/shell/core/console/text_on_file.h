@@ -17,7 +17,7 @@ struct TEXT_IN_ON_FILE : Pinned {
   FileView InputFile;
   UINT64 RemainingBytes = 0;
   UINT64 CharacterBytes = 0;  // what one key takes of them
-  String Value;               // of a variable, which can only be read whole
+  File Snapshot;              // stands in for a variable, which can only be read whole
   Event KeyEvent;
   InstalledProtocol Installed;
 };

@@ -9,4 +9,6 @@ namespace shell {
 // break off the value.
 Result<File> CreateEnvVarFile(ZStringView Name);
 
+bool IsEnvVarFile(FileView Handle);
+
 }  // namespace shell

@@ -7,7 +7,7 @@
 
 namespace shell {
 
-// With the create bit, each missing name along the path is created with these attributes.
+// With the create bit, what each file node names is created if it is missing.
 Result<File> OpenFileAtDevicePath(DevicePathView Path, OpenMode Mode, UINT64 Attributes = 0);
 
 // "NUL" or "NULL", in any case.
