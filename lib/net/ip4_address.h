@@ -1,0 +1,47 @@
+// Arithmetic on IPv4 addresses and masks, which are numbers in host byte order here.
+#pragma once
+
+#include <bit>
+#include <optional>
+
+#include "base/assert.h"
+#include "uefi/network_address.h"
+
+inline constexpr UINT32 Ip4AllOnes = 0xFFFFFFFF;
+inline constexpr UINT32 Ip4AddressBits = 32;
+
+constexpr UINT32 ToHostOrder(EFI_IPv4_ADDRESS Address) {
+  return std::byteswap(std::bit_cast<UINT32>(Address));
+}
+constexpr EFI_IPv4_ADDRESS ToIp4Address(UINT32 Ip) {
+  return std::bit_cast<EFI_IPv4_ADDRESS>(std::byteswap(Ip));
+}
+
+constexpr UINT32 NetMaskOfLength(UINT32 PrefixLength) {
+  return PrefixLength == 0 ? 0 : Ip4AllOnes << (Ip4AddressBits - PrefixLength);
+}
+
+// Nothing, if the ones of the mask are not contiguous.
+constexpr std::optional<UINT32> NetGetMaskLength(UINT32 SubnetMask) {
+  const auto Length = static_cast<UINT32>(std::countl_one(SubnetMask));
+  return NetMaskOfLength(Length) == SubnetMask ? std::optional(Length) : std::nullopt;
+}
+
+enum class IpClass : UINT8 { A = 1, B, C, D, E };
+
+constexpr IpClass NetGetIpClass(UINT32 Ip) {
+  const int LeadingOnes = std::countl_one(Ip);
+  return LeadingOnes >= 4 ? IpClass::E : static_cast<IpClass>(LeadingOnes + 1);
+}
+
+constexpr bool NetIp4IsMulticast(UINT32 Ip) { return NetGetIpClass(Ip) == IpClass::D; }
+constexpr bool NetIp4SameSubnet(UINT32 First, UINT32 Second, UINT32 NetMask) {
+  return ((First ^ Second) & NetMask) == 0;
+}
+
+// Whether the host part is neither all zeros nor all ones. The mask must not be 0.
+inline bool NetIp4IsUnicast(UINT32 Ip, UINT32 NetMask) {
+  ASSERT(NetMask != 0);
+  const UINT32 Host = Ip & ~NetMask;
+  return Host != 0 && Host != ~NetMask;
+}
