@@ -18,6 +18,8 @@ public:
   // Once only. An unclosed quote gives EFI_INVALID_PARAMETER.
   EFI_STATUS SwapInArguments(std::u16string_view CommandLine, Quotes Handling = Quotes::Remove);
 
+  std::span<CHAR16* const> Arguments() const { return mArgv; }
+
   // Afterwards: makes Name argument 0, also where the line was empty.
   EFI_STATUS SetProgramName(String Name);
 
@@ -34,8 +36,11 @@ private:
 };
 
 // Puts the shell's own instance on its image handle, in place of a parent shell's, and enters both in
-// `ShellInfoObject`. Its arguments are the image's load options, or else the variable "ShellOpt".
+// `ShellInfoObject`.
 EFI_STATUS InstallShellParameters();
 void RemoveShellParameters();
+
+// The shell's own command line: the image's load options, or else the variable "ShellOpt".
+Result<String> ReadShellCommandLine();
 
 }  // namespace shell

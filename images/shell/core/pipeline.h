@@ -16,6 +16,9 @@ inline EFI_STATUS RunCommandLine(std::u16string_view CommandLine) {
   return ExecuteCommandLine(CommandLine, nullptr);
 }
 
+// Says that a line could not be run, and in a script which one.
+void ReportLineFailure(EFI_STATUS Status);
+
 // Sets "lasterror".
 void StoreLastError(UINT64 ErrorCode);
 

@@ -59,6 +59,8 @@ std::u16string_view WithoutComment(std::u16string_view Line) {
   return Line.substr(0, FindTextOccurrence(Line, u"#"));
 }
 
+std::u16string_view TakeLine(std::u16string_view& Text) { return TrimEnd(TakeUntil(Text, u'\n'), u"\r"); }
+
 void TrimBlanks(String& Line) {
   Line.Truncate(TrimEnd(Line).size());
   Line.Erase(0, Line.size() - TrimStart(Line).size());

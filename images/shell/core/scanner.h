@@ -23,6 +23,9 @@ inline bool HasPipeBar(std::u16string_view Line) { return FindPipeBar(Line) != N
 
 std::u16string_view WithoutComment(std::u16string_view Line);
 
+// Takes the first line off Text, and gives it without its line end.
+std::u16string_view TakeLine(std::u16string_view& Text);
+
 void TrimBlanks(String& Line);
 
 // Removes each caret that stands directly before the character: `RemoveCaretsBefore(Line, u'#')`.

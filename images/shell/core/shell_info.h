@@ -5,6 +5,7 @@
 #include "base/scope.h"
 #include "device_path/device_path.h"
 #include "hii/packages.h"
+#include "shell/core/console/console_logger.h"
 #include "shell/core/messages.h"
 #include "uefi/shell.h"
 
@@ -15,7 +16,6 @@ inline constexpr bool DefaultInsertMode = true;
 inline constexpr UINTN DefaultLogScreenCount = 3;
 inline constexpr bool PromptLoopBelowLevel3 = false;
 inline constexpr UINTN HistoryLimit = 32;
-inline constexpr ZStringView SupplierText = u"KESTRANE";
 inline constexpr UINT32 MinimumSystemTableRevision = 0;
 
 static_assert(DefaultLogScreenCount >= 3);
@@ -58,6 +58,7 @@ struct ShellInfo {
   HiiPackageList ShellHiiHandle;
   DevicePath ShellImageDevicePath;
   DevicePath ShellImageFilePath;
+  Owned<CONSOLE_LOGGER_RECORD> ConsoleInfo;
   SPLIT_LIST SplitList;
 };
 
