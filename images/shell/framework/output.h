@@ -66,6 +66,7 @@ public:
   }
 
   // A record of standard-format output (-sfo). A '^' or '"' in a text argument gets a '^' before it.
+  // Records are data, so they know no colours and are never cut.
   template <typename... Types>
   void PrintRecord(StringId Id, const Types&... Fields) const {
     Ignore(WriteRecord(Id, {Fields...}));

@@ -15,8 +15,8 @@ bool ShellLibBreakRequested();
 void ShellLibSetPageBreak(bool Enabled);
 bool ShellLibBatchIsActive();
 
-// Runs a command line, and gives the status that the line ended with.
-Result<EFI_STATUS> ShellLibExecute(ZStringView CommandLine);
+// Runs a command line. Gives the reason why it could not be run, or else the status that it ended with.
+EFI_STATUS ShellLibExecute(ZStringView CommandLine);
 
 // Variables. Setting an empty value deletes one.
 
