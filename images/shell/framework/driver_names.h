@@ -1,0 +1,16 @@
+// Asking a driver for its name.
+#pragma once
+
+#include "base/language.h"
+#include "base/string.h"
+
+namespace shell {
+
+// Of a driver's languages: Wanted, else the platform's, else the first. EFI_NOT_FOUND if it has none.
+Result<AsciiString> HandleParsingBestLanguage(AsciiZStringView Supported, std::string_view Wanted = {},
+                                              LanguageForm Form = LanguageForm::Rfc4646);
+
+// By the newer component-name protocol, else the older; null if neither answers. The text is the driver's.
+const CHAR16* HandleParsingDriverName(EFI_HANDLE Driver, std::string_view Language = {});
+
+}  // namespace shell
