@@ -97,13 +97,12 @@ Result<String> FileHandleFullName(FileView Handle) {
     if (Info->FileName[0] == 0) {
       break;
     }
+    if (Depth == 0 && !IsDirectory(*Info)) {
+      Path.Clear();
+    }
     TRY(StrPrependGrow(Path, Info->FileName));
     TRY(StrPrependGrow(Path, u"\\"));
     Current = TRY(Current.Open(u"..", OpenMode::Read));
-  }
-
-  if (Path.size() > 1 && FileHandleIsDir(Handle) == EFI_NOT_FOUND) {
-    Path.Truncate(Path.size() - 1);
   }
   return Path;
 }
