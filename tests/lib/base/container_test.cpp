@@ -39,7 +39,8 @@ TEST_F(ContainerTest, AFailedGrowthLosesAndLeaksNothing) {
     }
     Names.Erase(1, 2);
     Model.erase(Model.begin() + 1, Model.begin() + 3);
-    EXPECT_TRUE(std::ranges::equal(Names, Model, [](const String& Name, std::u16string_view Other) { return Name == Other; }));
+    EXPECT_TRUE(std::ranges::equal(
+        Names, Model, [](const String& Name, std::u16string_view Other) { return Name == Other; }));
   });
   ExpectNoLeaks();
   EXPECT_EQ(StatusOf(Vector<UINT64>::OfSize(SIZE_MAX / 4)), EFI_OUT_OF_RESOURCES);
@@ -48,7 +49,11 @@ TEST_F(ContainerTest, AFailedGrowthLosesAndLeaksNothing) {
 
 TEST_F(ContainerTest, AReaderTakesBackWhatAWriterWroteAndNoMore) {
   ByteWriter Writer;
-  Writer.Write<UINT8>(0).WriteString16(u"odd").WriteBigEndian<UINT16>(0x0102).Write<CHAR16>(u'x').Patch<UINT8>(0, 7);
+  Writer.Write<UINT8>(0)
+      .WriteString16(u"odd")
+      .WriteBigEndian<UINT16>(0x0102)
+      .Write<CHAR16>(u'x')
+      .Patch<UINT8>(0, 7);
   const Buffer Packed = Must(Writer.Finish());
 
   ByteReader Reader(Packed, EFI_VOLUME_CORRUPTED);
@@ -64,8 +69,8 @@ TEST_F(ContainerTest, AReaderTakesBackWhatAWriterWroteAndNoMore) {
 TEST_F(ContainerTest, SortingOrderedOrEqualInputIsNotQuadratic) {
   constexpr UINTN Count = 4096;
   const std::function<UINTN(UINTN)> Shapes[] = {
-      [](UINTN Index) { return Index; }, [](UINTN Index) { return Count - Index; },
-      [](UINTN) { return 1; }, [](UINTN Index) { return Index * 7919 % 100; }};
+      [](UINTN Index) { return Index; }, [](UINTN Index) { return Count - Index; }, [](UINTN) { return 1; },
+      [](UINTN Index) { return Index * 7919 % 100; }};
   for (const auto& Shape : Shapes) {
     std::vector<UINTN> Values(Count);
     std::ranges::generate(Values, [&, Index = 0]() mutable { return Shape(Index++); });

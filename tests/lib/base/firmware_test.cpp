@@ -21,14 +21,17 @@ TEST_F(FirmwareTest, DebugMessagesAreFilteredAndCutAndAssertionsNameTheirPlace) 
   PrintDebugMessage(DEBUG_INFO, "unseen");
   PrintDebugMessage(DEBUG_WARN, "%300d", 1);
   EXPECT_EQ(TakeDebugOutput(), std::string(255, ' '));
-  EXPECT_THAT(ExpectAssertion([] { ASSERT(gST == nullptr); }), testing::ContainsRegex(R"(ASSERT \[Test\] .*firmware_test.cpp\([0-9]+\): gST == nullptr)"));
+  EXPECT_THAT(ExpectAssertion([] { ASSERT(gST == nullptr); }),
+              testing::ContainsRegex(R"(ASSERT \[Test\] .*firmware_test.cpp\([0-9]+\): gST == nullptr)"));
 }
 
 TEST_F(FirmwareTest, TheUartIsProgrammedOnlyWithValidAndNewSettings) {
   // Plain memory stands in for a 16-deep UART whose transmitter is idle.
   std::array<UINT32, 1024> Registers{};
   Registers[0x18 / 4] = 0x80;
-  const auto Configure = [&](UartSettings& Settings) { return Pl011UartConfigure(reinterpret_cast<UINTN>(Registers.data()), Settings); };
+  const auto Configure = [&](UartSettings& Settings) {
+    return Pl011UartConfigure(reinterpret_cast<UINTN>(Registers.data()), Settings);
+  };
 
   UartSettings Refused{.StopBits = OneFiveStopBits};
   EXPECT_EQ(Configure(Refused), EFI_INVALID_PARAMETER);
@@ -134,7 +137,8 @@ TEST_F(FirmwareTest, AHandleIsAChildWhileItHoldsItsParentOpen) {
   EXPECT_FALSE(HasProtocol<EFI_COMPONENT_NAME2_PROTOCOL>(Parent));
 
   const InstalledProtocol Child = Must(InstalledProtocol::Install(nullptr, Vendor, nullptr));
-  auto Opened = Must(OpenedProtocol<EFI_DRIVER_BINDING_PROTOCOL>::Open(Parent, gImageHandle, Child.Handle(), EFI_OPEN_PROTOCOL_BY_CHILD_CONTROLLER));
+  auto Opened = Must(OpenedProtocol<EFI_DRIVER_BINDING_PROTOCOL>::Open(
+      Parent, gImageHandle, Child.Handle(), EFI_OPEN_PROTOCOL_BY_CHILD_CONTROLLER));
   EXPECT_OK(TestChildHandle(Parent, Child.Handle(), Binding.Guid));
   Opened = {};
   EXPECT_EQ(TestChildHandle(Parent, Child.Handle(), Binding.Guid), EFI_UNSUPPORTED);

@@ -12,7 +12,12 @@ using Text = std::u16string_view;
 
 TEST_F(TextTest, NumbersAreReadForgivinglyOrStrictly) {
   const std::tuple<Text, UINT64, UINT64> Cases[] = {
-      {u" \t0x1F", 0, 31}, {u"x1F", 0, 0}, {u"0X", 0, 0}, {u"007", 7, 7}, {u"12abc", 12, 0x12ABC}, {u"", 0, 0},
+      {u" \t0x1F", 0, 31},
+      {u"x1F", 0, 0},
+      {u"0X", 0, 0},
+      {u"007", 7, 7},
+      {u"12abc", 12, 0x12ABC},
+      {u"", 0, 0},
       {u"18446744073709551617", 1, 0x6744073709551617},
   };
   for (const auto& [Digits, Decimal, Hex] : Cases) {
@@ -27,13 +32,21 @@ TEST_F(TextTest, NumbersAreReadForgivinglyOrStrictly) {
 
 TEST_F(TextTest, EachParentCancelsExactlyOneName) {
   const std::pair<Text, Text> Cases[] = {
-      {uR"(fs0:\a\b\..\..\c)", uR"(fs0:\c)"}, {uR"(fs0:/a/./b/)", uR"(fs0:\a\b\)"},
-      {uR"(fs0:\..)", uR"(fs0:\)"},           {uR"(\..\..\x)", uR"(\x)"},
-      {uR"(a\..\b)", u"b"},                   {uR"(..\..\x)", uR"(..\..\x)"},
-      {uR"(a\..\..\x)", uR"(..\x)"},          {uR"(a\..)", u"."},
-      {uR"(\\a\\.\\..\b\.)", uR"(\b\)"},      {uR"(\a\..x\b\..\c)", uR"(\a\..x\c)"},
-      {uR"(fs0:a\..\b)", u"fs0:b"},           {uR"(\a\b\..)", uR"(\a\)"},
-      {u"fs0:", u"fs0:"},                     {u"/", uR"(\)"}, {u"", u""},
+      {uR"(fs0:\a\b\..\..\c)", uR"(fs0:\c)"},
+      {uR"(fs0:/a/./b/)", uR"(fs0:\a\b\)"},
+      {uR"(fs0:\..)", uR"(fs0:\)"},
+      {uR"(\..\..\x)", uR"(\x)"},
+      {uR"(a\..\b)", u"b"},
+      {uR"(..\..\x)", uR"(..\..\x)"},
+      {uR"(a\..\..\x)", uR"(..\x)"},
+      {uR"(a\..)", u"."},
+      {uR"(\\a\\.\\..\b\.)", uR"(\b\)"},
+      {uR"(\a\..x\b\..\c)", uR"(\a\..x\c)"},
+      {uR"(fs0:a\..\b)", u"fs0:b"},
+      {uR"(\a\b\..)", uR"(\a\)"},
+      {u"fs0:", u"fs0:"},
+      {u"/", uR"(\)"},
+      {u"", u""},
   };
   for (const auto& [Typed, Expected] : Cases) {
     String Path = Must(String::Copy(Typed));
@@ -44,8 +57,12 @@ TEST_F(TextTest, EachParentCancelsExactlyOneName) {
 
 TEST_F(TextTest, TheLastElementGoesAndItsSeparatorStays) {
   const std::pair<Text, Text> Cases[] = {
-      {uR"(fs0:\a\b)", uR"(fs0:\a\)"}, {uR"(fs0:\a\)", uR"(fs0:\)"}, {u"fs0:a", u"fs0:"},
-      {uR"(fs0:\)", uR"(fs0:\)"}, {u"abc", u"abc"}, {u"", u""},
+      {uR"(fs0:\a\b)", uR"(fs0:\a\)"},
+      {uR"(fs0:\a\)", uR"(fs0:\)"},
+      {u"fs0:a", u"fs0:"},
+      {uR"(fs0:\)", uR"(fs0:\)"},
+      {u"abc", u"abc"},
+      {u"", u""},
   };
   for (const auto& [Whole, Expected] : Cases) {
     String Path = Must(String::Copy(Whole));

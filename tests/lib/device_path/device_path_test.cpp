@@ -11,8 +11,13 @@ DevicePath PathOf(std::u16string_view Text) { return Must(DevicePathFromText(Tex
 
 TEST_F(DevicePathTest, OnlyAWellFormedPathHasAView) {
   const Bytes Malformed[] = {
-      {}, {0x7F, 0xFF, 4}, {0x7F, 0xFF, 5, 0, 0}, {1, 1, 0, 0, 0x7F, 0xFF, 4, 0}, {1, 1, 3, 0x7F, 0xFF, 4, 0},
-      {1, 1, 9, 0, 0x7F, 0xFF, 4, 0}, {1, 1, 4, 0, 0x7F, 0x01, 4, 0},
+      {},
+      {0x7F, 0xFF, 4},
+      {0x7F, 0xFF, 5, 0, 0},
+      {1, 1, 0, 0, 0x7F, 0xFF, 4, 0},
+      {1, 1, 3, 0x7F, 0xFF, 4, 0},
+      {1, 1, 9, 0, 0x7F, 0xFF, 4, 0},
+      {1, 1, 4, 0, 0x7F, 0x01, 4, 0},
   };
   for (const Bytes& Path : Malformed) {
     EXPECT_FALSE(DevicePathView::Parse(Path));
@@ -38,21 +43,26 @@ TEST_F(DevicePathTest, AFileIsReadFromAVolumeNodeByNode) {
   TemporaryVolume& Volume = AddVolume();
   Volume.Write("a/b.txt", "text");
   const DevicePath Folder = Must(BuildFileDevicePath(Volume.Handle(), u"a"));
-  EXPECT_EQ(AsciiTextIn(Must(ReadFileBufferByDevicePath(true, Must(JoinDevicePaths(Folder, PathOf(u"b.txt"))))).Bytes), "text");
+  EXPECT_EQ(
+      AsciiTextIn(
+          Must(ReadFileBufferByDevicePath(true, Must(JoinDevicePaths(Folder, PathOf(u"b.txt"))))).Bytes),
+      "text");
   EXPECT_FALSE(ReadFileBufferByDevicePath(true, Folder));
 }
 
 TEST_F(DevicePathTest, ABootNeverAsksLoadFile2) {
-  EFI_LOAD_FILE_PROTOCOL Loader{[](EFI_LOAD_FILE_PROTOCOL*, const EFI_DEVICE_PATH_PROTOCOL*, BOOLEAN, UINTN* Size, void* Data) {
-    if (std::exchange(*Size, 1) == 0) {
-      return EFI_BUFFER_TOO_SMALL;
-    }
-    *static_cast<CHAR8*>(Data) = '2';
-    return EFI_SUCCESS;
-  }};
+  EFI_LOAD_FILE_PROTOCOL Loader{
+      [](EFI_LOAD_FILE_PROTOCOL*, const EFI_DEVICE_PATH_PROTOCOL*, BOOLEAN, UINTN* Size, void* Data) {
+        if (std::exchange(*Size, 1) == 0) {
+          return EFI_BUFFER_TOO_SMALL;
+        }
+        *static_cast<CHAR8*>(Data) = '2';
+        return EFI_SUCCESS;
+      }};
   const DevicePath Device = PathOf(u"Ctrl(9)");
   EFI_HANDLE Handle = nullptr;
-  ASSERT_OK(gBS->InstallMultipleProtocolInterfaces(&Handle, &EFI_DEVICE_PATH_PROTOCOL::Guid, Device.Raw(), &EFI_LOAD_FILE2_PROTOCOL_GUID, &Loader, nullptr));
+  ASSERT_OK(gBS->InstallMultipleProtocolInterfaces(&Handle, &EFI_DEVICE_PATH_PROTOCOL::Guid, Device.Raw(),
+                                                   &EFI_LOAD_FILE2_PROTOCOL_GUID, &Loader, nullptr));
   EXPECT_EQ(AsciiTextIn(Must(ReadFileBufferByDevicePath(false, PathOf(u"Ctrl(9)/x"))).Bytes), "2");
   EXPECT_FALSE(ReadFileBufferByDevicePath(true, PathOf(u"Ctrl(9)/x")));
 }
