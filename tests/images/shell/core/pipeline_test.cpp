@@ -1,0 +1,120 @@
+#include "core_fixture.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+class PipelineTest : public CoreTest {};
+
+TEST_F(PipelineTest, SplitsALineByBlanksQuotesAndCarets) {
+  ExpectScripts({
+      {R"(w a "b c" d)", "[a][b c][d]\n"},
+      {R"(w a"b c"d "")", "[ab cd][]\n"},
+      {R"(w ^"a b^" ^^ c^ d e^)", "[\"a][b\"][^][c d][e]\n"},
+      {"\t w a\tb \t", "[a\tb]\n"},
+      {"w a ^# b # c", "[a][#][b]\n"},
+      {R"(w "a|b" a^|b "> c")", "[a|b][a|b][> c]\n"},
+  });
+  ExpectCases({
+      {"  # nothing", ""},
+      {R"(w "a # b")", "Command Error Status: Invalid Parameter\n"},
+  });
+}
+
+TEST_F(PipelineTest, ReplacesVariables) {
+  PutEnv("outer", "<%x%%x%>");
+  PutEnv("x", "1");
+  PutEnv("hat", "^");
+  ExpectCases({
+      {"w %x% a%x%%x%b \"%x% y\" %X%", "[1][a11b][1 y]\n"},
+      {"w ^%x% %unset% %1a% %% 5%", "[%x%][%1a%][%%][5%]\n"},
+      {"w \"%unset%\" %unset% %a\"b%\"", "[%unset%][%ab%]\n"},
+      {"w %outer% %hat%%hat%", "[<11>][^]\n"},
+      {"%unset%", Unknown(""), SHELL_NOT_FOUND},
+  });
+}
+
+TEST_F(PipelineTest, NeverCutsALongLine) {
+  const std::string Long(9000, 'x');
+  PutEnv("a", "%b%%b%");
+  PutEnv("b", Long);
+  ExpectScripts({{"w %a% " + Long + " end", "[" + Long + Long + "][" + Long + "][end]\n"}});
+}
+
+TEST_F(PipelineTest, ReplacesOnlyTheFirstWordsAliasAndOnlyOnce) {
+  Run("s alias one \"w 1\"\ns alias two one\ns alias status w");
+  ExpectCases({
+      {"ONE one", "[1][one]\n"},
+      {"two", Unknown("one"), SHELL_NOT_FOUND},
+      {"status 7", "", SHELL_DEVICE_ERROR},
+  });
+}
+
+TEST_F(PipelineTest, TurnsAQuestionMarkSwitchIntoHelp) {
+  EXPECT_THAT(Output("w a -?"), Not(HasSubstr("[a]")));
+  EXPECT_EQ(Output("w a? \"x -?\""), "[a?][x -?]\n");
+}
+
+TEST_F(PipelineTest, RunsWhatTheFirstWordNames) {
+  AddVolume().Write("efi/tools/both.nsh", "w script");
+  Volume().Write("broken.efi", "no image");
+  ExpectCases({
+      {"both", "[script]\n"},
+      {"s args \"a b\" ^#", "[FS0:\\s.efi][args][a b][#]\n"},
+      {"s.EFI exit 8000000100000007", "", SHELL_DEVICE_ERROR},
+      {"nothing at all", Unknown("nothing"), SHELL_NOT_FOUND},
+      {"fs0:x", Unknown("fs0:x"), SHELL_NOT_FOUND},
+      {"a:b:", Unknown("a:b:"), SHELL_NOT_FOUND},
+      {"fs7:", "'fs7:' is not a valid mapping.\n"},
+      {"fs1:\nw %cwd%", "[FS1:]\n"},
+      {"status 14\nw %lasterror% %debuglasterror%", "[0xE][0xE]\n"},
+  });
+  const ShellOutcome Broken = Run("broken");
+  EXPECT_THAT(Broken.Output, testing::StartsWith("Command Error Status: "));
+  EXPECT_NE(Broken.LastError, SHELL_SUCCESS);
+}
+
+TEST_F(PipelineTest, PipesOneStageIntoTheNext) {
+  const std::string Invalid = "Invalid use of pipe (|).\n";
+  ExpectCases({
+      {"echo a | s dump", "FFFE61000D000A00\n"},
+      {"echo a |a s dump", "610D0A\n"},
+      {"echo a |a s dump |a s dump", "3631304430410D0A\n"},
+      {"echo \"|\" ^| |a s dump", "7C207C0D0A\n"},
+      {"echo a |", Invalid},
+      {"echo a |a", Invalid},
+      {"| echo a", Invalid},
+      {"echo a > never | nothing | echo b", Unknown("nothing"), SHELL_NOT_FOUND},
+      {"echo a > never | echo b", "Unable to redirect file.\nCommand Error Status: Invalid Parameter\n" + Invalid},
+      {"echo a |a s dump >v v\nw %v%", "[610D0A]\n"},
+  });
+  EXPECT_FALSE(Volume().Exists("never"));
+}
+
+TEST_F(PipelineTest, RefusesAPipeTooLongForTheStack) {
+  std::string Line = "w";
+  for (int Stage = 0; Stage < 200; ++Stage) {
+    Line += " | w";
+  }
+  EXPECT_THAT(RunScript(Line).Output, testing::StartsWith("Invalid use of pipe"));
+}
+
+TEST_F(PipelineTest, AnUnchangedLastErrorIsNotWrittenAgain) {
+  Run("status 3");
+  RunWithFault(Fault::VariableWrite, 1, "status 3");
+  EXPECT_FALSE(FaultFired());
+}
+
+TEST_F(PipelineTest, SurvivesEveryFailedAllocation) {
+  Volume().Write("a.nsh", "echo %1 >v v\necho %v% | s dump 2> err\necho b >>a out");
+  Run("a.nsh x");
+  UINTN N = 0;
+  do {
+    RunWithFault(Fault::Allocation, ++N, "a.nsh x");
+    Type("{Esc}");
+  } while (FaultFired());
+  EXPECT_EQ(Output("w alive"), "[alive]\n");
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "core_fixture.h"
+
+namespace {
+
+class ScriptEngineTest : public CoreTest {};
+
+TEST_F(ScriptEngineTest, ReadsBothWidthsAndSkipsCommentsAndLabels) {
+  ExpectScripts({
+      {"# note\r\n\r\n:label\r\n  :other\n^:x\nw a^:b # note\r\nw end", "[a:b]\n[end]\n"},
+      {Ucs2File("w é\r\nw end"), "[é]\n[end]\n"},
+      {"", ""},
+  });
+}
+
+TEST_F(ScriptEngineTest, ReplacesItsArguments) {
+  EXPECT_EQ(RunScript("w %0 %1 %2 %3 ^%1", "a \"b c\"").Output, "[fs0:\\test.nsh][a][b c][][a]\n");
+  EXPECT_EQ(RunScript("w %9 %10", "a b c d e f g h i j k").Output, "[i][a0]\n");
+}
+
+TEST_F(ScriptEngineTest, EchoesLinesUntilToldNotToAndRestoresTheState) {
+  Run("echo -on");
+  const std::string Script = "  w %1\n@w quiet\nw\n@echo -off\nw off";
+  const std::string Shown = "FS0:\\>   w a\n[a]\n[quiet]\nFS0:\\> w\n\n[off]\n";
+  EXPECT_EQ(RunScript(Script, "a").Output, Shown);
+  EXPECT_EQ(RunScript(Script, "a").Output, Shown);
+}
+
+TEST_F(ScriptEngineTest, StopsOnlyAtALineThatCannotRunOrIsAborted) {
+  Volume().Write("inner.nsh", "exit /b 5\nw never");
+  ExpectScripts({
+      {"nothing\nstatus 7\nw on", Unknown("nothing") + "[on]\n"},
+      {"w \"open\nw on", "Script Error Status: Invalid Parameter (line number 1)\n[on]\n"},
+      {"# one\n\nstatus 21\nw never", "Script Error Status: Aborted (line number 3)\n", SHELL_ABORTED},
+      {"w < missing\nw never", "Unable to redirect file.\nScript Error Status: Not Found (line number 1)\n"},
+      {"inner\nw %lasterror%", "[0x5]\n"},
+  });
+}
+
+TEST_F(ScriptEngineTest, ExitEndsEveryScriptAndTheShell) {
+  Volume().Write("inner.nsh", "exit 9\nw never");
+  EXPECT_EQ(RunScript("inner\nw never").Output, "");
+  EXPECT_EQ(EndShell(), EFI_STATUS{9});
+}
+
+TEST_F(ScriptEngineTest, CtrlCStopsItAfterTheCurrentLine) {
+  Run("");
+  Console().PressWhenPrinted("[one]", "{Ctrl-C}");
+  EXPECT_EQ(RunScript("w one\nw two").Output, "[one]\n");
+}
+
+TEST_F(ScriptEngineTest, AScriptThatCallsItselfIsRefusedInTime) {
+  ExpectScripts({{"test.nsh", "Script Error Status: Out of Resources (line number 1)\n"}, {"w alive", "[alive]\n"}});
+}
+
+TEST_F(ScriptEngineTest, AScriptThatCannotBeReadRunsWhollyOrNotAtAll) {
+  Volume().Write("long.nsh", "w first\n#" + std::string(100'000, '-') + "\nw last");
+  UINTN N = 0;
+  do {
+    const std::string Printed = RunWithFault(Fault::FileOperation, ++N, "long.nsh").Output;
+    EXPECT_TRUE(Printed == "[first]\n[last]\n" || !Printed.contains("[first]")) << N << ": " << Printed;
+  } while (FaultFired());
+}
+
+}  // namespace
