@@ -10,6 +10,7 @@
 #include "shell/core/prompt.h"
 #include "shell/core/protocol/aliases.h"
 #include "shell/core/protocol/control_keys.h"
+#include "shell/core/protocol/mappings.h"
 #include "shell/core/protocol/shell_protocol.h"
 #include "shell/core/redirection.h"
 #include "shell/core/shell_info.h"
@@ -76,16 +77,6 @@ EFI_STATUS GetImageDevicePaths() {
   return EFI_SUCCESS;
 }
 
-// A nested shell has mappings of its own, and carries on where its parent stands.
-EFI_STATUS EnterParentsDirectory() {
-  const ENV_VAR_ENTRY* Current = EnvCacheGet(u"cwd");
-  if (Current == nullptr) {
-    return EFI_SUCCESS;
-  }
-  const String Directory = TRY(String::Join({Current->Value, u"\\"}));
-  return ShellInfoObject.NewEfiShellProtocol->SetCurDir(nullptr, Directory.c_str());
-}
-
 void PrintBanner() {
   const EFI_SHELL_PROTOCOL& Shell = *ShellInfoObject.NewEfiShellProtocol;
   MoveToRowStart();
@@ -118,7 +109,7 @@ EFI_STATUS SetReadOnlyVariables() {
     Ignore(ShellCommandBuildMappings());
   }
   if (!ShellInfoObject.RootShellInstance) {
-    Ignore(EnterParentsDirectory());
+    FollowCwdVariable();
   }
   Ignore(EnvSetVariable(u"nonesting", Options.NoNest ? u"True" : u"False"));
   TRY(GetImageDevicePaths());
