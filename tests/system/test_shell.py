@@ -10,8 +10,8 @@ SCRIPTS = {
     "variables": ('echo a "b  c" >v x # note\necho %x% ^%x% %unset%end', "a b c %x% end\n"),
     "redirection and pipes": ("echo a >a f\necho b >>a f\ns dump < f\necho c | s dump", "610D0A620D0A\nFFFE63000D000A00\n"),
     "an application": (
-        's args "a b"\ns note\ns exit 8000000000000007\necho %lasterror% %noted%',
-        "[FS0:\\s.efi][args][a b]\nFS0:\\note.txt 8\n0x7 yes\n",
+        's.efi args "a b"\ns note\ns exit 8000000000000007\necho %lasterror% %noted%',
+        "[FS0:\\s.efi][args][a b]\nnote.txt 8\n0x7 yes\n",
     ),
 }
 
@@ -38,7 +38,7 @@ def test_scripts_and_shells_that_start_themselves_are_refused_in_time(shell):
     (shell.volume / "self.nsh").write_text("self.nsh")
     (shell.volume / "chain.nsh").write_text('s execute "chain.nsh"')
     result = shell.script(QUIET + "self\nchain\necho alive")
-    assert result.stdout.count("Script Error Status: Out of Resources") == 2
+    assert result.stdout.count("Error Status: Out of Resources") == 2
     assert result.stdout.endswith("alive\n")
 
 

@@ -88,8 +88,8 @@ EFI_STATUS ChangeToMapping(ZStringView Name) {
   if (!Path) {
     return EFI_OUT_OF_RESOURCES;
   }
-  const Result<EFI_STATUS> Started = ShellExecuteImage(gImageHandle, *Path, Line);
-  const auto ExitCode = static_cast<UINT32>(Started ? *Started : Started.error());
+  const Result<ImageExit> Started = ShellExecuteImage(gImageHandle, *Path, Line);
+  const auto ExitCode = static_cast<UINT32>(Started ? Started->Status : Started.error());
   CommandStatus = EFI_STATUS{ExitCode};
   StoreLastError(ExitCode);
   return StatusOf(Started);

@@ -62,8 +62,8 @@ EFI_STATUS GiveArguments(ArgumentScope& Arguments, DevicePathView Path, std::u16
 
 }  // namespace
 
-Result<EFI_STATUS> ShellExecuteImage(EFI_HANDLE ParentImage, DevicePathView Path,
-                                     std::u16string_view CommandLine, const CHAR16* const* Environment) {
+Result<ImageExit> ShellExecuteImage(EFI_HANDLE ParentImage, DevicePathView Path,
+                                    std::u16string_view CommandLine, const CHAR16* const* Environment) {
   String Line = TRY(String::Copy(CommandLine));
   RemoveCaretsBefore(Line, u'#');
 
@@ -78,7 +78,7 @@ Result<EFI_STATUS> ShellExecuteImage(EFI_HANDLE ParentImage, DevicePathView Path
   EFI_LOADED_IMAGE_PROTOCOL* Loaded = TRY(ProtocolOn<EFI_LOADED_IMAGE_PROTOCOL>(Image));
   if (Loaded->ImageCodeType != EfiLoaderCode) {
     PrintCoreMessage(CoreMsg::NotAnApplication);
-    return Result<EFI_STATUS>(EFI_UNSUPPORTED);
+    return ImageExit{EFI_UNSUPPORTED};
   }
   Loaded->LoadOptions = const_cast<CHAR16*>(Line.c_str());
   Loaded->LoadOptionsSize = static_cast<UINT32>(Line.View().BytesWithTerminator().size());
@@ -97,7 +97,7 @@ Result<EFI_STATUS> ShellExecuteImage(EFI_HANDLE ParentImage, DevicePathView Path
   // The image may have been a shell, with a cache of its own.
   Ignore(EnvCacheInit());
   FollowCwdVariable();
-  return Result<EFI_STATUS>(StartStatus);
+  return ImageExit{StartStatus};
 }
 
 EFI_STATUS Execute(const EFI_HANDLE* ParentImageHandle, const CHAR16* CommandLine,
@@ -114,9 +114,9 @@ EFI_STATUS Execute(const EFI_HANDLE* ParentImageHandle, const CHAR16* CommandLin
   const DevicePath Path =
       TRY(JoinDevicePaths(ShellInfoObject.ShellImageDevicePath, ShellInfoObject.ShellImageFilePath));
   const String Line = TRY(String::Join({u"Shell.efi -_exit ", ZStringView(CommandLine)}));
-  const EFI_STATUS ExitStatus = TRY(ShellExecuteImage(*ParentImageHandle, Path, Line, Environment));
+  const ImageExit Exit = TRY(ShellExecuteImage(*ParentImageHandle, Path, Line, Environment));
   if (StatusCode != nullptr) {
-    *StatusCode = ExitStatus;
+    *StatusCode = Exit.Status;
   }
   return EFI_SUCCESS;
 }

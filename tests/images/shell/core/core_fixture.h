@@ -11,7 +11,8 @@
 inline constexpr EFI_GUID EnvironmentGuid = "158DEF5A-F656-419C-B027-7A3192C079D2"_guid;
 
 inline std::string Unknown(const std::string& Word) {
-  return "'" + Word + "' is not recognized as an internal or external command, operable program, or script file.\n";
+  return "'" + Word +
+         "' is not recognized as an internal or external command, operable program, or script file.\n";
 }
 
 class CoreTest : public ShellTest {
@@ -23,7 +24,8 @@ public:
     Machine().Install(nullptr, mStatus);
   }
 
-  void PutEnv(std::string_view Name, std::string_view Value, UINT32 Attributes = EFI_VARIABLE_BOOTSERVICE_ACCESS) {
+  void PutEnv(std::string_view Name, std::string_view Value,
+              UINT32 Attributes = EFI_VARIABLE_BOOTSERVICE_ACCESS) {
     const std::string Text = Ucs2File(Value).substr(2);
     PutVariable(host::FromUtf8(Name), EnvironmentGuid, Bytes(Text.begin(), Text.end()), Attributes);
   }

@@ -5,8 +5,9 @@ namespace {
 class HelpPageTest : public CoreTest {};
 
 TEST_F(HelpPageTest, CollectsSectionsOfACommandsOwnPage) {
-  sHelp = ".TH other 0 \"x\"\r\n.SH NAME\r\nwrong\r\n.TH w 0 \"words\"\r\n.SH NAME\r\nname\r\n\r\n# note\r\n"
-          ".SH SYNOPSIS more\r\n  usage\r\n.TH next 0 \"x\"\r\n.SH NAME\r\nwrong\r\n";
+  sHelp =
+      ".TH other 0 \"x\"\r\n.SH NAME\r\nwrong\r\n.TH w 0 \"words\"\r\n.SH NAME\r\nname\r\n\r\n# note\r\n"
+      ".SH SYNOPSIS more\r\n  usage\r\n.TH next 0 \"x\"\r\n.SH NAME\r\nwrong\r\n";
   ExpectCases({
       {"s help w", "name\n  usage\n"},
       {"s help w SYNOPSIS,NAME", "name\n  usage\n"},
@@ -19,7 +20,8 @@ TEST_F(HelpPageTest, CollectsSectionsOfACommandsOwnPage) {
 }
 
 TEST_F(HelpPageTest, ReadsAPageFromAFileWhoseFirstTitleNamesTheCommand) {
-  Volume().Write("efi/tools/tool.man", Ucs2File("intro\r\n  .TH\tTOOL 0 \"x\"\r\n.SH NAME\r\na\r\n\r\n#b\r\n.SH  SEE ALSO\r\nc"));
+  Volume().Write("efi/tools/tool.man",
+                 Ucs2File("intro\r\n  .TH\tTOOL 0 \"x\"\r\n.SH NAME\r\na\r\n\r\n#b\r\n.SH  SEE ALSO\r\nc"));
   Volume().Write("too.man", ".TH tool 0 \"x\"\n.TH too 0 \"x\"\n.SH NAME\nwrong\n");
   ExpectCases({
       {"s help tool", "a\n\nc\n"},

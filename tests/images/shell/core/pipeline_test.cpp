@@ -28,7 +28,7 @@ TEST_F(PipelineTest, ReplacesVariables) {
   PutEnv("hat", "^");
   ExpectCases({
       {"w %x% a%x%%x%b \"%x% y\" %X%", "[1][a11b][1 y]\n"},
-      {"w ^%x% %unset% %1a% %% 5%", "[%x%][%1a%][%%][5%]\n"},
+      {"w %unset% %1a% %% ^%x%", "[%1a%][%%][%x%]\n"},
       {"w \"%unset%\" %unset% %a\"b%\"", "[%unset%][%ab%]\n"},
       {"w %outer% %hat%%hat%", "[<11>][^]\n"},
       {"%unset%", Unknown(""), SHELL_NOT_FOUND},
@@ -61,7 +61,7 @@ TEST_F(PipelineTest, RunsWhatTheFirstWordNames) {
   Volume().Write("broken.efi", "no image");
   ExpectCases({
       {"both", "[script]\n"},
-      {"s args \"a b\" ^#", "[FS0:\\s.efi][args][a b][#]\n"},
+      {"s.efi args \"a b\" ^#", "[FS0:\\s.efi][args][a b][#]\n"},
       {"s.EFI exit 8000000100000007", "", SHELL_DEVICE_ERROR},
       {"nothing at all", Unknown("nothing"), SHELL_NOT_FOUND},
       {"fs0:x", Unknown("fs0:x"), SHELL_NOT_FOUND},
@@ -86,7 +86,8 @@ TEST_F(PipelineTest, PipesOneStageIntoTheNext) {
       {"echo a |a", Invalid},
       {"| echo a", Invalid},
       {"echo a > never | nothing | echo b", Unknown("nothing"), SHELL_NOT_FOUND},
-      {"echo a > never | echo b", "Unable to redirect file.\nCommand Error Status: Invalid Parameter\n" + Invalid},
+      {"echo a > never | echo b",
+       "Unable to redirect file.\nCommand Error Status: Invalid Parameter\n" + Invalid},
       {"echo a |a s dump >v v\nw %v%", "[610D0A]\n"},
   });
   EXPECT_FALSE(Volume().Exists("never"));

@@ -16,7 +16,8 @@ TEST_F(RedirectionTest, WritesAndAppendsToFilesOfBothWidths) {
 }
 
 TEST_F(RedirectionTest, ReachesTheHandlesAndTheSystemTablesConsoles) {
-  ExpectCases({{"s both 2>a err", "out\nconout\n"}, {"s both 1> out", "err\nconerr\n"}, {"s both 2>> e >v o", ""}});
+  ExpectCases(
+      {{"s both 2>a err", "out\nconout\n"}, {"s both 1> out", "err\nconerr\n"}, {"s both 2>> e >v o", ""}});
   EXPECT_EQ(Volume().Read("err"), "err\r\nconerr\r\n");
   EXPECT_EQ(Volume().Read("out"), Ucs2File("out\r\nconout\r\n"));
   EXPECT_EQ(Volume().Read("e"), Ucs2File("err\r\nconerr\r\n"));
@@ -55,9 +56,9 @@ TEST_F(RedirectionTest, ARefusalRunsNothingAndLosesNothing) {
   Volume().MakeDirectory("dir");
   PutEnv("lasting", "kept", EFI_VARIABLE_BOOTSERVICE_ACCESS | EFI_VARIABLE_NON_VOLATILE);
   const auto Before = Volume().Snapshot();
-  for (const char* Operators : {">> narrow", ">>a wide", "> dir", "> a 1> b", "> a 2> A", "> wide < wide", "> NUL 2> NUL",
-                                ">v a 2>v A", "> a >v b", ">v lasting", ">v CWD", "<v unset", "> \"\"", "> \"open",
-                                "> >o", "connect -r > a"}) {
+  for (const char* Operators : {">> narrow", ">>a wide", "> dir", "> a 1> b", "> a 2> A", "> wide < wide",
+                                "> NUL 2> NUL", ">v a 2>v A", "> a >v b", ">v lasting", ">v CWD", "<v unset",
+                                "> \"\"", "> \"open", "> >o", "connect -r > a"}) {
     ExpectCases({{std::string("w ") + Operators, Refused}});
   }
   ExpectCases({

@@ -49,7 +49,8 @@ TEST_F(ScriptEngineTest, CtrlCStopsItAfterTheCurrentLine) {
 }
 
 TEST_F(ScriptEngineTest, AScriptThatCallsItselfIsRefusedInTime) {
-  ExpectScripts({{"test.nsh", "Script Error Status: Out of Resources (line number 1)\n"}, {"w alive", "[alive]\n"}});
+  ExpectScripts(
+      {{"test.nsh", "Script Error Status: Out of Resources (line number 1)\n"}, {"w alive", "[alive]\n"}});
 }
 
 TEST_F(ScriptEngineTest, AScriptThatCannotBeReadRunsWhollyOrNotAtAll) {

@@ -83,9 +83,9 @@ public:
     TRY(mShell.CloseFile(Handle));
     TRY(Status);
     EFI_SHELL_FILE_INFO* List = nullptr;
-    TRY(mShell.OpenFileList(u"no?e.*", EFI_FILE_MODE_READ, &List));
+    TRY(mShell.FindFiles(u"fs0:\\no?e.*", &List));
     const auto& First = *reinterpret_cast<EFI_SHELL_FILE_INFO*>(List->Link.ForwardLink);
-    Ignore(Print(mParameters.StdOut, u"%s %d\n", {First.FullName, First.Info->FileSize}));
+    Ignore(Print(mParameters.StdOut, u"%s %d\n", {First.FileName, First.Info->FileSize}));
     TRY(mShell.FreeFileList(&List));
     return mShell.SetEnv(u"noted", u"yes", true);
   }
