@@ -4,11 +4,7 @@
 #include "base/text.h"
 #include "uefi/collation.h"
 
-namespace {
-
 constinit EFI_UNICODE_COLLATION2_PROTOCOL* gSortCollationProtocol = nullptr;
-
-}  // namespace
 
 INTN CompareStringsIgnoreCase(ZStringView First, ZStringView Second) {
   if (gSortCollationProtocol == nullptr) {

@@ -3,6 +3,9 @@
 
 #include "base/text_view.h"
 
+// Located by the first comparison that needs it.
+extern struct EFI_UNICODE_COLLATION2_PROTOCOL* gSortCollationProtocol;
+
 // By the firmware's collation protocol; where there is none, by the case rules of ASCII.
 INTN CompareStringsIgnoreCase(ZStringView First, ZStringView Second);
 

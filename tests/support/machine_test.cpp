@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "base/collation.h"
 #include "base/debug.h"
 #include "host/core/call_stack.h"
 #include "host/core/leaks.h"
@@ -40,6 +41,7 @@ void MachineTest::PowerOn() {
   Firmware().Waits.OnLimit = std::bind_front(&MachineTest::Pause, this);
   mConsole = &Machine().Attach<host::TextConsole>();
   Machine().Attach<host::UnicodeCollation>();
+  gSortCollationProtocol = nullptr;
   mVolumeCount = 0;
   for (EntryRoutine* Constructor :
        {DebugOutputConstructor, BootServicesTableConstructor, RuntimeServicesTableConstructor}) {

@@ -42,7 +42,7 @@ struct MappingItem {
     }
   }
 
-  void AppendNumbers(std::initializer_list<UINT64> Numbers) {
+  void ConsistMapAppendNumber(std::initializer_list<UINT64> Numbers) {
     for (const UINT64 Number : Numbers) {
       if (std::exchange(DigitNext, !DigitNext)) {
         SerialText.Format(u"%ld", Number);
@@ -108,68 +108,68 @@ EFI_STATUS ProbeUsbMedia(MappingItem& Item) {
 
 // What each kind of node adds to the name.
 
-void Serialize(MappingItem& Item, const ACPI_HID_DEVICE_PATH& Node) {
+void ConsistMapSerialAcpi(MappingItem& Item, const ACPI_HID_DEVICE_PATH& Node) {
   if (Node.HID == EISA_PNP_ID(FloppyProduct)) {
     Item.MediaType = Floppy;
-    Item.AppendNumbers({Node.UID});
+    Item.ConsistMapAppendNumber({Node.UID});
   }
 }
 
-void Serialize(MappingItem& Item, const ATAPI_DEVICE_PATH& Node) {
-  Item.AppendNumbers({Node.PrimarySecondary * 2U + Node.SlaveMaster});
+void ConsistMapSerialAtapi(MappingItem& Item, const ATAPI_DEVICE_PATH& Node) {
+  Item.ConsistMapAppendNumber({Node.PrimarySecondary * 2U + Node.SlaveMaster});
 }
 
-void Serialize(MappingItem& Item, const SCSI_DEVICE_PATH& Node) { Item.AppendNumbers({Node.Pun, Node.Lun}); }
+void ConsistMapSerialScsi(MappingItem& Item, const SCSI_DEVICE_PATH& Node) { Item.ConsistMapAppendNumber({Node.Pun, Node.Lun}); }
 
-void Serialize(MappingItem& Item, const FIBRECHANNEL_DEVICE_PATH& Node) {
-  Item.AppendNumbers({Node.WWN, Node.Lun});
+void ConsistMapSerialFibre(MappingItem& Item, const FIBRECHANNEL_DEVICE_PATH& Node) {
+  Item.ConsistMapAppendNumber({Node.WWN, Node.Lun});
 }
 
-void Serialize(MappingItem& Item, const F1394_DEVICE_PATH& Node) {
+void ConsistMapSerial1394(MappingItem& Item, const F1394_DEVICE_PATH& Node) {
   Item.ConsistMapAppendHexText(ShortText<17>(u"%lx", UINT64{Node.Guid}).View());
 }
 
-void Serialize(MappingItem& Item, const USB_DEVICE_PATH& Node) {
-  Item.AppendNumbers({Node.ParentPortNumber, Node.InterfaceNumber});
+void ConsistMapSerialUsb(MappingItem& Item, const USB_DEVICE_PATH& Node) {
+  Item.ConsistMapAppendNumber({Node.ParentPortNumber, Node.InterfaceNumber});
   if (PcdConsistMapUsbDecode) {
     Item.Status = ProbeUsbMedia(Item);
   }
 }
 
-void Serialize(MappingItem& Item, const I2O_DEVICE_PATH& Node) { Item.AppendNumbers({Node.Tid}); }
+void ConsistMapSerialI2o(MappingItem& Item, const I2O_DEVICE_PATH& Node) { Item.ConsistMapAppendNumber({Node.Tid}); }
 
-void Serialize(MappingItem& Item, const MAC_ADDR_DEVICE_PATH& Node) {
+void ConsistMapSerialMac(MappingItem& Item, const MAC_ADDR_DEVICE_PATH& Node) {
   constexpr UINT8 LastEthernetType = 1;
   constexpr UINTN EthernetAddressSize = 6;
   const ByteSpan Address = BytesOf(Node.MacAddress);
   Item.AppendHexBytes(Node.IfType <= LastEthernetType ? Address.first(EthernetAddressSize) : Address);
 }
 
-void Serialize(MappingItem& Item, const INFINIBAND_DEVICE_PATH& Node) {
+void ConsistMapSerialInfiniband(MappingItem& Item, const INFINIBAND_DEVICE_PATH& Node) {
   Item.AppendHexBytes(BytesOf(EFI_GUID{Node.PortGid}));
-  Item.AppendNumbers({Node.ServiceId, Node.TargetPortId, Node.DeviceId});
+  Item.ConsistMapAppendNumber({Node.ServiceId, Node.TargetPortId, Node.DeviceId});
 }
 
-void Serialize(MappingItem& Item, const UART_DEVICE_PATH& Node) {
-  Item.AppendNumbers({Node.BaudRate, Node.DataBits, Node.Parity, Node.StopBits});
+void ConsistMapSerialUart(MappingItem& Item, const UART_DEVICE_PATH& Node) {
+  Item.ConsistMapAppendNumber({Node.BaudRate, Node.DataBits, Node.Parity, Node.StopBits});
 }
 
-void Serialize(MappingItem& Item, const DEVICE_LOGICAL_UNIT_DEVICE_PATH& Node) {
-  Item.AppendNumbers({Node.Lun});
+void ConsistMapSerialLun(MappingItem& Item, const DEVICE_LOGICAL_UNIT_DEVICE_PATH& Node) {
+  Item.ConsistMapAppendNumber({Node.Lun});
 }
 
-void Serialize(MappingItem& Item, const SATA_DEVICE_PATH& Node) {
-  Item.AppendNumbers({Node.HBAPortNumber, Node.PortMultiplierPortNumber, Node.Lun});
+void ConsistMapSerialSata(MappingItem& Item, const SATA_DEVICE_PATH& Node) {
+  Item.ConsistMapAppendNumber({Node.HBAPortNumber, Node.PortMultiplierPortNumber, Node.Lun});
 }
 
-void Serialize(MappingItem& Item, const HARDDRIVE_DEVICE_PATH& Node) {
+void ConsistMapSerialHardDrive(MappingItem& Item, const HARDDRIVE_DEVICE_PATH& Node) {
   Item.SuggestMedia(HardDisk);
-  Item.AppendNumbers({Node.PartitionNumber});
+  Item.ConsistMapAppendNumber({Node.PartitionNumber});
 }
 
-void Serialize(MappingItem& Item, const CDROM_DEVICE_PATH& Node) {
+void ConsistMapSerialCdrom(MappingItem& Item, const CDROM_DEVICE_PATH& Node) {
   Item.MediaType = Cdrom;
-  Item.AppendNumbers({Node.BootEntry});
+  Item.ConsistMapAppendNumber({Node.BootEntry});
 }
 
 // Both versions begin with two addresses and two ports, and their older forms end soon after.
@@ -181,9 +181,9 @@ void ConsistMapSerialIp(MappingItem& Item, DevicePathNode Node) {
   };
   if (const Result<Endpoints> Ends = ReadAt<Endpoints>(Node.Payload())) {
     Item.AppendHexBytes(BytesOf(Ends->Local));
-    Item.AppendNumbers({Ends->LocalPort});
+    Item.ConsistMapAppendNumber({Ends->LocalPort});
     Item.AppendHexBytes(BytesOf(Ends->Remote));
-    Item.AppendNumbers({Ends->RemotePort});
+    Item.ConsistMapAppendNumber({Ends->RemotePort});
   }
 }
 
@@ -195,7 +195,7 @@ void ConsistMapSerialVendor(MappingItem& Item, DevicePathNode Node) {
   }
   Item.ConsistMapAppendHexText(ShortText<37>(u"%g", *Vendor).View());
   if (*Vendor == EFI_SAS_DEVICE_PATH_GUID) {
-    Item.AppendNumbers({Sas->SasAddress, Sas->Lun, Sas->DeviceTopology, Sas->RelativeTargetPort});
+    Item.ConsistMapAppendNumber({Sas->SasAddress, Sas->Lun, Sas->DeviceTopology, Sas->RelativeTargetPort});
   } else {
     const ByteSpan Data = Node.BytesAfter(sizeof(VENDOR_DEVICE_PATH));
     Item.AppendHexBytes(Data.first(std::min(Data.size(), PcdConsistMapVendorDataBytes)));
@@ -204,7 +204,7 @@ void ConsistMapSerialVendor(MappingItem& Item, DevicePathNode Node) {
 
 void ConsistMapSerialIscsi(MappingItem& Item, DevicePathNode Node) {
   if (const auto Iscsi = Node.As<ISCSI_DEVICE_PATH>(); PcdConsistMapIscsiDecode && Iscsi) {
-    Item.AppendNumbers({Iscsi->NetworkProtocol, Iscsi->LoginOption, Iscsi->Lun, Iscsi->TargetPortalGroupTag});
+    Item.ConsistMapAppendNumber({Iscsi->NetworkProtocol, Iscsi->LoginOption, Iscsi->Lun, Iscsi->TargetPortalGroupTag});
     const Result<String> Target = Widen(AsciiTextIn(Node.BytesAfter(sizeof(ISCSI_DEVICE_PATH))));
     Item.Status = StatusOf(Target);
     Item.ConsistMapAppendHexText(Target ? Target->View() : u"");
@@ -217,7 +217,7 @@ struct SerialRow {
 };
 
 // A node that is too short for its layout adds nothing.
-template <typename Layout>
+template <typename Layout, auto Serialize>
 constexpr SerialRow RowOf{Layout::Kind, [](MappingItem& Item, DevicePathNode Node) {
                             if (const std::optional<Layout> Fields = Node.As<Layout>()) {
                               Serialize(Item, *Fields);
@@ -225,24 +225,24 @@ constexpr SerialRow RowOf{Layout::Kind, [](MappingItem& Item, DevicePathNode Nod
                           }};
 
 constexpr SerialRow ConsistMapSerialTable[] = {
-    RowOf<ACPI_HID_DEVICE_PATH>,
-    RowOf<ATAPI_DEVICE_PATH>,
-    RowOf<SCSI_DEVICE_PATH>,
-    RowOf<FIBRECHANNEL_DEVICE_PATH>,
-    RowOf<F1394_DEVICE_PATH>,
-    RowOf<USB_DEVICE_PATH>,
-    RowOf<I2O_DEVICE_PATH>,
-    RowOf<MAC_ADDR_DEVICE_PATH>,
+    RowOf<ACPI_HID_DEVICE_PATH, ConsistMapSerialAcpi>,
+    RowOf<ATAPI_DEVICE_PATH, ConsistMapSerialAtapi>,
+    RowOf<SCSI_DEVICE_PATH, ConsistMapSerialScsi>,
+    RowOf<FIBRECHANNEL_DEVICE_PATH, ConsistMapSerialFibre>,
+    RowOf<F1394_DEVICE_PATH, ConsistMapSerial1394>,
+    RowOf<USB_DEVICE_PATH, ConsistMapSerialUsb>,
+    RowOf<I2O_DEVICE_PATH, ConsistMapSerialI2o>,
+    RowOf<MAC_ADDR_DEVICE_PATH, ConsistMapSerialMac>,
     {IPv4_DEVICE_PATH::Kind, ConsistMapSerialIp<EFI_IPv4_ADDRESS>},
     {IPv6_DEVICE_PATH::Kind, ConsistMapSerialIp<EFI_IPv6_ADDRESS>},
-    RowOf<INFINIBAND_DEVICE_PATH>,
-    RowOf<UART_DEVICE_PATH>,
+    RowOf<INFINIBAND_DEVICE_PATH, ConsistMapSerialInfiniband>,
+    RowOf<UART_DEVICE_PATH, ConsistMapSerialUart>,
     {MESSAGING_VENDOR_DEVICE_PATH::Kind, ConsistMapSerialVendor},
-    RowOf<DEVICE_LOGICAL_UNIT_DEVICE_PATH>,
-    RowOf<SATA_DEVICE_PATH>,
+    RowOf<DEVICE_LOGICAL_UNIT_DEVICE_PATH, ConsistMapSerialLun>,
+    RowOf<SATA_DEVICE_PATH, ConsistMapSerialSata>,
     {ISCSI_DEVICE_PATH::Kind, ConsistMapSerialIscsi},
-    RowOf<HARDDRIVE_DEVICE_PATH>,
-    RowOf<CDROM_DEVICE_PATH>,
+    RowOf<HARDDRIVE_DEVICE_PATH, ConsistMapSerialHardDrive>,
+    RowOf<CDROM_DEVICE_PATH, ConsistMapSerialCdrom>,
     {MEDIA_VENDOR_DEVICE_PATH::Kind, ConsistMapSerialVendor},
 };
 
