@@ -119,7 +119,9 @@ void ConsistMapSerialAtapi(MappingItem& Item, const ATAPI_DEVICE_PATH& Node) {
   Item.ConsistMapAppendNumber({Node.PrimarySecondary * 2U + Node.SlaveMaster});
 }
 
-void ConsistMapSerialScsi(MappingItem& Item, const SCSI_DEVICE_PATH& Node) { Item.ConsistMapAppendNumber({Node.Pun, Node.Lun}); }
+void ConsistMapSerialScsi(MappingItem& Item, const SCSI_DEVICE_PATH& Node) {
+  Item.ConsistMapAppendNumber({Node.Pun, Node.Lun});
+}
 
 void ConsistMapSerialFibre(MappingItem& Item, const FIBRECHANNEL_DEVICE_PATH& Node) {
   Item.ConsistMapAppendNumber({Node.WWN, Node.Lun});
@@ -136,7 +138,9 @@ void ConsistMapSerialUsb(MappingItem& Item, const USB_DEVICE_PATH& Node) {
   }
 }
 
-void ConsistMapSerialI2o(MappingItem& Item, const I2O_DEVICE_PATH& Node) { Item.ConsistMapAppendNumber({Node.Tid}); }
+void ConsistMapSerialI2o(MappingItem& Item, const I2O_DEVICE_PATH& Node) {
+  Item.ConsistMapAppendNumber({Node.Tid});
+}
 
 void ConsistMapSerialMac(MappingItem& Item, const MAC_ADDR_DEVICE_PATH& Node) {
   constexpr UINT8 LastEthernetType = 1;
@@ -204,7 +208,8 @@ void ConsistMapSerialVendor(MappingItem& Item, DevicePathNode Node) {
 
 void ConsistMapSerialIscsi(MappingItem& Item, DevicePathNode Node) {
   if (const auto Iscsi = Node.As<ISCSI_DEVICE_PATH>(); PcdConsistMapIscsiDecode && Iscsi) {
-    Item.ConsistMapAppendNumber({Iscsi->NetworkProtocol, Iscsi->LoginOption, Iscsi->Lun, Iscsi->TargetPortalGroupTag});
+    Item.ConsistMapAppendNumber(
+        {Iscsi->NetworkProtocol, Iscsi->LoginOption, Iscsi->Lun, Iscsi->TargetPortalGroupTag});
     const Result<String> Target = Widen(AsciiTextIn(Node.BytesAfter(sizeof(ISCSI_DEVICE_PATH))));
     Item.Status = StatusOf(Target);
     Item.ConsistMapAppendHexText(Target ? Target->View() : u"");

@@ -40,6 +40,8 @@ Result<Vector<String>> ShellLibAliasNames();
 // Directories and mappings. A mapping's name ends in ':', and an empty one means the current mapping.
 
 std::optional<ZStringView> ShellLibCurrentDir(ZStringView Mapping = {});
+
+// Directory begins at the root, with or without a mapping; nobody looks whether it exists.
 EFI_STATUS ShellLibSetCurrentDir(ZStringView Directory, ZStringView Mapping = {});
 
 // The path belongs to the mapping, and goes when that is changed.

@@ -17,7 +17,8 @@ UINT64 AttributesOf(const Result<ShellFile>& Opened) {
 TEST_F(FileTest, CreatingMakesOneParentAndLeavesWhatExistsAlone) {
   Volume().MakeDirectory("dir");
   Probe([] {
-    EXPECT_EQ(AttributesOf(ShellLibOpenByName(u"dir\\new\\a", OpenMode::Create, EFI_FILE_HIDDEN)), EFI_FILE_HIDDEN);
+    EXPECT_EQ(AttributesOf(ShellLibOpenByName(u"dir\\new\\a", OpenMode::Create, EFI_FILE_HIDDEN)),
+              EFI_FILE_HIDDEN);
     EXPECT_EQ(AttributesOf(ShellLibOpenByName(u"dir\\new\\a", OpenMode::Create)), EFI_FILE_HIDDEN);
     EXPECT_EQ(StatusOf(ShellLibOpenByName(u"dir", OpenMode::Create)), EFI_ACCESS_DENIED);
     EXPECT_OK(ShellLibOpenByName(u"nul", OpenMode::Create));
@@ -50,7 +51,7 @@ TEST_F(FileTest, TellsFilesFromDirectoriesAndSearchesThePath) {
     EXPECT_EQ(OrEmpty(ShellLibFindInPathWithExtensions(u"tool", u".NSH;.EFI")), u"FS0:\\efi\\boot\\tool.NSH");
     EXPECT_EQ(ShellLibPathIsFileInSearchPath(u"tool"), EFI_NOT_FOUND);
 
-    EXPECT_OK(ShellLibSetCurrentDir(u"efi"));
+    EXPECT_OK(ShellLibSetCurrentDir(u"fs0:\\efi"));
     EXPECT_EQ(OrEmpty(file::QualifyPath(u"boot\\..\\x*")), u"FS0:\\efi\\x");
     EXPECT_EQ(OrEmpty(file::QualifyPath(u"\\x")), u"FS0:\\x");
     EXPECT_EQ(OrEmpty(file::QualifyPath(u"fs1:a/b**")), u"fs1:a\\b");

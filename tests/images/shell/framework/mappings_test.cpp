@@ -64,7 +64,8 @@ TEST_F(MappingsTest, ConsistentNamesSpellTheNodesInLettersAndDigitsByTurns) {
       {u"Path(3,18,00)/Path(4,3,00)", u"F0:"},
   };
   for (const auto& [Tail, Expected] : Cases) {
-    const Result<String> Name = ConsistMapNameOf(Must(DevicePathFromText(u"PciRoot(0)/Pci(1,0)/" + Tail)), Table);
+    const Result<String> Name =
+        ConsistMapNameOf(Must(DevicePathFromText(u"PciRoot(0)/Pci(1,0)/" + Tail)), Table);
     EXPECT_EQ(Name ? std::u16string(Name->View()) : u"none", Expected);
   }
 }
@@ -108,8 +109,10 @@ class SearchPathTest : public ShellTest {};
 
 TEST_F(SearchPathTest, ListsTheToolDirectoriesOfEveryVolume) {
   AddVolume();
-  EXPECT_TRUE(Output("echo %path%").ends_with(
-      "FS0:\\efi\\tools\\;FS0:\\efi\\boot\\;FS0:\\;FS1:\\efi\\tools\\;FS1:\\efi\\boot\\;FS1:\\\n"));
+  EXPECT_TRUE(
+      Output("echo %path%")
+          .ends_with(
+              "FS0:\\efi\\tools\\;FS0:\\efi\\boot\\;FS0:\\;FS1:\\efi\\tools\\;FS1:\\efi\\boot\\;FS1:\\\n"));
 }
 
 }  // namespace

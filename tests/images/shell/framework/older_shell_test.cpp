@@ -26,7 +26,10 @@ EFI_STATUS ExpandPattern(const CHAR16*, LIST_LINK* Head) {
   File Opened = TRY(TRY(File::OpenVolume(gFake.Volume)).Open(u"a.txt", OpenMode::Read));
   gFake.Info = TRY(Opened.Info());
   gFake.Records = {{{.Status = EFI_ACCESS_DENIED},
-                    {.FullName = u"fs0:\\a.txt", .FileName = u"a.txt", .Handle = Opened.Release(), .Info = gFake.Info.get()}}};
+                    {.FullName = u"fs0:\\a.txt",
+                     .FileName = u"a.txt",
+                     .Handle = Opened.Release(),
+                     .Info = gFake.Info.get()}}};
   for (OLD_FILE_RECORD& Record : gFake.Records) {
     Record.Signature = 0x66617267;
     InsertNodeAtTail(Head, &Record.Link);
@@ -47,7 +50,8 @@ const SHELL_ENVIRONMENT2_PROTOCOL Environment{
     .Signature = SHELL_ENVIRONMENT2_PROTOCOL::ExpectedSignature,
     .EnablePageBreak = [](INT32, BOOLEAN) { gFake.PageBreak = true; },
     .BreakRequested = []() -> BOOLEAN { return true; },
-    .PathOfName = [](const CHAR16* Name) { return Must(Must(BuildFileDevicePath(gFake.Volume, Name)).Release()); },
+    .PathOfName =
+        [](const CHAR16* Name) { return Must(Must(BuildFileDevicePath(gFake.Volume, Name)).Release()); },
 };
 
 class OlderShellTest : public MachineTest {
@@ -98,7 +102,8 @@ TEST_F(OlderShellTest, OpensFilesAndConvertsLists) {
   Bind();
   EXPECT_OK(ShellLibMakeDirectory(u"dir"));
   EXPECT_OK(ShellLibPathIsDirectory(u"dir"));
-  EXPECT_OK(ShellLibFileWrite(Must(ShellLibOpenByName(u"a.txt", OpenMode::Create)), BytesOf(std::string_view("hi"))));
+  EXPECT_OK(ShellLibFileWrite(Must(ShellLibOpenByName(u"a.txt", OpenMode::Create)),
+                              BytesOf(std::string_view("hi"))));
   EXPECT_EQ(mVolume.Read("a.txt"), "hi");
 
   ForEachFault(Fault::Allocation, [&] {

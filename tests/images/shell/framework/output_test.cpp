@@ -38,8 +38,8 @@ TEST_F(OutputTest, AFileGetsTheTextWithoutEscapesAndCutAtTheLimit) {
       },
       ">a out.txt");
   const auto Run = [](UINTN Length) { return std::string(Length, 'x'); };
-  EXPECT_EQ(Volume().Read("out.txt"),
-            "name: 5 1^%\r\n" + Run(254) + "|" + Run(255) + "|" + Run(256) + "|" + Run(7999) + "|" + Run(7999));
+  EXPECT_EQ(Volume().Read("out.txt"), "name: 5 1^%\r\n" + Run(254) + "|" + Run(255) + "|" + Run(256) + "|" +
+                                          Run(7999) + "|" + Run(7999));
 }
 
 TEST_F(OutputTest, AnOrdinaryPrintNeedsNoMemory) {
@@ -53,7 +53,9 @@ TEST_F(OutputTest, AnOrdinaryPrintNeedsNoMemory) {
 }
 
 TEST_F(OutputTest, AHexDumpShowsItsCharactersLiterally) {
-  const std::string_view Data("%H^%z{\x1f\x80" "01234567abcd");
+  const std::string_view Data(
+      "%H^%z{\x1f\x80"
+      "01234567abcd");
   EXPECT_EQ(Probe([&] { ShellCommandHexDump(2, 0x100, BytesOf(Data)); }).Output,
             "  00000100: 25 48 5E 25 7A 7B 1F 80-30 31 32 33 34 35 36 37  *%H^%z...01234567*\n"
             "  00000110: 61 62 63 64                                      *abcd*\n");

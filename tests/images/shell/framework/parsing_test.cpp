@@ -21,7 +21,8 @@ constexpr COMMAND_SWITCH Switches[] = {{u"-r"},
 std::u16string Parse(std::vector<const CHAR16*> Words, bool AllowNumbers) {
   Words.insert(Words.begin(), u"command");
   ParsedArguments Parsed;
-  if (Parsed.ShellLibParseArgs(Words, Switches, {.AlwaysAllowNumbers = AllowNumbers}) == EFI_VOLUME_CORRUPTED) {
+  if (Parsed.ShellLibParseArgs(Words, Switches, {.AlwaysAllowNumbers = AllowNumbers}) ==
+      EFI_VOLUME_CORRUPTED) {
     return u"refused " + std::u16string(Parsed.Rejected());
   }
   std::u16string Text;
@@ -92,7 +93,8 @@ TEST_F(ParsingTest, ConvertsNumbersAsUsersTypeThem) {
       {u"0x10000000000000000", TooLarge},
   };
   for (const auto& Case : Cases) {
-    EXPECT_EQ(ShellLibTextToUint64(Case.Text, Case.Rules), Case.Expected) << testing::PrintToString(Case.Text);
+    EXPECT_EQ(ShellLibTextToUint64(Case.Text, Case.Rules), Case.Expected)
+        << testing::PrintToString(Case.Text);
   }
   EXPECT_EQ(ShellLibTextToUintn(u"ff 1"), 255U);
   EXPECT_EQ(ShellLibTextToUintn(u"zz"), NotANumber);
