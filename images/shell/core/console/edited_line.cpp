@@ -23,7 +23,7 @@ Result<EditedLine> EditedLine::AtCursor(UINTN Capacity) {
   Line.mStartColumn = std::min<UINTN>(gST->ConOut->Mode->CursorColumn, Columns - 1);
   Line.mStartRow = std::min<UINTN>(gST->ConOut->Mode->CursorRow, Rows - 1);
   Line.mLongest = std::min(Capacity, (Rows - 1) * Columns - Line.mStartColumn) - 1;
-  TRY(Line.mText.Reserve(Line.mLongest));
+  TRY(Line.mText.Reserve(Line.mLongest + 1));
   return Line;
 }
 
@@ -54,10 +54,14 @@ void EditedLine::ReplaceFrom(UINTN Index, std::u16string_view Tail) {
 void EditedLine::Change(UINTN Index, UINTN Count, std::u16string_view Replacement) {
   const UINTN OldLength = mText.size();
 
-  // The room is reserved, so neither change can fail. The blanks wipe out what the line has lost.
+  // The room is reserved, so neither change can fail.
   Ignore(mText.Replace(Index, Count, Replacement));
   const UINTN NewLength = mText.size();
-  Ignore(mText.Resize(std::max(OldLength, NewLength), u' '));
+
+  // Blanks wipe out what the line has lost. One also follows a line that ends with its row, since a
+  // serial terminal does not wrap, or scroll, until it gets another character.
+  const bool EndsRow = NewLength != 0 && (mStartColumn + NewLength) % mScreen.Columns == 0;
+  Ignore(mText.Resize(std::max(OldLength, NewLength + (EndsRow ? 1 : 0)), u' '));
   PlaceCursorAt(Index);
   Ignore(OutputText(*gST->ConOut, mText.View().After(Index)));
   mText.Truncate(NewLength);

@@ -71,7 +71,8 @@ TEST_F(ConsoleLoggerTest, AClearKeepsEarlierScreensAndAResetOrANewModeDoesNot) {
 TEST_F(ConsoleLoggerTest, APageBreakStopsAtEachScreenAndQuitRefusesTheRest) {
   OnProbe([&] {
     Shell().EnablePageBreak();
-    EXPECT_EQ(Print(std::string(79, 'a') + "\r\n" + std::string(81, 'b') + "\r\n" + Lines(60)), EFI_DEVICE_ERROR);
+    EXPECT_EQ(Print(std::string(79, 'a') + "\r\n" + std::string(81, 'b') + "\r\n" + Lines(60)),
+              EFI_DEVICE_ERROR);
     EXPECT_EQ(Print("refused"), EFI_DEVICE_ERROR);
     EXPECT_OK(gBS->CheckEvent(Shell().ExecutionBreak));
   });

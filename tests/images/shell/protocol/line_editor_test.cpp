@@ -19,7 +19,8 @@ protected:
     for (const Case& Next : Cases) {
       SCOPED_TRACE(Next.Keys);
       Type(Next.Keys);
-      EXPECT_EQ((Screen().Row(Screen().Cursor().Row) + " ").substr(PromptWidth), Next.Line + (Next.Line.empty() ? "" : " "));
+      EXPECT_EQ((Screen().Row(Screen().Cursor().Row) + " ").substr(PromptWidth),
+                Next.Line + (Next.Line.empty() ? "" : " "));
       EXPECT_EQ(Screen().Cursor().Column, PromptWidth + Next.Cursor);
       Type("{Esc}");
     }
@@ -84,7 +85,8 @@ TEST_F(LineEditorTest, HistoryIsRecalledAndListed) {
   for (int Number = 1; Number <= 33; ++Number) {
     Run("# " + std::to_string(Number) + "\n\n");
   }
-  ExpectEdits({{"{Down}", "# 2"}, {"{Up}", ""}, {"{Down*30}", "# 32"}, {"longer{Down*5}", "# 33"}, {"{Up}", "# 32"}});
+  ExpectEdits(
+      {{"{Down}", "# 2"}, {"{Up}", ""}, {"{Down*30}", "# 32"}, {"longer{Down*5}", "# 33"}, {"{Up}", "# 32"}});
 
   TakeOutput();
   Type("{F7}");

@@ -58,7 +58,8 @@ TEST_F(OwnFilesTest, TheAsciiWrapperConvertsJustWhatItIsGiven) {
 
   Volume().Write("binary", "a\0b"s);
   Bytes Room(8);
-  EXPECT_EQ(StatusOf(Must(CreateAsciiFileWrapper(Must(Root.Open(u"binary", OpenMode::Read)))).Read(Room)), EFI_UNSUPPORTED);
+  EXPECT_EQ(StatusOf(Must(CreateAsciiFileWrapper(Must(Root.Open(u"binary", OpenMode::Read)))).Read(Room)),
+            EFI_UNSUPPORTED);
 }
 
 TEST_F(OwnFilesTest, AVariableFileAppendsAndLosesItsLastLineBreak) {
@@ -82,7 +83,8 @@ TEST_F(OwnFilesTest, SpecialNamesOpenInOneDirectionOnly) {
   ASSERT_OK(Shell().SetEnv(u"lasting", u"1", false));
   SHELL_FILE_HANDLE Handle = nullptr;
   for (const CHAR16* Name : {u">i", u">o", u">e", u">vlasting"}) {
-    EXPECT_EQ(Shell().OpenFileByName(Name, &Handle, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE), EFI_INVALID_PARAMETER);
+    EXPECT_EQ(Shell().OpenFileByName(Name, &Handle, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE),
+              EFI_INVALID_PARAMETER);
   }
   EXPECT_EQ(ReadBytes(Open(u"null", EFI_FILE_MODE_READ), 4), "");
 
@@ -119,8 +121,11 @@ TEST_F(OwnFilesTest, ARedirectedConsoleCarriesTextAndComesToAnEnd) {
       EXPECT_OK(gST->ConOut->OutputString(gST->ConOut, std::u16string(1, Key.UnicodeChar).c_str()));
     }
   });
-  for (const auto& [Input, Keys] : {std::pair{"< wide.txt"s, "\uFEFFa\r\n"}, {"<a narrow.txt", "hello"},
-                                    {"<v one", "1"}, {"<v more", "text"}, {"< NUL", ""}}) {
+  for (const auto& [Input, Keys] : {std::pair{"< wide.txt"s, "\uFEFFa\r\n"},
+                                    {"<a narrow.txt", "hello"},
+                                    {"<v one", "1"},
+                                    {"<v more", "text"},
+                                    {"< NUL", ""}}) {
     EXPECT_EQ(Output("probe " + Input + " > out.txt"), "");
     EXPECT_EQ(Volume().Read("out.txt"), Ucs2File(Keys)) << Input;
   }

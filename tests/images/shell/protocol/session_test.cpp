@@ -47,11 +47,16 @@ TEST_F(SessionTest, EachMappingKeepsItsDirectory) {
 
 TEST_F(SessionTest, ShellPathsAndDevicePathsConvertBothWays) {
   ASSERT_OK(Shell().SetCurDir(nullptr, u"\\a\\b"));
-  for (const auto& [Typed, Whole] : {std::pair{u"fs0:", "FS0:\\"}, {u"x", "FS0:\\a\\b\\x"}, {u"\\x", "FS0:\\x"},
-                                     {u"fs0:x", "FS0:\\x"}, {u"fs5:\\x", "(null)"}}) {
-    EXPECT_EQ(ShellPathOf(Owned<EFI_DEVICE_PATH_PROTOCOL>(Shell().GetDevicePathFromFilePath(Typed)).get()), Whole);
+  for (const auto& [Typed, Whole] : {std::pair{u"fs0:", "FS0:\\"},
+                                     {u"x", "FS0:\\a\\b\\x"},
+                                     {u"\\x", "FS0:\\x"},
+                                     {u"fs0:x", "FS0:\\x"},
+                                     {u"fs5:\\x", "(null)"}}) {
+    EXPECT_EQ(ShellPathOf(Owned<EFI_DEVICE_PATH_PROTOCOL>(Shell().GetDevicePathFromFilePath(Typed)).get()),
+              Whole);
   }
-  for (const auto& [Nodes, Whole] : {std::pair{u"EFI/BOOT\\x.efi", "FS0:\\EFI\\BOOT\\x.efi"}, {u"EFI/Pci(1,2)", "(null)"}}) {
+  for (const auto& [Nodes, Whole] :
+       {std::pair{u"EFI/BOOT\\x.efi", "FS0:\\EFI\\BOOT\\x.efi"}, {u"EFI/Pci(1,2)", "(null)"}}) {
     EXPECT_EQ(ShellPathOf(Must(JoinDevicePaths(VolumePath(), Must(DevicePathFromText(Nodes)))).Raw()), Whole);
   }
 
@@ -116,7 +121,8 @@ TEST_F(SessionTest, AliasesIgnoreCaseAndSurviveAFailedChange) {
   EXPECT_EQ(TextOf(Shell().GetAlias(u"myLS", &Volatile)), "second");
   EXPECT_FALSE(Volatile);
   ASSERT_OK(Shell().SetAlias(u"x", std::u16string(100, u'l').c_str(), true, true));
-  EXPECT_THAT(TextOf(Shell().GetAlias(nullptr, nullptr)), testing::EndsWith("myls;" + std::string(100, 'l') + ";"));
+  EXPECT_THAT(TextOf(Shell().GetAlias(nullptr, nullptr)),
+              testing::EndsWith("myls;" + std::string(100, 'l') + ";"));
 
   EXPECT_OK(Shell().SetAlias(u"MyLs", nullptr, true, false));
   EXPECT_EQ(Shell().GetAlias(u"myls", nullptr), nullptr);
@@ -137,7 +143,8 @@ TEST_F(SessionTest, ADeviceIsNamedByItsDriverItsParentsDriverOrItsPath) {
   static EFI_DRIVER_BINDING_PROTOCOL Binding{};
   static EFI_COMPONENT_NAME2_PROTOCOL Names{};
   Names.SupportedLanguages = "en;fr";
-  Names.GetControllerName = [](auto*, EFI_HANDLE, EFI_HANDLE Child, const CHAR8* Language, const CHAR16** Name) {
+  Names.GetControllerName = [](auto*, EFI_HANDLE, EFI_HANDLE Child, const CHAR8* Language,
+                               const CHAR16** Name) {
     *Name = Child != nullptr ? u"child" : Language[0] == 'f' ? u"pont" : u"bridge";
     return EFI_SUCCESS;
   };
@@ -156,7 +163,8 @@ TEST_F(SessionTest, ADeviceIsNamedByItsDriverItsParentsDriverOrItsPath) {
   EXPECT_EQ(NameOf(Bridge, 2), testing::PrintToString(EFI_NOT_FOUND));
   EXPECT_EQ(NameOf(Volume().Handle(), 1), testing::PrintToString(EFI_NOT_FOUND));
   EXPECT_THAT(NameOf(Volume().Handle(), 3), HasSubstr("/HD(1,"));
-  ASSERT_OK(gBS->OpenProtocol(Bridge, &BusGuid, &Bus, Driver, Volume().Handle(), EFI_OPEN_PROTOCOL_BY_CHILD_CONTROLLER));
+  ASSERT_OK(gBS->OpenProtocol(Bridge, &BusGuid, &Bus, Driver, Volume().Handle(),
+                              EFI_OPEN_PROTOCOL_BY_CHILD_CONTROLLER));
   EXPECT_EQ(NameOf(Volume().Handle(), 3), "child");
 }
 
