@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "firmware/timer.h"
 #include "host/core/core.h"
 
 namespace {
@@ -63,4 +64,9 @@ UINT64 ProcessorTimerCount() {
   Current.Waits.Poll();
   const __uint128_t Elapsed = Current.Time.Now().count();
   return static_cast<UINT64>(Elapsed * Current.TimerFrequency / host::Ticks::period::den);
+}
+
+// The timers are switched off, and the virtual counter has no offset.
+UINT64 ProcessorTimerRegister(TimerRegister Register) {
+  return Register == TimerRegister::VirtualCount ? ProcessorTimerCount() : 0;
 }

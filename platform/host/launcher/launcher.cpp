@@ -5,7 +5,18 @@
 #include "base/protocol.h"
 #include "base/text_view.h"
 #include "services/startup/startup.h"
+#include "uefi/device_tree.h"
 #include "uefi/loaded_image.h"
+
+namespace {
+
+// Clang 19 embeds bytes as signed numbers.
+#pragma clang diagnostic ignored "-Wc++11-narrowing"
+constinit UINT8 gDeviceTree[] = {
+#embed "machine.dtb"
+};
+
+}  // namespace
 
 EFI_STATUS LauncherEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* /*SystemTable*/) {
   const auto* Self = TRY(ProtocolOn<EFI_LOADED_IMAGE_PROTOCOL>(ImageHandle));
@@ -13,6 +24,7 @@ EFI_STATUS LauncherEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE* /*SystemTable
   if (CommandLine.empty()) {
     return services::InstallServices();
   }
+  TRY(gBS->InstallConfigurationTable(&EFI_DTB_TABLE_GUID, gDeviceTree));
   return services::StartSystem({Self->DeviceHandle, u"\\"}, CommandLine.substr(0, CommandLine.find(u' ')),
                                CommandLine);
 }

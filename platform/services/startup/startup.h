@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "uefi/types.h"
+#include "device_path/device_path.h"
 
 namespace services {
 
@@ -12,6 +12,8 @@ namespace services {
 struct ImageFolder {
   EFI_HANDLE Device;
   std::u16string_view Path;
+
+  Result<DevicePath> PathOf(std::u16string_view FileName) const;
 };
 
 // Installs every shared service; after a failure, none is left.
