@@ -3,10 +3,10 @@
 #include "base/debug.h"
 #include "base/protocol.h"
 #include "base/variable.h"
+#include "firmware/description_preference.h"
 #include "firmware/file_guids.h"
 #include "firmware/section.h"
 #include "hw_desc_select/form.h"
-#include "hw_desc_select/preference.h"
 #include "uefi/device_tree.h"
 
 namespace {
@@ -35,12 +35,14 @@ Result<Description> StorePreference(Description Preference, DT_ACPI_PREF_DATA Ke
 Result<Description> ReadPreference() {
   DT_ACPI_PREF_DATA Stored{};
   UINTN Size = sizeof(Stored);
-  if (IsError(gRT->GetVariable(PreferenceVariable.c_str(), &gHwDescSelectFormSetGuid, nullptr, &Size, &Stored))) {
+  if (IsError(
+          gRT->GetVariable(PreferenceVariable.c_str(), &gHwDescSelectFormSetGuid, nullptr, &Size, &Stored))) {
     PrintDebugMessage(DEBUG_WARN, "%a: no DT/ACPI preference found, defaulting to DT\n", EntryName);
     return StorePreference(Description::DeviceTree);
   }
   if (Stored.Preference != Description::DeviceTree && Stored.Preference != Description::Acpi) {
-    PrintDebugMessage(DEBUG_WARN, "%a: invalid value for %s, defaulting to DT\n", EntryName, PreferenceVariable);
+    PrintDebugMessage(DEBUG_WARN, "%a: invalid value for %s, defaulting to DT\n", EntryName,
+                      PreferenceVariable);
     return StorePreference(Description::DeviceTree, Stored);
   }
   return Stored.Preference;
@@ -49,7 +51,8 @@ Result<Description> ReadPreference() {
 EFI_STATUS AnnounceAcpi() {
   auto Marker = InstalledProtocol::Install(gImageHandle, gKestranePlatformHasAcpiGuid, nullptr);
   if (!Marker) {
-    PrintDebugMessage(DEBUG_ERROR, "%a: failed to install gKestranePlatformHasAcpiGuid as a protocol\n", EntryName);
+    PrintDebugMessage(DEBUG_ERROR, "%a: failed to install gKestranePlatformHasAcpiGuid as a protocol\n",
+                      EntryName);
     return Marker.error();
   }
   Marker->Release();
@@ -71,8 +74,8 @@ EFI_STATUS InstallDeviceTree(Buffer Dtb) {
 EFI_STATUS HwDescSelectEntryPoint(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   Result<Buffer> Dtb = LoadDefaultDtb();
   if (!Dtb) {
-    PrintDebugMessage(DEBUG_WARN, "%a: no DTB blob could be loaded, defaulting to ACPI (Status == %r)\n", EntryName,
-                      Dtb.error());
+    PrintDebugMessage(DEBUG_WARN, "%a: no DTB blob could be loaded, defaulting to ACPI (Status == %r)\n",
+                      EntryName, Dtb.error());
     TRY(StorePreference(Description::Acpi));
     // There is nothing to choose, and so no form.
     return AnnounceAcpi();

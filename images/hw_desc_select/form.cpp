@@ -1,9 +1,9 @@
 #include "hw_desc_select/form.h"
 
+#include "firmware/description_preference.h"
 #include "hii/form_set.h"
 #include "hii/static_form.h"
 #include "hii/string_package.h"
-#include "hw_desc_select/preference.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ constinit PublishedFormSet gFormSet;
 }  // namespace
 
 EFI_STATUS InstallHwDescSelectForm() {
-  gFormSet =
-      TRY(PublishedFormSet::Publish(gHwDescSelectFormSetGuid, nullptr, gHwDescSelectFormSetGuid, {Strings, Forms}));
+  gFormSet = TRY(PublishedFormSet::Publish(gHwDescSelectFormSetGuid, nullptr, gHwDescSelectFormSetGuid,
+                                           {Strings, Forms}));
   return EFI_SUCCESS;
 }

@@ -54,11 +54,13 @@ void DxePcdSetSku(UINTN SkuId) { gStore.Database().SelectSku(SkuId); }
 UINTN DxePcdGetSku() { return gStore.Database().CurrentSku(); }
 
 EFI_STATUS DxePcdCallbackOnSet(const EFI_GUID* Space, UINTN Number, PCD_SET_CALLBACK Callback) {
-  return Callback != nullptr ? gStore.PcdRegisterSetCallback({Space, Number}, Callback) : EFI_INVALID_PARAMETER;
+  return Callback != nullptr ? gStore.PcdRegisterSetCallback({Space, Number}, Callback)
+                             : EFI_INVALID_PARAMETER;
 }
 
 EFI_STATUS DxePcdCancelCallback(const EFI_GUID* Space, UINTN Number, PCD_SET_CALLBACK Callback) {
-  return Callback != nullptr ? gStore.PcdUnregisterSetCallback({Space, Number}, Callback) : EFI_INVALID_PARAMETER;
+  return Callback != nullptr ? gStore.PcdUnregisterSetCallback({Space, Number}, Callback)
+                             : EFI_INVALID_PARAMETER;
 }
 
 EFI_STATUS DxePcdGetNextToken(const EFI_GUID* Space, UINTN* Number) {
@@ -78,13 +80,15 @@ EFI_STATUS DxePcdGetInfo(const EFI_GUID* Space, UINTN Number, EFI_PCD_INFO* PcdI
   return EFI_SUCCESS;
 }
 
-EFI_STATUS DxePcdGetInfoByToken(UINTN Number, EFI_PCD_INFO* PcdInfo) { return DxePcdGetInfo(nullptr, Number, PcdInfo); }
+EFI_STATUS DxePcdGetInfoByToken(UINTN Number, EFI_PCD_INFO* PcdInfo) {
+  return DxePcdGetInfo(nullptr, Number, PcdInfo);
+}
 
 template <typename... Space>
-constexpr PCD_GETTERS<Space...> Getters{
-    DxePcdGet<UINT8, Space...>,  DxePcdGet<UINT16, Space...>, DxePcdGet<UINT32, Space...>,
-    DxePcdGet<UINT64, Space...>, DxePcdGetPtr<Space...>,      DxePcdGet<BOOLEAN, Space...>,
-    DxePcdGetSize<Space...>};
+constexpr PCD_GETTERS<Space...> Getters{DxePcdGet<UINT8, Space...>,  DxePcdGet<UINT16, Space...>,
+                                        DxePcdGet<UINT32, Space...>, DxePcdGet<UINT64, Space...>,
+                                        DxePcdGetPtr<Space...>,      DxePcdGet<BOOLEAN, Space...>,
+                                        DxePcdGetSize<Space...>};
 
 template <typename... Space>
 constexpr PCD_SETTERS<Space...> Setters{DxePcdSet<UINT8, Space...>,  DxePcdSet<UINT16, Space...>,
@@ -104,7 +108,8 @@ constexpr EFI_GET_PCD_INFO_PROTOCOL StandardInfoProtocol{DxePcdGetInfo, DxePcdGe
 // Two at a time, so that whoever hears of one finds the other.
 template <typename First, typename Second>
 EFI_STATUS InstallPair(EFI_HANDLE& Handle, const First& Own, const Second& Standard) {
-  return gBS->InstallMultipleProtocolInterfaces(&Handle, &First::Guid, &Own, &Second::Guid, &Standard, nullptr);
+  return gBS->InstallMultipleProtocolInterfaces(&Handle, &First::Guid, &Own, &Second::Guid, &Standard,
+                                                nullptr);
 }
 
 void OnVariableWriteLockArrival(EFI_EVENT, void*) {

@@ -83,7 +83,8 @@ EFI_STATUS PcdStore::Store(UINTN TokenNumber, ByteSpan Data) {
 EFI_STATUS PcdStore::PcdRegisterSetCallback(TokenName Name, PCD_SET_CALLBACK Callback) {
   const HeldLock Held(mPcdDatabaseLock);
   Vector<SET_CALLBACK_ENTRY>& Entries = mCallbackFnTable[TRY(NumberOf(Name))];
-  if (FindIf(Entries, [&](const SET_CALLBACK_ENTRY& Entry) { return Entry.Callback == Callback; }) != nullptr) {
+  if (FindIf(Entries, [&](const SET_CALLBACK_ENTRY& Entry) { return Entry.Callback == Callback; }) !=
+      nullptr) {
     return EFI_SUCCESS;
   }
   return Entries.Append({Callback, ++mLastSerial});
@@ -92,14 +93,15 @@ EFI_STATUS PcdStore::PcdRegisterSetCallback(TokenName Name, PCD_SET_CALLBACK Cal
 EFI_STATUS PcdStore::PcdUnregisterSetCallback(TokenName Name, PCD_SET_CALLBACK Callback) {
   const HeldLock Held(mPcdDatabaseLock);
   Vector<SET_CALLBACK_ENTRY>& Entries = mCallbackFnTable[TRY(NumberOf(Name))];
-  const UINTN Removed = Entries.EraseIf([&](const SET_CALLBACK_ENTRY& Entry) { return Entry.Callback == Callback; });
+  const UINTN Removed =
+      Entries.EraseIf([&](const SET_CALLBACK_ENTRY& Entry) { return Entry.Callback == Callback; });
   return Removed != 0 ? EFI_SUCCESS : EFI_INVALID_PARAMETER;
 }
 
 std::optional<PcdStore::SET_CALLBACK_ENTRY> PcdStore::CallbackAfter(UINTN TokenNumber, UINT64 Serial) {
   const HeldLock Held(mPcdDatabaseLock);
-  const auto* Next =
-      FindIf(mCallbackFnTable[TokenNumber], [&](const SET_CALLBACK_ENTRY& Entry) { return Entry.Serial > Serial; });
+  const auto* Next = FindIf(mCallbackFnTable[TokenNumber],
+                            [&](const SET_CALLBACK_ENTRY& Entry) { return Entry.Serial > Serial; });
   return Next != nullptr ? std::optional(*Next) : std::nullopt;
 }
 

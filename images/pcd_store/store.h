@@ -33,7 +33,9 @@ private:
     UINT64 Serial;  // in the order of registration
   };
 
-  Result<UINTN> NumberOf(TokenName Name) const { return mPcdDatabase.PcdExTokenToLocal(Name.Space, Name.Number); }
+  Result<UINTN> NumberOf(TokenName Name) const {
+    return mPcdDatabase.PcdExTokenToLocal(Name.Space, Name.Number);
+  }
   std::optional<SET_CALLBACK_ENTRY> CallbackAfter(UINTN TokenNumber, UINT64 Serial);
   void PcdInvokeCallbacks(TokenName Name, UINTN TokenNumber, void* Data, UINTN Size);
   EFI_STATUS Store(UINTN TokenNumber, ByteSpan Data);

@@ -5,7 +5,8 @@
 
 namespace {
 
-EFI_STATUS ForEachTokenInAVariable(const PcdDatabase& Database, FunctionRef<EFI_STATUS(const PcdToken&)> Visit) {
+EFI_STATUS ForEachTokenInAVariable(const PcdDatabase& Database,
+                                   FunctionRef<EFI_STATUS(const PcdToken&)> Visit) {
   for (UINTN Number = 1; Number <= Database.TokenCount(); ++Number) {
     if (const Result<PcdToken> Token = Database.PcdLocalTokenOf(Number); Token && Token->Variable()) {
       TRY(Visit(*Token));
@@ -44,7 +45,8 @@ void ReadHiiVariable(const PcdToken& Token, UINTN WantedSize) {
   const Buffer Contents = Name ? OrEmpty(ReadVariableIntoPool(*Name, *Field.Vendor)) : Buffer();
   const UINTN Needed = Token.IsBuffer() ? WantedSize : Token.Size();
   if (Contents.size() >= Field.Offset + Needed) {
-    CopyBytes(Needed != 0 ? Token.Room().first(Needed) : Token.Room(), ByteSpan(Contents).subspan(Field.Offset));
+    CopyBytes(Needed != 0 ? Token.Room().first(Needed) : Token.Room(),
+              ByteSpan(Contents).subspan(Field.Offset));
   }
 }
 
@@ -62,12 +64,14 @@ EFI_STATUS WriteHiiVariable(const PcdDatabase& Database, const VariableField& Fi
   }
   TRY(PlaceAt(Contents, Field.Offset, Data));
   const UINT32 OwnAttributes = Old ? Old->Attributes : PersistentVariable;
-  return WriteVariable(Name, *Field.Vendor, Field.Attributes != 0 ? Field.Attributes : OwnAttributes, Contents);
+  return WriteVariable(Name, *Field.Vendor, Field.Attributes != 0 ? Field.Attributes : OwnAttributes,
+                       Contents);
 }
 
 void LockReadOnlyHiiVariables(const PcdDatabase& Database, const VARIABLE_WRITE_LOCK_PROTOCOL& VariableLock) {
   Ignore(ForEachTokenInAVariable(Database, [&](const PcdToken& Token) {
-    const EFI_STATUS Status = Token.Variable()->ReadOnly ? RequestLock(VariableLock, *Token.Variable()) : EFI_SUCCESS;
+    const EFI_STATUS Status =
+        Token.Variable()->ReadOnly ? RequestLock(VariableLock, *Token.Variable()) : EFI_SUCCESS;
     if (IsError(Status)) {
       PrintDebugMessage(DEBUG_ERROR, "\nASSERT_EFI_ERROR (Status = %r)\n", Status);
     }

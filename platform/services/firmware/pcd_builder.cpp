@@ -84,7 +84,8 @@ private:
 
   UINT32 WriteSkuHead(const PcdTokenPlan& Token, UINT32 Entries) {
     const UINT32 Head = Position(mImage);
-    mImage.Write(SKU_TOKEN_HEAD{Entries, Head + UINT32{sizeof(SKU_TOKEN_HEAD)}}).Write<UINT64>(Token.Values.size());
+    mImage.Write(SKU_TOKEN_HEAD{Entries, Head + UINT32{sizeof(SKU_TOKEN_HEAD)}})
+        .Write<UINT64>(Token.Values.size());
     for (const PcdValue& Value : Token.Values) {
       mImage.Write(Value.Sku);
     }

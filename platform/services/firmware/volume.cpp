@@ -21,7 +21,8 @@ EFI_STATUS Deliver(ByteSpan Contents, void*& Data, UINTN& Size) {
     Data = AllocatePoolCopy(Contents.size(), Contents.data());
     return Data != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
   }
-  return CopyBytes(MutableBytesAt(Data, Room), Contents) < Contents.size() ? EFI_WARN_BUFFER_TOO_SMALL : EFI_SUCCESS;
+  return CopyBytes(MutableBytesAt(Data, Room), Contents) < Contents.size() ? EFI_WARN_BUFFER_TOO_SMALL
+                                                                           : EFI_SUCCESS;
 }
 
 }  // namespace
@@ -40,7 +41,9 @@ EFI_STATUS FirmwareVolume::AddSection(const EFI_GUID& File, EFI_SECTION_TYPE Typ
   return mSections.Append({File, Type, std::move(Contents)});
 }
 
-bool FirmwareVolume::HasFile(const EFI_GUID& File) const { return Find(File, EFI_SECTION_ALL, 0).has_value(); }
+bool FirmwareVolume::HasFile(const EFI_GUID& File) const {
+  return Find(File, EFI_SECTION_ALL, 0).has_value();
+}
 
 EFI_STATUS FirmwareVolume::Install(const EFI_GUID& Name) {
   auto Node = MakeDevicePathNode<MEDIA_FW_VOL_DEVICE_PATH>();
@@ -95,9 +98,9 @@ Result<Buffer> FirmwareVolume::WholeFile(const EFI_GUID& File) const {
 }
 
 // Without Data, the caller asks only about the file.
-EFI_STATUS FirmwareVolume::ReadFile(const EFI_FIRMWARE_VOLUME2_PROTOCOL* This, const EFI_GUID* Name, void** Data,
-                                    UINTN* Size, EFI_FV_FILETYPE* FoundType, EFI_FV_FILE_ATTRIBUTES* Attributes,
-                                    UINT32* AuthenticationStatus) {
+EFI_STATUS FirmwareVolume::ReadFile(const EFI_FIRMWARE_VOLUME2_PROTOCOL* This, const EFI_GUID* Name,
+                                    void** Data, UINTN* Size, EFI_FV_FILETYPE* FoundType,
+                                    EFI_FV_FILE_ATTRIBUTES* Attributes, UINT32* AuthenticationStatus) {
   if (Name == nullptr || Size == nullptr || FoundType == nullptr || Attributes == nullptr ||
       AuthenticationStatus == nullptr) {
     return EFI_INVALID_PARAMETER;

@@ -1,7 +1,9 @@
 #include "services/startup/drivers.h"
 
 #include "base/debug.h"
+#include "base/variable.h"
 #include "device_path/file_loader.h"
+#include "firmware/description_preference.h"
 #include "firmware/file_guids.h"
 #include "services/firmware/pcd_builder.h"
 #include "services/firmware/volume.h"
@@ -18,6 +20,15 @@ EFI_STATUS AddPcdDatabase() {
   return gVolume->AddSection(gPcdStoreImageGuid, EFI_SECTION_RAW, TRY(BuildPlatformPcdImage()));
 }
 
+// A new machine comes with the device tree chosen. HwDescSelect would decide the same, but with a warning on
+// the debug port, which may be the console.
+void StoreFactoryPreference() {
+  if (StatusOf(ReadVariable(PreferenceVariable, gHwDescSelectFormSetGuid)) == EFI_NOT_FOUND) {
+    Ignore(WriteVariable(PreferenceVariable, gHwDescSelectFormSetGuid, PreferenceAttributes,
+                         BytesOf(DT_ACPI_PREF_DATA{Description::DeviceTree})));
+  }
+}
+
 // Moves the machine's tree out of the configuration table, so that what an operating system finds there is
 // HwDescSelect's choice.
 EFI_STATUS TakeDeviceTree() {
@@ -28,6 +39,7 @@ EFI_STATUS TakeDeviceTree() {
   }
   Buffer Blob = TRY(Buffer::CopyOf(BytesAt(Tree, std::byteswap(Header.TotalSize))));
   TRY(gVolume->AddSection(gDefaultDtbFileGuid, EFI_SECTION_RAW, std::move(Blob)));
+  StoreFactoryPreference();
   return gBS->InstallConfigurationTable(&EFI_DTB_TABLE_GUID, nullptr);
 }
 
@@ -53,7 +65,8 @@ EFI_STATUS StartDriver(ImageFolder Folder, const Driver& Next) {
     return Code.error() == EFI_NOT_FOUND ? EFI_SUCCESS : Code.error();
   }
   TRY(gVolume->AddSection(Next.File, EFI_SECTION_PE32, std::move(Code->Bytes)));
-  TRY(gVolume->AddSection(Next.File, EFI_SECTION_USER_INTERFACE, TRY(Buffer::CopyOf(Next.Name.BytesWithTerminator()))));
+  TRY(gVolume->AddSection(Next.File, EFI_SECTION_USER_INTERFACE,
+                          TRY(Buffer::CopyOf(Next.Name.BytesWithTerminator()))));
 
   const EFI_HANDLE Image = TRY(gVolume->LoadImage(Next.File));
   if (Next.AddData != nullptr) {

@@ -5,8 +5,8 @@
 #include "base/protocol.h"
 #include "base/string.h"
 #include "services/firmware/foundation.h"
-#include "services/startup/drivers.h"
 #include "services/hii/hii.h"
+#include "services/startup/drivers.h"
 #include "uefi/loaded_image.h"
 
 namespace services {

@@ -24,8 +24,10 @@ EFI_STATUS ShowImagesFromFirmwareVolumes() {
   for (const EFI_HANDLE Handle : TRY(HandlesWith<EFI_LOADED_IMAGE_PROTOCOL>())) {
     const auto& Image = *TRY(ProtocolOn<EFI_LOADED_IMAGE_PROTOCOL>(Handle));
     if (Image.DeviceHandle != nullptr && HasProtocol<EFI_FIRMWARE_VOLUME2_PROTOCOL>(Image.DeviceHandle)) {
-      const auto Node = *TRY(DevicePathView::From(Image.FilePath)).FirstNode().As<MEDIA_FW_VOL_FILEPATH_DEVICE_PATH>();
-      const Buffer Name = TRY(ReadSectionFromFvHandle(Image.DeviceHandle, {Node.FvFileName, EFI_SECTION_USER_INTERFACE}));
+      const auto Node =
+          *TRY(DevicePathView::From(Image.FilePath)).FirstNode().As<MEDIA_FW_VOL_FILEPATH_DEVICE_PATH>();
+      const Buffer Name =
+          TRY(ReadSectionFromFvHandle(Image.DeviceHandle, {Node.FvFileName, EFI_SECTION_USER_INTERFACE}));
       PrintToConsole(u"driver: %s\n", PackedText::In(Name));
     }
   }
