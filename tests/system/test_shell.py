@@ -7,7 +7,7 @@ import pytest
 QUIET = "@echo -off\nfs0:\n"
 
 SCRIPTS = {
-    "variables": ('echo a "b  c" >v x # note\necho %x% ^%x% %unset%end', "a b c %x% end\n"),
+    "variables": ('echo a "b  c" >v x # note\necho %x% %unset%end ^%x%', "a b c end %x%\n"),
     "redirection and pipes": ("echo a >a f\necho b >>a f\ns dump < f\necho c | s dump", "610D0A620D0A\nFFFE63000D000A00\n"),
     "an application": (
         's.efi args "a b"\ns note\ns exit 8000000000000007\necho %lasterror% %noted%',

@@ -1,4 +1,10 @@
+#include "base/event.h"
+#include "base/protocol.h"
 #include "core_fixture.h"
+#include "hii/package_view.h"
+#include "hii/packages.h"
+#include "hii/string_package.h"
+#include "uefi/loaded_image.h"
 
 namespace {
 
@@ -30,8 +36,33 @@ TEST_F(HelpPageTest, ReadsAPageFromAFileWhoseFirstTitleNamesTheCommand) {
   });
 }
 
-TEST_F(HelpPageTest, AnImageWithoutAPageIsAFailureAndIsUnloaded) {
+namespace Msg {
+MESSAGE_TABLE;
+MESSAGE(Other, 2, u"no page");
+MESSAGE(Page, 3, u".TH s 0 \"sample\"\r\n.SH NAME\r\nfrom the image\r\n");
+}  // namespace Msg
+
+// Gives the newest image a package list, as firmware does for one that has such a resource.
+void AttachPackageList(EFI_EVENT, void* List) {
+  EFI_HANDLE Image = Must(HandlesWith<EFI_LOADED_IMAGE_PROTOCOL>()).back();
+  if (!HasProtocol<EFI_SHELL_PARAMETERS_PROTOCOL>(Image)) {
+    Ignore(gBS->InstallProtocolInterface(&Image, &EFI_HII_PACKAGE_LIST_PROTOCOL_GUID, EFI_NATIVE_INTERFACE, List));
+  }
+}
+
+TEST_F(HelpPageTest, LooksAmongTheStringsOfTheImageLast) {
   EXPECT_NE(Run("s help s").LastError, SHELL_SUCCESS);
+  EXPECT_OK(EndShell());
+
+  ASSERT_OK(HiiServicesConstructor(gImageHandle, gST));
+  constexpr auto Strings = StringPackages<EnglishOnly, Msg::Table>();
+  const HiiPackageList Published = Must(HiiPublishPackages(EnvironmentGuid, nullptr, {Strings}));
+  Buffer List = Must(HiiExportPackageList(Published.Handle()));
+  const Event Loaded = Must(Event::Create(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, AttachPackageList, List.data()));
+  void* Registration = nullptr;
+  ASSERT_OK(gBS->RegisterProtocolNotify(&EFI_LOADED_IMAGE_PROTOCOL::Guid, Loaded.Handle(), &Registration));
+  ExpectCases({{"s help s", "from the image\n"}, {"s help s USAGE", "", SHELL_NOT_FOUND}});
+  AllowLeaks();  // the lists that were attached
 }
 
 }  // namespace

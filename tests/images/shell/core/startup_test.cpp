@@ -113,6 +113,15 @@ TEST_F(NestedShellTest, StandsWhereItsParentStoodAndHandsItsVariablesBack) {
   EXPECT_EQ(Output("w %noted% %cwd%"), "[yes][FS0:]\n");
 }
 
+TEST_F(NestedShellTest, PrefersTheStartupScriptBesideItsImage) {
+  Volume().Write("sub/other.efi", Volume().Read("Shell.efi"));
+  Volume().Write("sub/startup.nsh", "@w beside\n@exit");
+  Volume().Write("startup.nsh", "@w root\n@exit");
+  EXPECT_EQ(Output("sub\\other -nomap -noversion -delay 0"), "\n[beside]\n");
+  Volume().Remove("sub/startup.nsh");
+  EXPECT_EQ(Output("sub\\other -nomap -noversion -delay 0"), "\n[root]\n");
+}
+
 TEST_F(NestedShellTest, EndsWithItsRedirectedInput) {
   Volume().Write("narrow", "w 1\r\nw 2");
   Volume().Write("wide", Ucs2File("w 1\r\nw 2\r\n"));
