@@ -43,11 +43,11 @@ EFI_STATUS SubstituteLine(const SHELL_SCRIPT& Script, String& Line) {
   return ReplacePositionalParameters(Line, Script.Argv);
 }
 
-EFI_STATUS RunWithoutEcho(std::u16string_view Command) {
+EFI_STATUS RunWithoutEcho(std::u16string_view Line) {
   const bool EchoWasOn = ShellCommandEchoIsOn();
   ShellCommandSetEcho(false);
-  const EFI_STATUS Status = RunCommandLine(Command);
-  if (Command != u"echo -off" && Command != u"echo -on") {
+  const EFI_STATUS Status = RunCommandLine(Line.substr(1));
+  if (Line != u"@echo -off" && Line != u"@echo -on") {
     ShellCommandSetEcho(EchoWasOn);
   }
   return Status;
@@ -78,11 +78,11 @@ bool RunCurrentLine(const SHELL_SCRIPT& Script) {
     ReportLineFailure(Status);
     return false;
   }
-  std::u16string_view Command = TrimStart(Line);
+  const std::u16string_view Command = TrimStart(Line);
   if (Command.empty() || Command.starts_with(u':')) {
     return true;
   }
-  return GoesOnAfter(ConsumePrefix(Command, u"@") ? RunWithoutEcho(Command) : RunWithEcho(Line));
+  return GoesOnAfter(Command.starts_with(u'@') ? RunWithoutEcho(Command) : RunWithEcho(Line));
 }
 
 void RunLines(SHELL_SCRIPT& Script) {

@@ -46,7 +46,8 @@ MESSAGE(Page, 3, u".TH s 0 \"sample\"\r\n.SH NAME\r\nfrom the image\r\n");
 void AttachPackageList(EFI_EVENT, void* List) {
   EFI_HANDLE Image = Must(HandlesWith<EFI_LOADED_IMAGE_PROTOCOL>()).back();
   if (!HasProtocol<EFI_SHELL_PARAMETERS_PROTOCOL>(Image)) {
-    Ignore(gBS->InstallProtocolInterface(&Image, &EFI_HII_PACKAGE_LIST_PROTOCOL_GUID, EFI_NATIVE_INTERFACE, List));
+    Ignore(gBS->InstallProtocolInterface(&Image, &EFI_HII_PACKAGE_LIST_PROTOCOL_GUID, EFI_NATIVE_INTERFACE,
+                                         List));
   }
 }
 
