@@ -17,6 +17,9 @@ SHELL_STATUS Invocation::Parse() {
   if (Status == EFI_VOLUME_CORRUPTED) {
     return Refuse(mCommon.UnknownFlag, Rejected());
   }
+  if (IsError(Status) && mCommon.OutOfMemory) {
+    return Fail(SHELL_OUT_OF_RESOURCES, mCommon.OutOfMemory);
+  }
   TRY(Status);
   return Expect(mCommand.Arguments);
 }

@@ -61,6 +61,7 @@ struct CommonMessages {
   StringId TooManyArguments;
   StringId InvalidArgument;  // and the word
   StringId SfoHeader;
+  StringId OutOfMemory = {};  // for a line that cannot be parsed; a set may do without
 };
 
 // One run of a command: its parsed arguments (`Has`, `Value`, `Arguments`), and the messages of its set
