@@ -13,7 +13,9 @@
 
 #include "uefi/types.h"
 
+// A status cannot be the value, because a failure would then pass for one.
 template <typename T>
+  requires(!std::is_same_v<T, EFI_STATUS> && !std::is_same_v<T, SHELL_STATUS>)
 using Result = std::expected<T, EFI_STATUS>;
 
 // An error on its way up. It becomes whatever the routine returns: `return Failure(EFI_NOT_FOUND);`.
