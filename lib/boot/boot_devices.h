@@ -7,5 +7,5 @@
 Result<LoadOptions> BmEnumerateBootDevices();
 
 // Deletes the automatic options whose devices have gone, and appends options for new devices. Unless it
-// could learn of every device and every stored option, it changes nothing.
+// could learn of every device and read the order, it changes nothing.
 void EfiBootManagerRefreshBootOptionList();
