@@ -2,6 +2,7 @@
 
 #include "base/byte_writer.h"
 #include "device_path/view.h"
+#include "hii/package_view.h"
 
 namespace services {
 namespace {
@@ -28,20 +29,16 @@ Result<PackageList> PackageList::Create(ByteSpan Bytes, EFI_HANDLE Driver) {
 }
 
 Result<PackageList> PackageList::Parse(ByteSpan Bytes) {
-  ByteReader Reader(Bytes);
+  const PackageListView List = TRY(PackageListView::Parse(Bytes));
   PackageList Parsed;
-  Parsed.mGuid = TRY(Reader.Read<EFI_HII_PACKAGE_LIST_HEADER>()).PackageListGuid;
-  for (;;) {
-    const auto Header = TRY(Reader.Peek<EFI_HII_PACKAGE_HEADER>());
-    if (Header.Type() == EFI_HII_PACKAGE_END) {
+  Parsed.mGuid = List.Guid;
+  for (const PackageView Next : List.Packages) {
+    if (Next.Type() == EFI_HII_PACKAGE_END) {
       return Parsed;
     }
-    if (Header.Length() < sizeof(Header)) {
-      return Failure(EFI_INVALID_PARAMETER);
-    }
-    const ByteSpan Next = TRY(Reader.Take(Header.Length()));
-    TRY(Parsed.Add(Header.Type(), TRY(Buffer::CopyOf(Next))));
+    TRY(Parsed.Add(Next.Type(), TRY(Buffer::CopyOf(Next.Bytes()))));
   }
+  return Failure(EFI_INVALID_PARAMETER);
 }
 
 EFI_STATUS PackageList::Add(UINT8 Type, Buffer Bytes) {
