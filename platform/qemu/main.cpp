@@ -8,6 +8,8 @@
 #include "base/text.h"
 #include "device_path/view.h"
 #include "qemu/keyboard.h"
+#include "qemu/languages.h"
+#include "qemu/serial_port.h"
 #include "qemu/waiting.h"
 #include "services/startup/startup.h"
 #include "uefi/device_path_nodes.h"
@@ -58,6 +60,8 @@ Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, Keyboard& Keys) {
   Ignore(gBS->SetWatchdogTimer(0, 0, 0, nullptr));
   TRY(ReplaceWaitForEvent());
   TRY(Keys.Install());
+  TRY(ReplaceLanguageList());
+  TRY(InstallSerialPort());
   return FolderOf(Image);
 }
 

@@ -4,6 +4,8 @@
 
 #include "base/protocol.h"
 #include "base/string.h"
+#include "services/board/board.h"
+#include "services/board/path_text.h"
 #include "services/firmware/foundation.h"
 #include "services/hii/hii.h"
 #include "services/startup/drivers.h"
@@ -20,8 +22,16 @@ struct Service {
 // Each may use those before it.
 constexpr Service Services[] = {
     {InstallFoundation, RemoveFoundation},
+    {InstallPathText, RemovePathText},
     {InstallHii, RemoveHii},
 };
+
+// Something for the boot manager menu to start. The path names no device, since the volume's place
+// depends on how many others there are.
+EFI_STATUS OfferShell(ImageFolder Folder) {
+  const DevicePath Path = TRY(ImageFolder{nullptr, Folder.Path}.PathOf(u"Shell.efi"));
+  return OfferFirstBootOption(u"Shell", Path);
+}
 
 }  // namespace
 
@@ -69,6 +79,10 @@ EFI_STATUS RunApplication(ImageFolder Folder, std::u16string_view FileName, std:
 
 EFI_STATUS StartSystem(ImageFolder Folder, std::u16string_view FileName, std::u16string_view LoadOptions) {
   TRY(InstallServices());
+  DescribeBoard();
+  if (FileName == u"SetupApp.efi") {
+    Ignore(OfferShell(Folder));
+  }
   Ignore(StartDrivers(Folder));
   ConnectDevices();
   return RunApplication(Folder, FileName, LoadOptions);

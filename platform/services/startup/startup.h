@@ -33,7 +33,8 @@ void ConnectDevices();
 EFI_STATUS RunApplication(ImageFolder Folder, std::u16string_view FileName,
                           std::u16string_view LoadOptions = {});
 
-// All of the above, in order. The application runs even without a driver: it is what a user repairs with.
+// All of the above, in order, on a board that has been described (services/board/board.h).
+// The application runs even without a driver: it is what a user repairs with.
 EFI_STATUS StartSystem(ImageFolder Folder, std::u16string_view FileName,
                        std::u16string_view LoadOptions = {});
 

@@ -1,0 +1,19 @@
+// The variables in which a board's firmware says what the board has, and its factory settings.
+#pragma once
+
+#include "base/text_view.h"
+#include "device_path/view.h"
+
+namespace services {
+
+inline constexpr ZStringView LanguageListVariable = u"PlatformLangCodes";
+inline constexpr AsciiZStringView LanguageList = "en-US;fr-FR";
+
+// Publishes the languages and the consoles. Choices that are stored stay; the others get their defaults.
+// It is for good, and it does what it can: a machine without them still starts.
+void DescribeBoard();
+
+// Stores this as the first boot option, on a machine that has none.
+EFI_STATUS OfferFirstBootOption(std::u16string_view Description, DevicePathView Path);
+
+}  // namespace services
