@@ -8,7 +8,8 @@ namespace {
 
 constinit decltype(EFI_RUNTIME_SERVICES::GetVariable) gFirmwareGetVariable = nullptr;
 
-EFI_STATUS GetVariable(const CHAR16* Name, const EFI_GUID* Vendor, UINT32* Attributes, UINTN* Size, void* Data) {
+EFI_STATUS GetVariable(const CHAR16* Name, const EFI_GUID* Vendor, UINT32* Attributes, UINTN* Size,
+                       void* Data) {
   if (Vendor == nullptr || Size == nullptr || !IsSameGuid(Vendor, &EFI_GLOBAL_VARIABLE) ||
       ZStringView(Name) != services::LanguageListVariable) {
     return gFirmwareGetVariable(Name, Vendor, Attributes, Size, Data);

@@ -8,7 +8,9 @@ namespace host {
 namespace {
 
 OwnedPath PathOfPort(UINT32 Uid) {
-  return OwnedPath().Append(ACPI_HID_DEVICE_PATH{.HID = serial::PcPortHid, .UID = Uid}).Append(serial::DefaultUartNode);
+  return OwnedPath()
+      .Append(ACPI_HID_DEVICE_PATH{.HID = serial::PcPortHid, .UID = Uid})
+      .Append(serial::DefaultUartNode);
 }
 
 }  // namespace

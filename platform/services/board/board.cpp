@@ -84,8 +84,8 @@ EFI_STATUS OfferFirstBootOption(std::u16string_view Description, DevicePathView 
   if (!IsAbsent(OrderVariableName(LoadOptionTypeBoot))) {
     return EFI_SUCCESS;
   }
-  LOAD_OPTION_RECORD Option = TRY(
-      EfiBootManagerMakeLoadOption(LoadOptionNumberNone, LoadOptionTypeBoot, LOAD_OPTION_ACTIVE, Description, Path));
+  LOAD_OPTION_RECORD Option = TRY(EfiBootManagerMakeLoadOption(LoadOptionNumberNone, LoadOptionTypeBoot,
+                                                               LOAD_OPTION_ACTIVE, Description, Path));
   return EfiBootManagerInsertLoadOption(Option);
 }
 
