@@ -11,6 +11,7 @@
 #include "firmware/timer.h"
 #include "host/core/core.h"
 #include "support/firmware_volume.h"
+#include "support/hob_list.h"
 #include "uefi/splash_logo.h"
 
 namespace {
@@ -133,22 +134,16 @@ using BootRecords = BootTest;
 
 TEST_F(BootRecords, MemoryTypesGrowAtOnceAndShrinkOnlyWithDefaultSettings) {
   // The block's list has no terminator.
-  struct {
-    EFI_HOB_HANDOFF_INFO_TABLE HandOff{{EFI_HOB_TYPE_HANDOFF, sizeof(HandOff)}};
-    EFI_HOB_GUID_TYPE Block{{EFI_HOB_TYPE_GUID_EXTENSION, 32}, gMemoryTypeInfoVariableGuid};
-    MemoryTypeInformation Previous{EfiACPIMemoryNVS};
-    EFI_HOB_GENERIC_HEADER End{EFI_HOB_TYPE_END_OF_HOB_LIST, 8};
-  } Hobs;
+  auto& Hobs = Machine().Attach<TestHobList>(gMemoryTypeInfoVariableGuid, Bytes(8));
   MemoryTypeInformation Current[] = {{EfiLoaderCode, 9}, {EfiACPIMemoryNVS}, {EfiMaxMemoryType}};
-  ASSERT_OK(gBS->InstallConfigurationTable(&EFI_HOB_LIST_GUID, &Hobs));
   ASSERT_OK(gBS->InstallConfigurationTable(&gMemoryTypeInfoVariableGuid, Current));
   ASSERT_OK(HobListConstructor(gImageHandle, gST));
   const std::tuple<EFI_BOOT_MODE, UINT32, UINT32, std::optional<UINT32>> Cases[] = {
       {0, 100, 100, {}}, {0, 100, 120, 150}, {0, 0, 2, 4},       {0, 0, 0, {}},
       {0, 200, 100, {}}, {4, 200, 100, 125}, {4, 150, 100, 150}, {0x20, 100, 120, {}}};
   for (const auto& [Mode, Previous, Needed, Written] : Cases) {
-    Hobs.HandOff.BootMode = Mode;
-    Hobs.Previous.NumberOfPages = Previous;
+    Hobs.Head().HandOff.BootMode = Mode;
+    StoreUnaligned(Hobs.Data().data(), MemoryTypeInformation{EfiACPIMemoryNVS, Previous});
     Current[1].NumberOfPages = Needed;
     PutVariable(u"MemoryTypeInformation", gMemoryTypeInfoVariableGuid, {1}, 3);
     BmUpdateMemoryTypeInformation(true);

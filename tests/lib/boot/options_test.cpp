@@ -2,6 +2,7 @@
 #include "boot/description.h"
 #include "boot/variable_report.h"
 #include "boot_fixture.h"
+#include "support/stand_in.h"
 #include "uefi/disk_info.h"
 #include "uefi/variable_lock.h"
 
@@ -97,12 +98,11 @@ TEST_F(OptionStore, NoFaultLosesAnOptionOrItsPlace) {
 TEST_F(OptionStore, RecoveryOptionsAreLockedVolatileAndSorted) {
   static Texts Locked;
   Locked.clear();
-  VARIABLE_WRITE_LOCK_PROTOCOL Locks{[](auto*, const CHAR16* Name, auto*) {
+  static VARIABLE_WRITE_LOCK_PROTOCOL Locks{[](auto*, const CHAR16* Name, auto*) {
     Locked.push_back(host::ToUtf8(Name));
     return EFI_SUCCESS;
   }};
-  ASSERT_OK(gBS->ReinstallProtocolInterface(Must(HandlesWith(Locks.Guid))[0], &Locks.Guid,
-                                            Must(LocateProtocol(Locks.Guid)), &Locks));
+  InstallStandIn(Locks);
   for (const auto& [Number, Name] : {std::pair{2, u"c"}, {0, u"a"}, {1, u"b"}}) {
     EXPECT_OK(BmSetLoadOptionVariable(Must(
         EfiBootManagerMakeLoadOption(Number, LoadOptionTypePlatformRecovery, 1, Name, PathOf("Pci(1,0)")))));
