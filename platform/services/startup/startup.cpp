@@ -6,6 +6,7 @@
 #include "base/string.h"
 #include "services/board/board.h"
 #include "services/board/path_text.h"
+#include "services/browser/browser.h"
 #include "services/firmware/foundation.h"
 #include "services/hii/hii.h"
 #include "services/startup/drivers.h"
@@ -24,6 +25,7 @@ constexpr Service Services[] = {
     {InstallFoundation, RemoveFoundation},
     {InstallPathText, RemovePathText},
     {InstallHii, RemoveHii},
+    {InstallBrowser, RemoveBrowser},
 };
 
 // Something for the boot manager menu to start. The path names no device, since the volume's place

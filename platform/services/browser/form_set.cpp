@@ -1,0 +1,187 @@
+#include "services/browser/form_set.h"
+
+namespace services::browser {
+namespace {
+
+constexpr std::array QuestionCodes{EFI_IFR_ONE_OF_OP, EFI_IFR_CHECKBOX_OP,     EFI_IFR_NUMERIC_OP,
+                                   EFI_IFR_STRING_OP, EFI_IFR_ORDERED_LIST_OP, EFI_IFR_ACTION_OP,
+                                   EFI_IFR_REF_OP};
+constexpr std::array OtherStatementCodes{EFI_IFR_SUBTITLE_OP, EFI_IFR_TEXT_OP, EFI_IFR_GUID_OP};
+
+// Sorts the opcodes of one form set. Those it does not know are passed over.
+class Parser {
+public:
+  explicit Parser(FormSet& Target) : mSet(Target) {}
+
+  // OpCodes begin with the form set's own.
+  EFI_STATUS Parse(OpCodeSequence OpCodes) {
+    for (const OpCodeView OpCode : OpCodes) {
+      if (OpCode.Code() == EFI_IFR_END_OP) {
+        mScopes.Erase(mScopes.size() - 1);
+      } else {
+        Scope Inside = mScopes.empty() ? Scope{} : mScopes.back();
+        TRY(Take(OpCode, Inside));
+        if (OpCode.OpensScope()) {
+          TRY(mScopes.Append(Inside));
+        }
+      }
+      if (mScopes.empty()) {
+        break;
+      }
+    }
+    return EFI_SUCCESS;
+  }
+
+private:
+  struct Scope {
+    Guard SuppressedBy;
+    bool InForm = false;
+    bool InSubtitle = false;
+    std::optional<UINTN> Question;  // in the last form
+  };
+
+  // Here is where the opcode stands, and becomes what holds inside it.
+  EFI_STATUS Take(OpCodeView OpCode, Scope& Here) {
+    const UINT8 Code = OpCode.Code();
+    if (Contains(QuestionCodes, Code) || Contains(OtherStatementCodes, Code)) {
+      mInCondition = false;
+      return TakeStatement(OpCode, Here);
+    }
+    switch (Code) {
+      case EFI_IFR_FORM_SET_OP: return mSet.Heading.Append(OpCode);
+      case EFI_IFR_VARSTORE_OP:
+      case EFI_IFR_VARSTORE_EFI_OP: return mSet.VarStores.Append(OpCode);
+      case EFI_IFR_FORM_OP: {
+        const auto Fields = OpCode.Padded<EFI_IFR_FORM>();
+        mInCondition = false;
+        Here = {.SuppressedBy = Here.SuppressedBy, .InForm = true};
+        return mSet.Forms.Append({.Id = Fields.FormId, .Title = Fields.FormTitle});
+      }
+      case EFI_IFR_SUPPRESS_IF_OP:
+        mInCondition = true;
+        return mSet.Conditions.Append(
+            {.Enclosing = std::exchange(Here.SuppressedBy, mSet.Conditions.size())});
+      case EFI_IFR_ONE_OF_OPTION_OP: mInCondition = false; return TakeOption(OpCode, Here);
+      default:
+        return mInCondition && Here.SuppressedBy ? mSet.Conditions[*Here.SuppressedBy].Terms.Append(OpCode)
+                                                 : EFI_SUCCESS;
+    }
+  }
+
+  EFI_STATUS TakeStatement(OpCodeView OpCode, Scope& Here) {
+    if (!Here.InForm) {
+      return OpCode.Code() == EFI_IFR_GUID_OP ? mSet.Heading.Append(OpCode) : EFI_SUCCESS;
+    }
+    Form& Owner = mSet.Forms.back();
+    Statement Taken{OpCode, Owner.Id, Here.SuppressedBy, Here.InSubtitle};
+    Here.InSubtitle |= OpCode.Code() == EFI_IFR_SUBTITLE_OP;
+    Here.Question = Owner.Statements.size();
+    return Owner.Statements.Append(std::move(Taken));
+  }
+
+  EFI_STATUS TakeOption(OpCodeView OpCode, const Scope& Here) {
+    if (!Here.Question || *Here.Question >= mSet.Forms.back().Statements.size()) {
+      return EFI_SUCCESS;
+    }
+    return mSet.Forms.back().Statements[*Here.Question].Options.Append(OpCode);
+  }
+
+  FormSet& mSet;
+  Vector<Scope> mScopes;
+  bool mInCondition = false;  // between a suppress-if and the first thing that it governs
+};
+
+}  // namespace
+
+bool Statement::IsQuestion() const { return Contains(QuestionCodes, OpCode.Code()); }
+
+EFI_IFR_QUESTION_HEADER Statement::Question() const {
+  return IsQuestion() ? OpCode.Question() : EFI_IFR_QUESTION_HEADER{};
+}
+
+UINT8 Statement::ValueType() const {
+  switch (OpCode.Code()) {
+    case EFI_IFR_ONE_OF_OP:
+    case EFI_IFR_NUMERIC_OP: return OpCode.Padded<EFI_IFR_NUMERIC>().Flags & EFI_IFR_NUMERIC_SIZE;
+    case EFI_IFR_CHECKBOX_OP: return EFI_IFR_TYPE_BOOLEAN;
+    case EFI_IFR_STRING_OP: return EFI_IFR_TYPE_STRING;
+    case EFI_IFR_ORDERED_LIST_OP: return EFI_IFR_TYPE_BUFFER;
+    case EFI_IFR_ACTION_OP: return EFI_IFR_TYPE_ACTION;
+    case EFI_IFR_REF_OP: return EFI_IFR_TYPE_REF;
+    default: return EFI_IFR_TYPE_OTHER;
+  }
+}
+
+UINTN Statement::ValueWidth() const {
+  switch (ValueType()) {
+    case EFI_IFR_TYPE_STRING: return OpCode.Padded<EFI_IFR_STRING>().MaxSize * sizeof(CHAR16);
+    case EFI_IFR_TYPE_BUFFER:
+      return Options.empty() ? 0
+                             : OpCode.Padded<EFI_IFR_ORDERED_LIST>().MaxContainers *
+                                   IfrValueWidth(Options.front().Padded<EFI_IFR_ONE_OF_OPTION>().Type);
+    default: return IfrValueWidth(ValueType());
+  }
+}
+
+std::optional<EFI_IFR_TYPE_VALUE> Statement::DefaultValue() const {
+  if (const auto CheckBox = OpCode.As<EFI_IFR_CHECKBOX>()) {
+    EFI_IFR_TYPE_VALUE Value{};
+    Value.Boolean = (CheckBox->Flags & EFI_IFR_CHECKBOX_DEFAULT) != 0;
+    return Value;
+  }
+  const OpCodeView* Marked = FindIf(Options, [](OpCodeView Option) {
+    return (Option.Padded<EFI_IFR_ONE_OF_OPTION>().Flags & EFI_IFR_OPTION_DEFAULT) != 0;
+  });
+  if (Marked == nullptr || OpCode.Code() != EFI_IFR_ONE_OF_OP) {
+    return std::nullopt;
+  }
+  return Marked->OptionValue();
+}
+
+StatementKey Form::KeyOf(const Statement& Own) const {
+  StatementKey Key{Own.Question().QuestionId};
+  Key.Namesakes = std::count_if(Statements.begin(), &Own, [&](const Statement& Other) {
+    return Other.Question().QuestionId == Key.Id;
+  });
+  return Key;
+}
+
+const Statement* Form::Find(StatementKey Key) const {
+  return FindIf(Statements, [&](const Statement& Candidate) {
+    return Candidate.Question().QuestionId == Key.Id && Key.Namesakes-- == 0;
+  });
+}
+
+Result<FormSet> FormSet::Read(EFI_HII_HANDLE Handle, const EFI_GUID& GuidOrClass) {
+  FormSet Set{.Handle = Handle, .Packages = TRY(HiiExportPackageList(Handle))};
+  const PackageListView List = TRY(PackageListView::Parse(Set.Packages));
+  for (const PackageView Package : List.Packages) {
+    const OpCodeSequence OpCodes = Package.OpCodes();
+    for (const OpCodeView OpCode : OpCodes) {
+      const auto Fields = OpCode.As<EFI_IFR_FORM_SET>();
+      if (Fields && (Fields->Guid == GuidOrClass || OpCode.IsFormSetOfClass(GuidOrClass))) {
+        Set.Guid = Fields->Guid;
+        TRY(Parser(Set).Parse(OpCodes.StartingAt(OpCode)));
+        return Set;
+      }
+    }
+  }
+  return Failure(EFI_NOT_FOUND);
+}
+
+const Form* FormSet::FindForm(EFI_FORM_ID Id) const {
+  return FindIf(Forms, [&](const Form& Candidate) { return Id == 0 || Candidate.Id == Id; });
+}
+
+const Statement* FormSet::FindQuestion(EFI_QUESTION_ID Id, EFI_FORM_ID Near) const {
+  const Statement* Found = nullptr;
+  for (const Form& Next : Forms) {
+    const Statement* Candidate = Next.Find({Id});
+    if (Candidate != nullptr && (Found == nullptr || Next.Id == Near)) {
+      Found = Candidate;
+    }
+  }
+  return Found;
+}
+
+}  // namespace services::browser

@@ -1,0 +1,43 @@
+#include "services/browser/goto_target.h"
+
+#include "base/text.h"
+#include "device_path/text.h"
+#include "hii/strings.h"
+#include "services/browser/form_driver.h"
+
+namespace services::browser {
+namespace {
+
+Result<FormSet> ReadIfAt(EFI_HII_HANDLE Handle, const EFI_GUID& Guid, std::u16string_view Path) {
+  if (!Path.empty()) {
+    const String Own = TRY(DevicePathToText(TRY(DevicePathOfHandle(TRY(FormDriver(Handle).Handle())))));
+    if (!EqualsIgnoreCase(Own.View(), Path)) {
+      return Failure(EFI_NOT_FOUND);
+    }
+  }
+  return FormSet::Read(Handle, Guid);
+}
+
+}  // namespace
+
+Result<FormSet> FindGotoTarget(const FormSet& From, const EFI_IFR_REF& Goto) {
+  const EFI_GUID Guid = Goto.FormSetId == EFI_GUID{} ? From.Guid : EFI_GUID(Goto.FormSetId);
+  String Path;
+  if (Goto.DevicePath != 0) {
+    Path = OrEmpty(HiiFetchString(From.Handle, StringId(Goto.DevicePath)));
+    if (Path.empty()) {
+      return Failure(EFI_INVALID_PARAMETER);
+    }
+  }
+  Vector<EFI_HII_HANDLE> Handles = TRY(HiiCollectPackageListHandles());
+  TRY(Handles.Insert(0, From.Handle));
+  for (const EFI_HII_HANDLE Handle : Handles) {
+    Result<FormSet> Found = ReadIfAt(Handle, Guid, Path.View());
+    if (Found || Found.error() == EFI_OUT_OF_RESOURCES) {
+      return Found;
+    }
+  }
+  return Failure(EFI_NOT_FOUND);
+}
+
+}  // namespace services::browser
