@@ -1,0 +1,147 @@
+#include "form_painter/display/console.h"
+
+#include <algorithm>
+
+#include "base/event.h"
+
+namespace painter {
+namespace {
+
+constexpr UINTN WideAttribute = 0x80;
+
+// Gathers characters, so that the console gets whole runs.
+class Output : Pinned {
+public:
+  ~Output() { Flush(); }
+
+  void Put(CHAR16 Character, UINTN Count = 1) {
+    for (; Count > 0; --Count) {
+      mRun[mLength++] = Character;
+      if (mLength == mRun.size() - 1) {
+        Flush();
+      }
+    }
+  }
+
+  void UseGlyphWidth(UINTN GlyphWidth) {
+    const UINTN Current = gST->ConOut->Mode->Attribute;
+    const UINTN Wanted = GlyphWidth > 1 ? Current | WideAttribute : Current & ~WideAttribute;
+    if (Wanted != Current) {
+      Flush();
+      SetColour(Wanted);
+    }
+  }
+
+private:
+  void Flush() {
+    if (mLength != 0) {
+      mRun[std::exchange(mLength, 0)] = CHAR_NULL;
+      Ignore(gST->ConOut->OutputString(gST->ConOut, mRun.data()));
+    }
+  }
+
+  std::array<CHAR16, 128> mRun;
+  UINTN mLength = 0;
+};
+
+bool StartAt(UINTN Column, UINTN Row) {
+  return Column == AtCursor || !IsError(gST->ConOut->SetCursorPosition(gST->ConOut, Column, Row));
+}
+
+void DrawEdge(const Box& Frame, UINTN Row, CHAR16 LeftCorner, CHAR16 RightCorner) {
+  if (StartAt(Frame.Left, Row)) {
+    Output Edge;
+    Edge.UseGlyphWidth(1);
+    Edge.Put(LeftCorner);
+    Edge.Put(BOXDRAW_HORIZONTAL, Frame.InnerWidth());
+    Edge.Put(RightCorner);
+  }
+}
+
+}  // namespace
+
+void SetColour(UINTN Attribute) { Ignore(gST->ConOut->SetAttribute(gST->ConOut, Attribute)); }
+void ShowCursor(bool Visible) { Ignore(gST->ConOut->EnableCursor(gST->ConOut, Visible)); }
+void MoveCursor(UINTN Column, UINTN Row) { Ignore(StartAt(Column, Row)); }
+
+SavedConsoleState::~SavedConsoleState() {
+  SetColour(mAttribute);
+  ShowCursor(mCursorVisible);
+}
+
+UINTN PrintAtPosition(UINTN Column, UINTN Row, TextLine Line, UINTN Width) {
+  if (!StartAt(Column, Row)) {
+    return 0;
+  }
+  Output Text;
+  UINTN GlyphWidth = Line.GlyphWidth;
+  UINTN Columns = 0;
+  Text.UseGlyphWidth(GlyphWidth);
+  for (const CHAR16 Character : Line.Text) {
+    if (IsGlyphMarker(Character)) {
+      GlyphWidth = GlyphWidthAfter(Character);
+      Text.UseGlyphWidth(GlyphWidth);
+    } else {
+      Text.Put(Character);
+      Columns += GlyphWidth;
+    }
+  }
+  if (Width > Columns) {
+    Text.UseGlyphWidth(1);
+    Text.Put(u' ', Width - Columns);
+  }
+  return Columns;
+}
+
+void CdlPrintStringAt(UINTN Column, UINTN Row, std::u16string_view Text) {
+  PrintAtPosition(Column, Row, {Text});
+}
+
+void CdlPrintStringAtWidth(UINTN Column, UINTN Row, std::u16string_view Text, UINTN Width) {
+  PrintAtPosition(Column, Row, {Text}, Width);
+}
+
+void CdlPrintCharAt(UINTN Column, UINTN Row, CHAR16 Character, UINTN Count) {
+  if (StartAt(Column, Row)) {
+    Output Text;
+    Text.UseGlyphWidth(1);
+    Text.Put(Character, Count);
+  }
+}
+
+void CdlClearLines(UINTN LeftColumn, UINTN RightColumn, UINTN TopRow, UINTN BottomRow, UINTN Attribute) {
+  SetColour(Attribute);
+  for (UINTN Row = TopRow; Row <= BottomRow; ++Row) {
+    PrintBlanks(LeftColumn, Row, Excess(RightColumn, LeftColumn));
+  }
+  MoveCursor(LeftColumn, TopRow);
+}
+
+void Box::DrawFrame() const {
+  DrawEdge(*this, Top, BOXDRAW_DOWN_RIGHT, BOXDRAW_DOWN_LEFT);
+  for (UINTN Row = Top + 1; Row < Bottom; ++Row) {
+    CdlPrintCharAt(Left, Row, BOXDRAW_VERTICAL);
+    CdlPrintCharAt(Right - 1, Row, BOXDRAW_VERTICAL);
+  }
+  DrawEdge(*this, Bottom, BOXDRAW_UP_RIGHT, BOXDRAW_UP_LEFT);
+}
+
+Result<EFI_INPUT_KEY> ReadKey() {
+  EFI_INPUT_KEY Key{};
+  TRY(gST->ConIn->ReadKeyStroke(gST->ConIn, &Key));
+  return Key;
+}
+
+EFI_INPUT_KEY ReadKeyWaiting() {
+  for (;;) {
+    const Result<EFI_INPUT_KEY> Key = ReadKey();
+    if (Key) {
+      return *Key;
+    }
+    if (Key.error() == EFI_NOT_READY) {
+      Ignore(WaitFor(gST->ConIn->WaitForKey));
+    }
+  }
+}
+
+}  // namespace painter

@@ -1,0 +1,139 @@
+#include "form_painter/menu/statement_drawing.h"
+
+#include "base/function_ref.h"
+#include "form_painter/display/console.h"
+#include "form_painter/values/clock_field.h"
+#include "form_painter/values/option_text.h"
+
+namespace painter {
+namespace {
+
+// How far left of a goto's prompt its marker stands.
+constexpr UINTN MarkerDistance = 2;
+
+class StatementDrawing {
+public:
+  StatementDrawing(const Layout& Columns, FP_MENU_OPTION& Option, const StatementStyle& Style)
+      : mColumns(Columns), mOption(Option), mStyle(Style) {}
+
+  void Draw(std::u16string_view Value) {
+    FpSetMenuColour(false);
+
+    // Where there is a value, it is that and not the prompt which is highlighted.
+    UINTN OptionLines =
+        IsDateOrTime(*mOption.Statement) ? DrawClockField(Value) : DrawOption(Value, mStyle.Highlight);
+    const UINTN PromptLines = DrawPrompt(mStyle.Highlight && Value.empty());
+    if (!mOption.SecondText.empty()) {
+      OptionLines = DrawOption(mOption.SecondText.View(), false);
+    }
+    if (FpHasOptionColumn(mOption)) {
+      for (UINTN Line = OptionLines; Line < PromptLines; ++Line) {
+        PrintBlanks(mOption.OptionCol, mOption.Row + Line, mColumns.OptionColumnWidth);
+      }
+      for (UINTN Line = PromptLines; Line < OptionLines; ++Line) {
+        BlankPromptSide(mOption.Row + Line);
+      }
+    }
+  }
+
+private:
+  void FpSetMenuColour(bool Highlight) const {
+    if (Highlight) {
+      SetColour(CdlHighlightColour);
+    } else if (mOption.GreyOut) {
+      SetColour(CdlGreyedTextColour);
+    } else {
+      SetColour(KindOf(*mOption.Statement) == EFI_IFR_SUBTITLE_OP ? CdlSubtitleColour : CdlFieldColour);
+    }
+  }
+
+  // Only the text itself is highlighted, not the blanks behind it.
+  void FpPrintMenuLine(UINTN Column, UINTN Row, TextLine Line, UINTN Width, bool Highlight) const {
+    if (!Highlight) {
+      PrintAtPosition(Column, Row, Line, Width);
+      return;
+    }
+    FpSetMenuColour(true);
+    const UINTN Printed = PrintAtPosition(Column, Row, Line);
+    FpSetMenuColour(false);
+    PrintBlanks(AtCursor, Row, Excess(Width, Printed));
+  }
+
+  // Passes on the lines that lie within the window, and gives their number.
+  UINTN DrawLines(LineCutter Lines, FunctionRef<void(UINTN Row, TextLine)> DrawLine) const {
+    UINTN Skipped = 0;
+    UINTN Row = mOption.Row;
+    while (const std::optional<TextLine> Line = Lines.CutLineToWidth()) {
+      if (Skipped < mStyle.SkipLine) {
+        ++Skipped;
+      } else if (Row <= mColumns.BottomRow()) {
+        DrawLine(Row++, *Line);
+      }
+    }
+    return Row - mOption.Row;
+  }
+
+  UINTN DrawOption(std::u16string_view Text, bool Highlight) {
+    const UINTN Width = mColumns.OptionColumnWidth;
+    mOption.Rows = std::max(mOption.Rows, RowsOf(Text, Width - 1));
+    return DrawLines({Text, Width - 1}, [&](UINTN Row, TextLine Line) {
+      FpPrintMenuLine(mOption.OptionCol, Row, Line, Width, Highlight);
+    });
+  }
+
+  // Only the last field blanks the rest of the column, so that each can be redrawn without the others.
+  UINTN DrawClockField(std::u16string_view Text) const {
+    const UINTN ColumnEnd = mColumns.OptionColumn() + mColumns.OptionColumnWidth;
+    const UINTN Room = Excess(ColumnEnd, mOption.OptionCol);
+    FpPrintMenuLine(mOption.OptionCol, mOption.Row, {ClipToColumns(Text, Room)}, mOption.Rows != 0 ? Room : 0,
+                    mStyle.Highlight);
+    return 1;
+  }
+
+  UINTN DrawPrompt(bool Highlight) const {
+    if (mOption.Prompt.empty()) {
+      BlankPromptSide(mOption.Row);
+      return 1;
+    }
+    return DrawLines(
+        {mOption.Prompt.View(), FpGetPromptWidth(mColumns, mOption).Text}, [&](UINTN Row, TextLine Line) {
+          PrintBlanks(mStyle.BeginCol, Row, mOption.PromptCol - mStyle.BeginCol);
+          if (KindOf(*mOption.Statement) == EFI_IFR_REF_OP && Row == mOption.Row) {
+            CdlPrintCharAt(mOption.PromptCol - MarkerDistance, Row, GEOMETRICSHAPE_RIGHT_TRIANGLE);
+          }
+          FpPrintMenuLine(mOption.PromptCol, Row, Line, PromptEnd() - mOption.PromptCol, Highlight);
+        });
+  }
+
+  void BlankPromptSide(UINTN Row) const { PrintBlanks(mStyle.BeginCol, Row, PromptEnd() - mStyle.BeginCol); }
+
+  // A modal form's prompts may be as wide as the form, but their blanks must not wipe out a value.
+  UINTN PromptEnd() const {
+    const PromptWidth Width = FpGetPromptWidth(mColumns, mOption);
+    return FpHasOptionColumn(mOption) ? mColumns.OptionColumn()
+                                      : mOption.PromptCol + Width.Text + Width.Extra;
+  }
+
+  const Layout& mColumns;
+  FP_MENU_OPTION& mOption;
+  const StatementStyle& mStyle;
+};
+
+}  // namespace
+
+void PlaceStatement(const Layout& Columns, FP_MENU_OPTION& Option, UINTN Row) {
+  Option.Row = Row;
+  Option.PromptCol = Columns.PromptColumn() + (Option.Nested ? Layout::NestingIndent : 0);
+  Option.OptionCol = Columns.OptionColumn();
+  if (IsDateOrTime(*Option.Statement)) {
+    Option.OptionCol += ClockField(*Option.Statement, Option.Part).Indent();
+  }
+}
+
+EFI_STATUS FpDrawStatement(const ShownForm& Form, FP_MENU_OPTION& Option, const StatementStyle& Style) {
+  const String Value = TRY(BuildOptionString(Form, *Option.Statement, Option.Part));
+  StatementDrawing(Form.Columns, Option, Style).Draw(Value.View());
+  return EFI_SUCCESS;
+}
+
+}  // namespace painter

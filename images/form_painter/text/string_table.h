@@ -1,0 +1,25 @@
+// Fetching strings, and a published string package whose texts are kept at hand.
+#pragma once
+
+#include "hii/strings.h"
+
+namespace painter {
+
+// A string that is missing comes as "!", so the only failure is a lack of memory.
+Result<String> FpGetToken(StringId Id, EFI_HII_HANDLE HiiHandle);
+
+// The texts are those of the platform's language at the time of loading.
+class StringTable {
+public:
+  static Result<StringTable> Load(const EFI_GUID& PackageListGuid, ByteSpan Packages, StringId Last);
+
+  explicit operator bool() const { return !mTexts.empty(); }
+  ZStringView operator[](StringId Id) const { return mTexts[Id.Value - FirstMessageId]; }
+  EFI_HII_HANDLE Handle() const { return mPackages.Handle(); }
+
+private:
+  HiiPackageList mPackages;
+  Vector<String> mTexts;
+};
+
+}  // namespace painter
