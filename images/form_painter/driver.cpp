@@ -25,14 +25,6 @@ EFI_STATUS FormPainterShowForm(FORM_DISPLAY_FORM* FormData, FORM_DISPLAY_USER_IN
 
 void FormPainterCloseDisplay() { CdlClearDisplayPage(); }
 
-struct FORM_PAINTER_PRIVATE {
-  UINTN Signature = Signature32("FDDV");
-  InstalledProtocol Handle;
-  FORM_PAINTER_PROTOCOL Protocol{FormPainterShowForm, FormPainterCloseDisplay, FormPainterConfirmChanges};
-};
-
-constinit FORM_PAINTER_PRIVATE gPrivate;
-
 struct HotKey {
   EFI_INPUT_KEY Key;
   UINT32 Action;
@@ -44,11 +36,22 @@ constexpr HotKey HotKeys[] = {
     {{SCAN_F9, CHAR_NULL}, FORM_ACTION_LOAD_DEFAULTS, Msg::DefaultsKey},
 };
 
+struct FORM_PAINTER_PRIVATE {
+  UINTN Signature = Signature32("FDDV");
+  InstalledProtocol Handle;
+  FORM_PAINTER_PROTOCOL Protocol{FormPainterShowForm, FormPainterCloseDisplay, FormPainterConfirmChanges};
+
+  // A browser may go on using these, so they are never freed, not even by an unload.
+  std::array<const CHAR16*, std::size(HotKeys)> HotKeyTexts{};
+};
+
+constinit FORM_PAINTER_PRIVATE gPrivate;
+
 EFI_STATUS RegisterHotKeys() {
   const FORM_BROWSER_HOTKEY_PROTOCOL* Browser = TRY(LocateProtocol<FORM_BROWSER_HOTKEY_PROTOCOL>());
   for (const HotKey& Entry : HotKeys) {
-    // The browser keeps the text.
-    const CHAR16* Help = TRY(TRY(FetchDisplayString(Entry.Help)).Release());
+    const CHAR16*& Help = gPrivate.HotKeyTexts[&Entry - HotKeys];
+    Help = TRY(TRY(FetchDisplayString(Entry.Help)).Release());
     Ignore(Browser->RegisterHotKey(&Entry.Key, Entry.Action, EFI_HII_DEFAULT_CLASS_STANDARD, Help));
   }
   return EFI_SUCCESS;

@@ -80,8 +80,13 @@ public:
     for (const Cell Which : {First, Second, Third}) {
       const UINTN Indent = Which == First ? Help.Arrows.size() : 0;
       PrintCell(mEdges[Which] + Indent, mEdges[Which + 1], mLowerRow, CdlString(Help.Lower[Which]));
+    }
+    for (const Cell Which : {First, Third, Second}) {
+      // The list of valid digits is wider than its cell, and runs on into the blank one beside it.
+      const bool RunsOn = Which == Second && Help.Upper[Third] == Blank;
       if (Help.Upper[Which]) {
-        PrintCell(mEdges[Which], mEdges[Which + 1], mUpperRow, CdlString(Help.Upper[Which]));
+        PrintCell(mEdges[Which], RunsOn ? mEdges.back() : mEdges[Which + 1], mUpperRow,
+                  CdlString(Help.Upper[Which]));
       }
     }
   }

@@ -1,0 +1,228 @@
+#include <random>
+
+#include "base/event.h"
+#include "painter_fixture.h"
+
+namespace {
+
+class Navigation : public PainterTest {
+protected:
+  // The window has 15 rows.
+  void AddItems(int First, int Last) {
+    for (int Count = First; Count <= Last; ++Count) {
+      Items.push_back(&AddAction(Numbered(u"Item ", Count)));
+    }
+  }
+
+  Statement& AddTallText(int Rows) {
+    Text Lines;
+    for (int Row = 1; Row <= Rows; ++Row) {
+      Lines += Numbered(u"Row ", Row) + u"\n";
+    }
+    return AddText(Lines);
+  }
+
+  struct Step {
+    const char* Keys;
+    const char* Highlight;
+    const char* TopRow;
+  };
+
+  void ExpectSteps(std::initializer_list<Step> Steps) {
+    for (const Step& Expected : Steps) {
+      Type(Expected.Keys);
+      EXPECT_EQ(Highlight(), Expected.Highlight) << Expected.Keys;
+      EXPECT_EQ(Screen().Row(4), std::string("   ") + Expected.TopRow) << Expected.Keys;
+    }
+  }
+
+  std::vector<Statement*> Items;
+};
+
+TEST_F(Navigation, PassesOverWhatCannotBeChosenAndWrapsRound) {
+  AddSubtitle(u"Top");
+  AddItems(1, 1);
+  AddAction(u"Locked").Attribute = FORM_STATEMENT_LOCKED;
+  AddAction(u"Read only").Attribute = FORM_STATEMENT_READ_ONLY;
+  AddText(u"");
+  AddDate({2024, 2, 9});
+  AddItems(2, 2);
+  AddSubtitle(u"Bottom");
+  Show();
+  ExpectSteps({{"{Left}{Right} +x{F1}", "Item 1", "Top"},
+               {"{Down}{Left}", "[02/", "Top"},
+               {"{Right}", "09/", "Top"},
+               {"{Right}{Right}", "2024]", "Top"},
+               {"V", "Item 2", "Top"},
+               {"v", "Item 1", "Top"},
+               {"{Up}", "Item 2", "Top"},
+               {"^", "[02/", "Top"},
+               {"{PgDn}", "Item 2", "Top"},
+               {"{PgUp}", "Item 1", "Top"}});
+  Type("{Enter}");
+  EXPECT_FALSE(IsRunning());
+  EXPECT_EQ(Input.SelectedStatement, Items[0]);
+  EXPECT_EQ(Input.Action, 0u);
+}
+
+TEST_F(Navigation, ScrollsByRowsAndByPages) {
+  AddItems(1, 40);
+  Show("{Down*16}");
+  ExpectScreen(R"(
+┌──────────────────────────────────────────────────────────────────────────────┐
+│                                  Test Form                                   │
+└──────────────────────────────────────────────────────────────────────────────┘
+                                                       ↑
+   Item 3
+   Item 4
+   Item 5
+   Item 6
+   Item 7
+   Item 8
+   Item 9
+   Item 10
+   Item 11
+   Item 12
+   Item 13
+   Item 14
+   Item 15
+   Item 16
+   Item 17
+                                                       ↓
+┌──────────────────────────────────────────────────────────────────────────────┐
+│                         F9=Reset to Defaults      F10=Save                   │
+│ ↑↓=Move Highlight       <Enter>=Select Entry      Esc=Exit                   │
+└──────────────────────────────────────────────────────────────────────────────┘
+)");
+  EXPECT_EQ(Screen().At({55, 3}).Attribute, 0x7C);
+  ExpectSteps({{"{Up*15}", "Item 2", "Item 2"},
+               {"{PgDn}", "Item 17", "Item 17"},
+               {"{PgDn}", "Item 32", "Item 32"},
+               {"{PgDn}", "Item 40", "Item 32"},
+               {"{PgUp}", "Item 17", "Item 17"},
+               {"{PgUp}{PgUp}", "Item 1", "Item 1"},
+               {"{Up}", "Item 40", "Item 26"},
+               {"{Down}", "Item 1", "Item 1"}});
+  Leave();
+}
+
+TEST_F(Navigation, TallStatementsScrollPartly) {
+  AddTallText(4);
+  AddItems(1, 12);
+  AddTallText(40).Attribute = FORM_STATEMENT_GREYED;
+  Show();
+  ExpectSteps({{"{Down*12}", "Item 12", "Row 2"},
+               {"{PgUp}", "Row 1Row 2Row 3Row 4", "Row 1"},
+               {"{PgDn}", "Item 12", "Item 12"},
+               {"{PgDn}", "", "Row 15"},
+               {"{PgDn}", "", "Row 30"},
+               {"{PgUp}", "", "Row 15"},
+               {"{PgUp}", "Item 12", "Item 12"}});
+  Leave();
+}
+
+TEST_F(Navigation, HighlightStaysWhileTextScrollsIn) {
+  AddItems(1, 15);
+  AddSubtitle(u"Note 1");
+  AddSubtitle(u"Note 2");
+  Show("{Down*14}");
+  ExpectSteps(
+      {{"{Down}", "Item 15", "Item 2"}, {"{Down}", "Item 15", "Item 3"}, {"{Down}", "Item 1", "Item 1"}});
+  Leave();
+}
+
+TEST_F(Navigation, FormsWithNothingToChooseOnlyEnd) {
+  Show("{Down}{Up}{PgDn}{PgUp}{Left}{Enter} +d");
+  EXPECT_EQ(Screen().Row(22),
+            "│                                                   Esc=Exit                   │");
+  Leave();
+  EXPECT_EQ(Input.SelectedStatement, nullptr);
+
+  Form.Attribute = FORM_DISPLAY_LOCKED;
+  AddItems(1, 2);
+  Form.HighlightedStatement = &Add(EncodeExtension<IFR_LABEL>(1));
+  Show("{Enter}");
+  EXPECT_EQ(Highlight(), "");
+  Leave();
+  EXPECT_EQ(Input.SelectedStatement, Items[1]);
+}
+
+TEST_F(Navigation, NamedStatementIsBroughtIntoView) {
+  AddItems(1, 30);
+  Statement& Date = AddDate({2024, 2, 9});
+  Form.HighlightedStatement = Items[24];
+  Show();
+  ExpectSteps({{"", "Item 25", "Item 11"}});
+  Leave();
+
+  Form.HighlightedStatement = &Date;
+  Show();
+  ExpectSteps({{"", "[02/", "Item 17"}});
+  Leave();
+}
+
+TEST_F(Navigation, RefreshComesBackToTheSamePlace) {
+  const Event Refresh = Must(Event::Create());
+  Form.RefreshEvent = Refresh.Handle();
+  AddTallText(3);
+  AddItems(1, 12);
+  AddDate({2024, 2, 9});
+  Show("{Down*13}{Right}");
+  Refresh.Signal();
+  Settle();
+  ASSERT_FALSE(IsRunning());
+  EXPECT_EQ(Input.Action, FORM_ACTION_NONE);
+
+  Show();
+  ExpectSteps({{"", "09/", "Row 2"}});
+  Leave();
+  Show();
+  ExpectSteps({{"", "Row 1Row 2Row 3", "Row 1"}});
+  Leave();
+}
+
+TEST_F(Navigation, EqualStatementsAreToldApartAndGrowthIsFollowed) {
+  Statement& Heading = AddSubtitle(u"Top");
+  const EncodedOpCode Same(EFI_IFR_TEXT{{}, {Id(u"Same").Value, 0}, 0});
+  Add(Same);
+  Statement& Second = Add(Same);
+  Complete("{Esc}");
+  Form.HighlightedStatement = &Second;
+  Complete("{Esc}");
+  EXPECT_EQ(Input.SelectedStatement, &Second);
+
+  for (int Count = 1; Count <= 20; ++Count) {
+    Add(EncodeAction(Question(Numbered(u"New ", Count)), {}), {}, &Heading.NestedStatements);
+  }
+  Show();
+  ExpectSteps({{"", "Same", "  New 8"}});
+  Leave();
+}
+
+TEST_F(Navigation, AnyKeysKeepTheHighlightInTheWindow) {
+  std::mt19937 Random(1);
+  for (int Round = 0; Round < 12; ++Round) {
+    NewForm();
+    for (int Count = 0; Count < 14; ++Count) {
+      switch (Random() % 6) {
+        case 0: AddTallText(1 + Random() % 20).Attribute = Random() % 2; break;
+        case 1: AddTime({1, 2, 3}).Attribute = Random() % 2; break;
+        case 2: AddString(0, 90, Field(Text(27 * (1 + Random() % 3), u'x'), 90)); break;
+        case 3: AddSubtitle(u"Subtitle"); break;
+        default: AddAction(u"Action");
+      }
+    }
+    Show();
+    const std::string Title = Screen().Row(0) + Screen().Row(1) + Screen().Row(2);
+    for (int Count = 0; Count < 60; ++Count) {
+      Type(std::array{"{Down}", "{Down}", "{Up}", "{Up}", "{PgDn}", "{PgUp}", "{Right}"}[Random() % 7]);
+      const Statement& Current = *Input.SelectedStatement;
+      const bool IsSelectable = Current.Attribute == 0 && painter::KindOf(Current) != EFI_IFR_SUBTITLE_OP;
+      ASSERT_EQ(!Highlight().empty(), IsSelectable) << Screen().Text();
+      ASSERT_EQ(Screen().Row(0) + Screen().Row(1) + Screen().Row(2), Title);
+    }
+    Leave();
+  }
+}
+
+}  // namespace
