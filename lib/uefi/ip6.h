@@ -33,10 +33,7 @@ struct [[gnu::packed]] EFI_IP6_HEADER {
 };
 static_assert(sizeof(EFI_IP6_HEADER) == 40);
 
-struct EFI_IP6_FRAGMENT_DATA {
-  UINT32 FragmentLength;
-  void* FragmentBuffer;
-};
+using EFI_IP6_FRAGMENT_DATA = NetworkFragment;
 
 struct EFI_IP6_RECEIVE_DATA {
   EFI_TIME TimeStamp;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "uefi/driver_model.h"
+#include "uefi/network_fragment.h"
 #include "uefi/simple_network.h"
 
 struct EFI_MANAGED_NETWORK_SERVICE_BINDING_PROTOCOL : EFI_SERVICE_BINDING_PROTOCOL {
@@ -40,10 +41,7 @@ struct EFI_MANAGED_NETWORK_RECEIVE_DATA {
 };
 static_assert(sizeof(EFI_MANAGED_NETWORK_RECEIVE_DATA) == 80);
 
-struct EFI_MANAGED_NETWORK_FRAGMENT_DATA {
-  UINT32 FragmentLength;
-  void* FragmentBuffer;
-};
+using EFI_MANAGED_NETWORK_FRAGMENT_DATA = NetworkFragment;
 
 struct EFI_MANAGED_NETWORK_TRANSMIT_DATA {
   const EFI_MAC_ADDRESS* DestinationAddress;  // null if the fragments begin with a media header

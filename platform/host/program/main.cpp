@@ -11,6 +11,7 @@
 #include "host/devices/terminal.h"
 #include "host/devices/text_console.h"
 #include "host/devices/unicode_collation.h"
+#include "host/devices/user_network.h"
 #include "host/program/options.h"
 #include "host/temporary_folder.h"
 #include "host/variable_file.h"
@@ -73,6 +74,7 @@ EFI_HANDLE AttachDevices(Machine& Computer, const Options& Chosen, const fs::pat
   AttachConsole(Computer, Chosen);
   Computer.Attach<UnicodeCollation>();
   Computer.Attach<SerialPort>();
+  Computer.Attach<UserNetworkPort>(Chosen.Tftp);
   UINT16 Index = 0;
   for (const fs::path& Folder : Chosen.Volumes) {
     Computer.Attach<FolderVolume>(Folder, VolumeOptions{.Index = Index++});

@@ -9,6 +9,8 @@
 #include "services/browser/browser.h"
 #include "services/firmware/foundation.h"
 #include "services/hii/hii.h"
+#include "services/network/deferred_calls.h"
+#include "services/network/network.h"
 #include "services/startup/drivers.h"
 #include "uefi/loaded_image.h"
 
@@ -26,6 +28,8 @@ constexpr Service Services[] = {
     {InstallPathText, RemovePathText},
     {InstallHii, RemoveHii},
     {InstallBrowser, RemoveBrowser},
+    {InstallDeferredCalls, RemoveDeferredCalls},
+    {InstallNetwork, RemoveNetwork},
 };
 
 // Something for the boot manager menu to start. The path names no device, since the volume's place

@@ -1,0 +1,197 @@
+#include "host/devices/ethernet_port.h"
+
+#include <algorithm>
+
+#include "base/result.h"
+
+namespace host {
+namespace {
+
+constexpr EFI_GUID ControllerGuid = "7D0B6E52-3C41-4F8A-9B27-5E1A84C3D690"_guid;
+constexpr UINT32 MediaHeaderSize = 14;
+constexpr UINT32 Mtu = 1500;
+constexpr UINTN ReceiveRingSize = 1024;
+
+constexpr auto NotOffered = [](auto...) { return EFI_UNSUPPORTED; };
+
+EFI_SIMPLE_NETWORK_MODE InitialMode(UINT8 Index) {
+  const EFI_MAC_ADDRESS Own{{0x52, 0x54, 0x00, 0x12, 0x34, static_cast<UINT8>(0x56 + Index)}};
+  return {.HwAddressSize = sizeof(MacAddress),
+          .MediaHeaderSize = MediaHeaderSize,
+          .MaxPacketSize = Mtu,
+          .ReceiveFilterMask = EFI_SIMPLE_NETWORK_RECEIVE_UNICAST | EFI_SIMPLE_NETWORK_RECEIVE_MULTICAST |
+                               EFI_SIMPLE_NETWORK_RECEIVE_BROADCAST | EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS |
+                               EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS_MULTICAST,
+          .MaxMCastFilterCount = MAX_MCAST_FILTER_CNT,
+          .CurrentAddress = Own,
+          .BroadcastAddress = {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+          .PermanentAddress = Own,
+          .IfType = EthernetIfType,
+          .MediaPresentSupported = true,
+          .MediaPresent = true};
+}
+
+}  // namespace
+
+EthernetPort::EthernetPort(Machine& Owner, UINT8 Index)
+    : mMachine(Owner),
+      mMode(InitialMode(Index)),
+      mPath(NumberedController(ControllerGuid, Index)
+                .Append(MAC_ADDR_DEVICE_PATH{.MacAddress = mMode.CurrentAddress, .IfType = mMode.IfType})),
+      mProtocol{{.Revision = EFI_SIMPLE_NETWORK_PROTOCOL_REVISION,
+                 .Start = Calls<&EthernetPort::Start>,
+                 .Stop = Calls<&EthernetPort::Stop>,
+                 .Initialize = Calls<&EthernetPort::Initialize>,
+                 .Reset = NotOffered,
+                 .Shutdown = Calls<&EthernetPort::Shutdown>,
+                 .ReceiveFilters = Calls<&EthernetPort::ReceiveFilters>,
+                 .StationAddress = NotOffered,
+                 .Statistics = NotOffered,
+                 .MCastIpToMac = NotOffered,
+                 .NvData = NotOffered,
+                 .GetStatus = Calls<&EthernetPort::GetStatus>,
+                 .Transmit = Calls<&EthernetPort::Transmit>,
+                 .Receive = Calls<&EthernetPort::Receive>,
+                 .Mode = &mMode},
+                this},
+      mHandle(Owner.Install(Owner.Install(nullptr, *mPath.Get()), mProtocol)) {}
+
+MacAddress EthernetPort::Address() const {
+  MacAddress Own;
+  std::copy_n(mMode.CurrentAddress.Addr.begin(), Own.size(), Own.begin());
+  return Own;
+}
+
+void EthernetPort::Arrive(std::span<const UINT8> Frame) {
+  if (mIsPlugged && Frame.size() >= MediaHeaderSize && Passes(Frame.first(sizeof(MacAddress))) &&
+      mArrived.size() < ReceiveRingSize) {
+    mArrived.emplace_back(Frame.begin(), Frame.end());
+  }
+}
+
+bool EthernetPort::Passes(std::span<const UINT8> Destination) const {
+  const auto IsOn = [this](UINT32 Filter) { return (mMode.ReceiveFilterSetting & Filter) != 0; };
+  const auto Is = [&](const EFI_MAC_ADDRESS& Other) {
+    return std::ranges::equal(Destination, std::span(Other.Addr).first(Destination.size()));
+  };
+  if (IsOn(EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS)) {
+    return true;
+  }
+  if (Is(mMode.BroadcastAddress)) {
+    return IsOn(EFI_SIMPLE_NETWORK_RECEIVE_BROADCAST);
+  }
+  if ((Destination[0] & 1) == 0) {
+    return IsOn(EFI_SIMPLE_NETWORK_RECEIVE_UNICAST) && Is(mMode.CurrentAddress);
+  }
+  return IsOn(EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS_MULTICAST) ||
+         (IsOn(EFI_SIMPLE_NETWORK_RECEIVE_MULTICAST) &&
+          std::ranges::any_of(std::span(mMode.MCastFilter).first(mMode.MCastFilterCount), Is));
+}
+
+EFI_STATUS EthernetPort::Require(EFI_SIMPLE_NETWORK_STATE State) const {
+  if (mMode.State == State) {
+    return EFI_SUCCESS;
+  }
+  return mMode.State == EfiSimpleNetworkStopped ? EFI_NOT_STARTED : EFI_DEVICE_ERROR;
+}
+
+EFI_STATUS EthernetPort::Start() {
+  if (mMode.State != EfiSimpleNetworkStopped) {
+    return EFI_ALREADY_STARTED;
+  }
+  mMode.State = EfiSimpleNetworkStarted;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EthernetPort::Stop() {
+  TRY(Require(EfiSimpleNetworkStarted));
+  mMode.State = EfiSimpleNetworkStopped;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EthernetPort::Initialize(UINTN, UINTN) {
+  TRY(Require(EfiSimpleNetworkStarted));
+  mMode.State = EfiSimpleNetworkInitialized;
+  mMode.MediaPresent = mIsPlugged;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EthernetPort::Shutdown() {
+  TRY(Require(EfiSimpleNetworkInitialized));
+  mMode.State = EfiSimpleNetworkStarted;
+  mMode.ReceiveFilterSetting = 0;
+  mMode.MCastFilterCount = 0;
+  mArrived.clear();
+  mTransmitted.clear();
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EthernetPort::ReceiveFilters(UINT32 Enable, UINT32 Disable, BOOLEAN ResetGroups, UINTN GroupCount,
+                                        const EFI_MAC_ADDRESS* Groups) {
+  TRY(Require(EfiSimpleNetworkInitialized));
+  if (((Enable | Disable) & ~mMode.ReceiveFilterMask) != 0 ||
+      (!ResetGroups && (GroupCount > mMode.MaxMCastFilterCount || (GroupCount != 0 && Groups == nullptr)))) {
+    return EFI_INVALID_PARAMETER;
+  }
+  mMode.ReceiveFilterSetting = (mMode.ReceiveFilterSetting | Enable) & ~Disable;
+  if (ResetGroups || GroupCount != 0) {
+    mMode.MCastFilterCount = ResetGroups ? 0 : static_cast<UINT32>(GroupCount);
+    std::copy_n(Groups, mMode.MCastFilterCount, mMode.MCastFilter.begin());
+  }
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EthernetPort::GetStatus(UINT32* InterruptStatus, void** TxBuffer) {
+  TRY(Require(EfiSimpleNetworkInitialized));
+  mMode.MediaPresent = mIsPlugged;
+  if (InterruptStatus != nullptr) {
+    *InterruptStatus = (mArrived.empty() ? 0 : EFI_SIMPLE_NETWORK_RECEIVE_INTERRUPT) |
+                       (mTransmitted.empty() ? 0 : EFI_SIMPLE_NETWORK_TRANSMIT_INTERRUPT);
+  }
+  if (TxBuffer != nullptr) {
+    *TxBuffer = mTransmitted.empty() ? nullptr : mTransmitted.front();
+    if (*TxBuffer != nullptr) {
+      mTransmitted.pop_front();
+    }
+  }
+  return EFI_SUCCESS;
+}
+
+// Callers bring their own media header, and read the one that arrives.
+EFI_STATUS EthernetPort::Transmit(UINTN HeaderSize, UINTN Size, void* Frame, const EFI_MAC_ADDRESS*,
+                                  const EFI_MAC_ADDRESS*, const UINT16*) {
+  TRY(Require(EfiSimpleNetworkInitialized));
+  if (HeaderSize != 0) {
+    return EFI_UNSUPPORTED;
+  }
+  if (Frame == nullptr || Size < MediaHeaderSize || Size > MediaHeaderSize + Mtu) {
+    return EFI_INVALID_PARAMETER;
+  }
+  TRY(mIsPlugged ? Carry({static_cast<const UINT8*>(Frame), Size}) : EFI_SUCCESS);
+  mTransmitted.push_back(Frame);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS EthernetPort::Receive(UINTN* HeaderSize, UINTN* Size, void* Frame, EFI_MAC_ADDRESS* Source,
+                                 EFI_MAC_ADDRESS* Destination, UINT16* Protocol) {
+  TRY(Require(EfiSimpleNetworkInitialized));
+  if (HeaderSize != nullptr || Source != nullptr || Destination != nullptr || Protocol != nullptr) {
+    return EFI_UNSUPPORTED;
+  }
+  if (Size == nullptr || Frame == nullptr) {
+    return EFI_INVALID_PARAMETER;
+  }
+  if (mArrived.empty()) {
+    mMachine.NoteIdlePoll();
+    return EFI_NOT_READY;
+  }
+  const std::vector<UINT8> Oldest = std::move(mArrived.front());
+  mArrived.pop_front();
+  if (std::exchange(*Size, Oldest.size()) < Oldest.size()) {
+    return EFI_BUFFER_TOO_SMALL;
+  }
+  std::ranges::copy(Oldest, static_cast<UINT8*>(Frame));
+  return EFI_SUCCESS;
+}
+
+}  // namespace host

@@ -1,0 +1,73 @@
+#include "services/network/deferred_calls.h"
+
+#include <optional>
+
+#include "base/protocol.h"
+#include "base/tpl.h"
+#include "uefi/deferred_call.h"
+
+namespace services {
+namespace {
+
+// Room from the start, since a notification that fails to queue its call cannot try again.
+constexpr UINTN InitialRoom = 256;
+
+struct Call {
+  EFI_TPL Tpl;
+  DeferredProcedure Procedure;
+  void* Context;
+};
+
+// By falling priority, and within one priority oldest first.
+constinit Vector<Call> gQueue;
+constinit InstalledProtocol gInstalled;
+
+EFI_STATUS Queue(DEFERRED_CALL_PROTOCOL*, EFI_TPL Tpl, DeferredProcedure Procedure, void* Context) {
+  if (Tpl < TPL_APPLICATION || Tpl > TPL_NOTIFY || Procedure == nullptr) {
+    return EFI_INVALID_PARAMETER;
+  }
+  const RaisedTpl Raised(TPL_NOTIFY);
+  const Call* Place =
+      std::ranges::partition_point(gQueue, [Tpl](const Call& Next) { return Next.Tpl >= Tpl; });
+  return gQueue.Insert(Place - gQueue.begin(), {Tpl, Procedure, Context});
+}
+
+std::optional<Call> TakeCallThatMayRun() {
+  if (gQueue.empty()) {
+    return std::nullopt;
+  }
+  const RaisedTpl Raised(TPL_NOTIFY);
+  if (gQueue.empty() || gQueue.front().Tpl < Raised.Previous()) {
+    return std::nullopt;
+  }
+  return gQueue.Take(0);
+}
+
+EFI_STATUS Dispatch(DEFERRED_CALL_PROTOCOL*) {
+  EFI_STATUS Status = EFI_NOT_FOUND;
+  while (const std::optional<Call> Next = TakeCallThatMayRun()) {
+    const RaisedTpl Raised(Next->Tpl);
+    Next->Procedure(Next->Context);
+    Status = EFI_SUCCESS;
+  }
+  return Status;
+}
+
+constinit DEFERRED_CALL_PROTOCOL gProtocol{Queue, Dispatch};
+
+}  // namespace
+
+EFI_STATUS InstallDeferredCalls() {
+  TRY(gQueue.Reserve(InitialRoom));
+  gInstalled = TRY(InstalledProtocol::Install(nullptr, gProtocol));
+  return EFI_SUCCESS;
+}
+
+void RemoveDeferredCalls() {
+  gInstalled = {};
+  gQueue = {};
+}
+
+void RunDeferredCalls() { Ignore(Dispatch(&gProtocol)); }
+
+}  // namespace services

@@ -1,0 +1,166 @@
+#include "uefi/managed_network.h"
+
+#include "base/tpl.h"
+#include "network_fixture.h"
+#include "uefi/deferred_call.h"
+
+namespace {
+
+using Token = EFI_MANAGED_NETWORK_COMPLETION_TOKEN;
+
+constexpr host::MacAddress Group{0x01, 0x00, 0x5E, 0x01, 0x02, 0x03};
+constexpr host::MacAddress Stranger{0x02, 0, 0, 0, 0, 9};
+
+class ManagedNetworkTest : public NetworkServiceTest {
+protected:
+  EFI_MANAGED_NETWORK_PROTOCOL* Client(const EFI_MANAGED_NETWORK_CONFIG_DATA& Config) {
+    auto* Child = NewChild<EFI_MANAGED_NETWORK_SERVICE_BINDING_PROTOCOL, EFI_MANAGED_NETWORK_PROTOCOL>();
+    EXPECT_OK(Child->Configure(Child, &Config));
+    return Child;
+  }
+
+  // The first byte of each frame that is queued for the child.
+  Bytes Drain(EFI_MANAGED_NETWORK_PROTOCOL* Child) {
+    Bytes Marks;
+    for (Token Request{NewEvent()};;) {
+      EXPECT_OK(Child->Receive(Child, &Request));
+      if (!WasSignalled(Request.Event)) {
+        EXPECT_OK(Child->Cancel(Child, &Request));
+        return Marks;
+      }
+      // Each child has a copy of its own to spoil.
+      Marks.push_back(std::exchange(*static_cast<UINT8*>(Request.Packet.RxData->PacketData), 0));
+      EXPECT_OK(gBS->SignalEvent(Request.Packet.RxData->RecycleEvent));
+    }
+  }
+};
+
+TEST_F(ManagedNetworkTest, EachChildGetsWhatItsFiltersAndGroupsAskFor) {
+  auto* Unicast = Client({.ProtocolTypeFilter = EtherTypeIp4, .EnableUnicastReceive = true});
+  auto* Groups = Client({.EnableMulticastReceive = true, .EnableBroadcastReceive = true});
+  const EFI_IP_ADDRESS GroupIp{.v4 = {239, 129, 2, 3}};
+  EFI_MAC_ADDRESS Mapped;
+  EXPECT_OK(Groups->McastIpToMac(Groups, false, &GroupIp, &Mapped));
+  const auto InjectAll = [&] {
+    Link.Inject(EtherTypeIp4, Bytes{1});
+    Link.Inject(EtherTypeArp, Bytes{2});
+    Link.Inject(EtherTypeIp4, Bytes{3}, ScriptedLink::Broadcast);
+    Link.Inject(EtherTypeIp4, Bytes{4}, Group);
+    Link.Inject(EtherTypeIp4, Bytes{5}, Stranger);
+    PassMilliseconds(20);
+  };
+
+  EXPECT_OK(Groups->Groups(Groups, true, &Mapped));
+  EXPECT_EQ(Groups->Groups(Groups, true, &Mapped), EFI_ALREADY_STARTED);
+  InjectAll();
+  EXPECT_EQ(Drain(Unicast), (Bytes{1}));
+  EXPECT_EQ(Drain(Groups), (Bytes{3, 4}));
+
+  EXPECT_OK(Groups->Groups(Groups, false, &Mapped));
+  EXPECT_EQ(Groups->Groups(Groups, false, &Mapped), EFI_NOT_FOUND);
+  auto* Everything = Client({.EnablePromiscuousReceive = true});
+  InjectAll();
+  EXPECT_EQ(Drain(Everything), (Bytes{1, 2, 3, 4, 5}));
+  EXPECT_EQ(Drain(Unicast), (Bytes{1}));
+  EXPECT_EQ(Drain(Groups), (Bytes{3}));
+}
+
+TEST_F(ManagedNetworkTest, QueuesAreBoundedInLengthAndTime) {
+  auto* Child = Client({.EnableUnicastReceive = true});
+  for (int Count = 0; Count < 300; ++Count) {
+    Link.Inject(EtherTypeIp4, Bytes{1});
+  }
+  PassMilliseconds(100);
+  EXPECT_EQ(Drain(Child).size(), 256U);
+
+  Link.Inject(EtherTypeIp4, Bytes{1});
+  PassMilliseconds(11'000);
+  EXPECT_EQ(Drain(Child), Bytes{});
+}
+
+TEST_F(ManagedNetworkTest, WithoutBackgroundPollingOnlyPollReceives) {
+  auto* Child = Client({.EnableUnicastReceive = true, .DisableBackgroundPolling = true});
+  Link.Inject(EtherTypeIp4, Bytes{7});
+  PassMilliseconds(100);
+  EXPECT_EQ(Drain(Child), Bytes{});
+  EXPECT_OK(Child->Poll(Child));
+  EXPECT_EQ(Child->Poll(Child), EFI_NOT_READY);
+  EXPECT_EQ(Drain(Child), Bytes{7});
+}
+
+TEST_F(ManagedNetworkTest, TransmitGathersFragmentsAndRefusesBadOnes) {
+  auto* Child = Client({});
+  const EFI_MAC_ADDRESS To{{0x02, 0, 0, 0, 0, 9}};
+  Bytes Front{1, 2};
+  Bytes Back(1498, 3);
+  struct {
+    EFI_MANAGED_NETWORK_TRANSMIT_DATA Data;
+    NetworkFragment Second;
+  } Frame{{&To, nullptr, EtherTypeIp4, 1500, 0, 2, {{2, Front.data()}}}, {1498, Back.data()}};
+  Token Request{NewEvent(), EFI_NOT_READY, {.TxData = &Frame.Data}};
+
+  EXPECT_OK(Child->Transmit(Child, &Request));
+  EXPECT_TRUE(WasSignalled(Request.Event));
+  const LinkFrame Sent = Link.TakeSent(EtherTypeIp4).at(0);
+  EXPECT_EQ(Sent.Destination, Stranger);
+  EXPECT_EQ(Sent.Source, Link.Address());
+  Back.insert(Back.begin(), Front.begin(), Front.end());
+  EXPECT_EQ(Sent.Payload, Back);
+
+  Frame.Second = {1499, Back.data()};
+  EXPECT_EQ(Child->Transmit(Child, &Request), EFI_INVALID_PARAMETER) << "the lengths do not add up";
+  Frame.Data.DataLength = 1501;
+  EXPECT_EQ(Child->Transmit(Child, &Request), EFI_INVALID_PARAMETER) << "too long for the link";
+  EXPECT_FALSE(WasSignalled(Request.Event));
+}
+
+TEST_F(ManagedNetworkTest, StoppingAbortsTokensAndALentFrameStaysGood) {
+  auto* Child = Client({.EnableUnicastReceive = true});
+  Token Answered{NewEvent()};
+  Token Pending{NewEvent()};
+  EXPECT_OK(Child->Receive(Child, &Answered));
+  EXPECT_OK(Child->Receive(Child, &Pending));
+  EXPECT_EQ(Child->Receive(Child, &Pending), EFI_ACCESS_DENIED);
+  Link.Inject(EtherTypeIp4, Bytes{7});
+  PassMilliseconds(20);
+
+  EXPECT_OK(Link.Disconnect());
+  EXPECT_FALSE(HasProtocol<EFI_MANAGED_NETWORK_SERVICE_BINDING_PROTOCOL>(Link.Handle()));
+  EXPECT_TRUE(WasSignalled(Pending.Event));
+  EXPECT_EQ(Pending.Status, EFI_ABORTED);
+  EXPECT_EQ(*static_cast<UINT8*>(Answered.Packet.RxData->PacketData), 7);
+  EXPECT_OK(gBS->SignalEvent(Answered.Packet.RxData->RecycleEvent));
+}
+
+TEST_F(ManagedNetworkTest, AStartWithoutMemoryLeavesNothingBehind) {
+  ForEachFault(
+      Fault::Allocation, [&] { EXPECT_OK(Link.Disconnect()); }, [&] { Ignore(Link.Connect()); },
+      [&] {
+        EXPECT_EQ(HasProtocol<EFI_MANAGED_NETWORK_SERVICE_BINDING_PROTOCOL>(Link.Handle()), !FaultFired());
+        ExpectNoLeaks();
+      });
+}
+
+TEST_F(MachineTest, DeferredCallsRunOnceByPriorityAndNeverBelowTheCaller) {
+  auto* Calls = Must(LocateProtocol<DEFERRED_CALL_PROTOCOL>());
+  static std::string Ran;
+  const auto Queue = [&](EFI_TPL Level, const char* Name) {
+    const auto Note = [](void* Text) { Ran += static_cast<char*>(Text) + std::to_string(QueryCurrentTpl()); };
+    EXPECT_OK(Calls->QueueDpc(Calls, Level, Note, const_cast<char*>(Name)));
+  };
+  Ran.clear();
+  Queue(TPL_APPLICATION, "a");
+  Queue(TPL_CALLBACK, "b");
+  Queue(TPL_NOTIFY, "c");
+  Queue(TPL_CALLBACK, "d");
+  {
+    const RaisedTpl Raised(TPL_CALLBACK);
+    EXPECT_OK(Calls->DispatchDpc(Calls));
+    EXPECT_EQ(Ran, "c16b8d8");
+  }
+  EXPECT_OK(Calls->DispatchDpc(Calls));
+  EXPECT_EQ(Calls->DispatchDpc(Calls), EFI_NOT_FOUND);
+  EXPECT_EQ(Ran, "c16b8d8a4");
+}
+
+}  // namespace
