@@ -9,6 +9,12 @@ constexpr UINTN BlockSize = 4096;
 
 }  // namespace
 
+LineReader LineReader::OfUcs2(FileView Source) {
+  LineReader Reader(Source);
+  Reader.mNeedsMark = false;
+  return Reader;
+}
+
 Result<std::optional<String>> LineReader::Next() {
   if (mBlock.empty()) {
     TRY(Start());
@@ -32,8 +38,10 @@ EFI_STATUS LineReader::Start() {
 
   // A stream without a position has not been read by anyone else.
   if (mSource.Tell().value_or(0) == 0) {
-    mAscii = !TRY(Holds(sizeof(CHAR16))) || LoadUnaligned<CHAR16>(&mBlock[mStart]) != ByteOrderMark;
-    mStart += mAscii ? 0 : sizeof(CHAR16);
+    const bool HasMark =
+        TRY(Holds(sizeof(CHAR16))) && LoadUnaligned<CHAR16>(&mBlock[mStart]) == ByteOrderMark;
+    mAscii = mNeedsMark && !HasMark;
+    mStart += HasMark ? sizeof(CHAR16) : 0;
   }
   return EFI_SUCCESS;
 }

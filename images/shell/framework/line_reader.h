@@ -15,6 +15,9 @@ public:
   // Ascii counts only where the mark cannot be looked for, because the file is not at its start.
   explicit LineReader(FileView Source, bool Ascii = false) : mSource(Source), mAscii(Ascii) {}
 
+  // For a stream that is UCS-2 whether or not it begins with the mark, as standard input is.
+  static LineReader OfUcs2(FileView Source);
+
   // The next line without its line end; nothing at the end of the file.
   Result<std::optional<String>> Next();
 
@@ -28,6 +31,7 @@ private:
 
   FileView mSource;
   bool mAscii;
+  bool mNeedsMark = true;  // to count as UCS-2
   Buffer mBlock;
   UINTN mStart = 0;  // the bytes not yet given are those from mStart to mEnd
   UINTN mEnd = 0;

@@ -6,7 +6,9 @@
 namespace shell::file {
 namespace {
 
-constexpr std::array<const CommandDescription*, 0> Commands{};
+constexpr const CommandDescription* Commands[] = {
+    &CdCommand, &MapCommand, &MkDirCommand, &ResetCommand, &SetCommand, &LsCommand,
+};
 
 constexpr AliasRow Aliases[] = {{u"del", u"rm"},   {u"dir", u"ls"},     {u"copy", u"cp"},
                                 {u"md", u"mkdir"}, {u"cd..", u"cd .."}, {u"cd\\", u"cd \\"},

@@ -4,4 +4,13 @@
 #include "shell/commands/file/messages.h"
 #include "shell/framework/command.h"
 
-namespace shell::file {}  // namespace shell::file
+namespace shell::file {
+
+extern const CommandDescription CdCommand;
+extern const CommandDescription MapCommand;
+extern const CommandDescription MkDirCommand;
+extern const CommandDescription ResetCommand;
+extern const CommandDescription SetCommand;
+extern const CommandDescription LsCommand;
+
+}  // namespace shell::file

@@ -3,17 +3,21 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "shell/framework/file.h"
-#include "shell/framework/session.h"
 
 namespace shell::file {
 
-Result<String> QualifyPath(std::u16string_view Path) {
-  const bool HasMapping = Path.contains(u':');
-  std::u16string_view Base = HasMapping ? u"" : ShellLibCurrentDir().value_or(u"");
-  if (Path.starts_with(u'\\') || Path.starts_with(u'/')) {
-    Base = Base.substr(0, Base.find(u':') + 1);
+Result<String> JoinCurrentDirectory(std::u16string_view Path, std::u16string_view Current) {
+  if (Path.contains(u':')) {
+    return String::Copy(Path);
   }
-  String Full = TRY(String::Join({Base, HasMapping ? u"" : u"\\", Path}));
+  if (Path.starts_with(u'\\') || Path.starts_with(u'/')) {
+    return String::Join({Current.substr(0, Current.find(u':') + 1), Path});
+  }
+  return String::Join({Current, u"\\", Path});
+}
+
+Result<String> QualifyPath(std::u16string_view Path) {
+  String Full = TRY(JoinCurrentDirectory(Path));
   NormalizePath(Full);
   Full.Truncate(TrimEnd(Full, u"*").size());
   return Full;

@@ -4,8 +4,14 @@
 #include <optional>
 
 #include "base/string.h"
+#include "shell/framework/session.h"
 
 namespace shell::file {
+
+// The path under the current directory, or under its root if it begins with a separator. One with a mapping
+// stays as it is.
+Result<String> JoinCurrentDirectory(std::u16string_view Path,
+                                    std::u16string_view Current = ShellLibCurrentDir().value_or(u""));
 
 // The path made absolute and normalised, without any '*' at its end.
 Result<String> QualifyPath(std::u16string_view Path);

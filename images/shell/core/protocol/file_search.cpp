@@ -8,6 +8,7 @@
 #include "shell/core/protocol/file_list.h"
 #include "shell/core/protocol/mappings.h"
 #include "shell/core/protocol/paths.h"
+#include "shell/framework/pattern.h"
 #include "shell/framework/text.h"
 #include "shell/framework/tracked_files.h"
 
@@ -140,7 +141,8 @@ EFI_STATUS OpenFileList(const CHAR16* Path, UINT64 Mode, EFI_SHELL_FILE_INFO** F
     return EFI_INVALID_PARAMETER;
   }
   const String Typed = TRY(Normalized(Path));
-  const String Pattern = TRY(AbsolutePath(Typed, GetCurDir(nullptr)));
+  const String Here = TRY(LiteralPattern(ZStringView(GetCurDir(nullptr))));
+  const String Pattern = TRY(AbsolutePath(Typed, Here));
   TRY(FindFiles(Pattern.c_str(), FileList));
 
   EFI_STATUS Outcome = EFI_NOT_FOUND;

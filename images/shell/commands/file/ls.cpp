@@ -1,0 +1,233 @@
+// ls: lists directories, for people or as standard-format records.
+#include "base/services.h"
+#include "shell/commands/file/commands.h"
+#include "shell/commands/file/listing.h"
+#include "shell/commands/file/paths.h"
+#include "shell/framework/file.h"
+#include "shell/framework/pattern.h"
+
+namespace shell::file {
+namespace {
+
+constexpr CHAR8 Page[] = {
+#embed "ls.man"
+};
+
+constexpr COMMAND_SWITCH Switches[] = {{u"-r"}, {u"-a", ArgSwitchPrefix}, {u"-sfo"}};
+
+constexpr std::u16string_view AttributeLetters = u"adhrs";
+constexpr UINT8 AttributeBits[] = {EFI_FILE_ARCHIVE, EFI_FILE_DIRECTORY, EFI_FILE_HIDDEN, EFI_FILE_READ_ONLY,
+                                   EFI_FILE_SYSTEM};
+
+struct AttributeFilter {
+  UINT64 Required = 0;
+  UINT64 Excluded = 0;
+
+  bool Passes(const FoundFile& Found) const {
+    return Found.Has(Required) && (Found.Info->Attribute & Excluded) == 0;
+  }
+};
+
+Result<AttributeFilter> ReadFilter(const Invocation& Call) {
+  const std::optional<ZStringView> Letters = Call.Value(u"-a");
+  if (!Letters) {
+    return AttributeFilter{.Excluded = EFI_FILE_HIDDEN | EFI_FILE_SYSTEM};
+  }
+  UINT64 Mask = 0;
+  for (const CHAR16 Letter : *Letters) {
+    const UINTN Index = AttributeLetters.find(DowncaseChar(Letter));
+    if (Index == AttributeLetters.npos) {
+      return Call.Refuse(Msg::InvalidAttributes, *Letters);
+    }
+    Mask |= AttributeBits[Index];
+  }
+  // All five letters with a repeat among them mean what -a alone does.
+  const bool MeansAll = Mask == EFI_FILE_VALID_ATTR && Letters->size() != AttributeLetters.size();
+  return AttributeFilter{.Required = MeansAll ? 0 : Mask};
+}
+
+// What the argument asks for.
+struct Request {
+  String FullPath;  // of the directory, as messages show it
+  Listing Entries;  // all that it holds
+  String SearchString;
+};
+
+Result<Request> ReadRequest(const Invocation& Call) {
+  String Typed = TRY(ShellLibCopyWithoutQuotes(Call.Argument(0).value_or(u"")));
+  std::ranges::replace(Typed, u'/', u'\\');
+  if (!Typed.View().contains(u':') && !ShellLibCurrentDir()) {
+    return Call.Fail(SHELL_NOT_FOUND, Msg::NoCurrentDirectory);
+  }
+  Request Asked;
+  String Pattern;
+  if (Typed.empty() || ShellLibPathIsDirectory(Typed) == EFI_SUCCESS) {
+    TRY(Asked.SearchString.Assign(u"*"));
+    Pattern = TRY(String::Join({TRY(LiteralPattern(Typed)), Typed.empty() ? u"*" : u"\\*"}));
+  } else {
+    const std::u16string_view Trimmed = TrimEnd(Typed, u"\\");
+    const UINTN NameStart = Trimmed.find_last_of(u"\\:") + 1;
+    TRY(Asked.SearchString.Assign(Trimmed.substr(NameStart)));
+    Typed.Truncate(NameStart);
+    Pattern = TRY(String::Join({Typed, u"*"}));
+  }
+  Asked.FullPath = TRY(JoinCurrentDirectory(Typed));
+  Asked.Entries = TRY(FindMatches(Pattern));
+  return Asked;
+}
+
+struct Totals {
+  UINT64 Files = 0;
+  UINT64 Bytes = 0;
+  UINT64 Directories = 0;
+};
+
+void LsPrintFileInfo(const Invocation& Call, const FoundFile& Found, Totals& Counted) {
+  Call.Print(Msg::ListedFacts, Found.Info->ModificationTime, Found.IsDirectory() ? u"<DIR>" : u"",
+             Found.IsReadOnly() ? u'r' : u' ', Found.Info->FileSize);
+  if (Found.IsDirectory()) {
+    ++Counted.Directories;
+    Call.Print(Msg::ListedDirectory, Found.Name());
+    return;
+  }
+  ++Counted.Files;
+  Counted.Bytes += Found.Info->FileSize;
+  const bool IsProgram =
+      EndsWithIgnoreCase(Found.Name(), u".nsh") || EndsWithIgnoreCase(Found.Name(), u".efi");
+  Call.Print(IsProgram ? StringId(Msg::ListedProgram) : Msg::ListedFile, Found.Name());
+}
+
+void PrintFileRecord(const Invocation& Call, const FoundFile& Found) {
+  const auto Letter = [&](UINTN Index) {
+    return AttributeLetters.substr(Index, Found.Has(AttributeBits[Index]) ? 1 : 0);
+  };
+  const EFI_TIME& Made = Found.Info->CreateTime;
+  const EFI_TIME& Used = Found.Info->LastAccessTime;
+  const EFI_TIME& Changed = Found.Info->ModificationTime;
+  Call.PrintRecord(Msg::FileRecord, Found.Path.Text(), Found.Info->FileSize, Found.Info->PhysicalSize,  //
+                   Letter(0), Letter(1), Letter(2), Letter(3), Letter(4),                               //
+                   Made.Hour, Made.Minute, Made.Second, Made.Day, Made.Month, Made.Year,                //
+                   Used.Hour, Used.Minute, Used.Second, Used.Day, Used.Month, Used.Year,                //
+                   Changed.Hour, Changed.Minute, Changed.Second, Changed.Day, Changed.Month, Changed.Year);
+}
+
+class Lister {
+public:
+  Lister(Invocation& Call, AttributeFilter Filter, ZStringView SearchString)
+      : mCall(Call), mFilter(Filter), mSearchString(SearchString) {}
+
+  bool HasListed() const { return mHasListed; }
+
+  // A directory in which no name matches prints nothing.
+  SHELL_STATUS LsPrintDirectory(std::u16string_view Directory, const Listing& Entries) {
+    bool HasMatch = false;
+    Totals Counted;
+    for (const FoundFile& Found : Entries) {
+      TRY(mCall.CheckBreak());
+      if (MatchesPattern(Found.Name(), mSearchString)) {
+        HasMatch = true;
+        TRY(mSfo ? PrintAsRecord(Directory, Found) : PrintAsLine(Directory, Found, Counted));
+      }
+    }
+    if (HasMatch && !mSfo) {
+      mCall.Print(Msg::ListingFooter, Counted.Files, Counted.Bytes, Counted.Directories);
+    }
+    return SHELL_SUCCESS;
+  }
+
+  SHELL_STATUS PrintSubdirectories(const Listing& Entries) {
+    for (const FoundFile& Found : Entries) {
+      if (Found.IsDirectory() && !Found.IsDot()) {
+        TRY(WalkTree(mCall, Found, [this](const FoundFile& Directory) { return Enter(Directory); }));
+      }
+    }
+    return SHELL_SUCCESS;
+  }
+
+private:
+  // A directory that cannot be read lists nothing.
+  Result<Listing> Enter(const FoundFile& Directory) {
+    Result<Listing> Read = ListDirectory(Directory.Path);
+    if (StatusOf(Read) == EFI_OUT_OF_RESOURCES) {
+      return Read;
+    }
+    Listing Entries = OrEmpty(std::move(Read));
+    TRY(LsPrintDirectory(Directory.Path.Text(), Entries));
+    Entries.EraseIf([](const FoundFile& Found) { return !Found.IsDirectory(); });
+    return Entries;
+  }
+
+  SHELL_STATUS PrintAsLine(std::u16string_view Directory, const FoundFile& Found, Totals& Counted) {
+    if (!mFilter.Passes(Found)) {
+      return SHELL_SUCCESS;
+    }
+    if (Counted.Files + Counted.Directories == 0) {
+      const String Shown = TRY(QualifyPath(TRY(String::Join({Directory, u"\\"}))));
+      mCall.PrintAt(StartOfCursorRow(), Msg::ListingHeader, Shown);
+    }
+    mHasListed = true;
+    LsPrintFileInfo(mCall, Found, Counted);
+    return SHELL_SUCCESS;
+  }
+
+  SHELL_STATUS PrintAsRecord(std::u16string_view Directory, const FoundFile& Found) {
+    if (!std::exchange(mHasVolumeRecord, true)) {
+      TRY(LsPrintVolumeInfoSfo(Directory));
+    }
+    if (mFilter.Passes(Found)) {
+      mHasListed = true;
+      PrintFileRecord(mCall, Found);
+    }
+    return SHELL_SUCCESS;
+  }
+
+  SHELL_STATUS LsPrintVolumeInfoSfo(std::u16string_view Directory) const {
+    const auto Volume = OrEmpty(TRY(ResolvedPath::Of(Directory)).VolumeInfo());
+    if (!Volume) {
+      return mCall.Fail(SHELL_ACCESS_DENIED, Msg::FileAccessError, Directory);
+    }
+    mCall.PrintSfoHeader();
+    mCall.PrintRecord(Msg::VolumeRecord, ZStringView(Volume->VolumeLabel), Volume->VolumeSize,
+                      Volume->ReadOnly ? u"TRUE" : u"FALSE", Volume->FreeSpace, Volume->BlockSize);
+    return SHELL_SUCCESS;
+  }
+
+  Invocation& mCall;
+  AttributeFilter mFilter;
+  ZStringView mSearchString;
+  bool mSfo = mCall.Has(u"-sfo");
+  bool mHasListed = false;
+  bool mHasVolumeRecord = false;
+};
+
+SHELL_STATUS LsCommandHandler(Invocation& Call) {
+  const AttributeFilter Filter = TRY(ReadFilter(Call));
+  const Request Asked = TRY(ReadRequest(Call));
+  EFI_TIME Now;
+  if (const EFI_STATUS Status = gRT->GetTime(&Now, nullptr); IsError(Status)) {
+    Call.Complain(Msg::FirmwareCallFailed, u"gRT->GetTime", Status);
+  }
+
+  Lister Printer(Call, Filter, Asked.SearchString);
+  SHELL_STATUS Status = Printer.LsPrintDirectory(Asked.FullPath, Asked.Entries);
+  if (Status == SHELL_SUCCESS && Call.Has(u"-r")) {
+    Status = Printer.PrintSubdirectories(Asked.Entries);
+  }
+  if (Status == SHELL_OUT_OF_RESOURCES) {
+    return Call.Fail(Status, Msg::InvalidArgument, Asked.FullPath);
+  }
+  TRY(Status);
+  return Printer.HasListed() ? SHELL_SUCCESS : Call.Fail(SHELL_NOT_FOUND, Msg::NothingListed, Asked.FullPath);
+}
+
+}  // namespace
+
+constexpr CommandDescription LsCommand{
+    .Name = u"ls",
+    .Handler = LsCommandHandler,
+    .Help = {148, Page},
+    .Switches = Switches,
+    .Arguments = AtMost(1),
+};
+
+}  // namespace shell::file
