@@ -1,0 +1,56 @@
+#include "setup_app/common/form_set_links.h"
+
+#include "device_path/text.h"
+#include "setup_app/common/menu.h"
+
+namespace setup {
+namespace {
+
+Result<String> HiiHandleDevicePathText(EFI_HII_HANDLE PackageList) {
+  return DevicePathToText(TRY(PublisherPathOf(PackageList)));
+}
+
+}  // namespace
+
+Result<Vector<FORM_SET_LINK>> FindFormSetsOfClass(EFI_HII_HANDLE PackageList, const EFI_GUID& ClassGuid) {
+  const Buffer OpCodes = OrEmpty(HiiCollectFormSetOpCodes(PackageList));
+  Vector<FORM_SET_LINK> Found;
+  for (const OpCodeView OpCode : OrEmpty(OpCodeSequence::Parse(OpCodes))) {
+    if (OpCode.IsFormSetOfClass(ClassGuid)) {
+      const auto FormSet = OpCode.Padded<EFI_IFR_FORM_SET>();
+      TRY(Found.Append({PackageList, FormSet.Guid, StringId(FormSet.FormSetTitle), StringId(FormSet.Help)}));
+    }
+  }
+  return Found;
+}
+
+Result<DevicePathView> PublisherPathOf(EFI_HII_HANDLE PackageList) {
+  EFI_HANDLE Publisher = nullptr;
+  TRY(gHiiDatabaseProtocol->GetPackageListHandle(gHiiDatabaseProtocol, PackageList, &Publisher));
+  return DevicePathOfHandle(Publisher);
+}
+
+EFI_STATUS AppendFormSetGoto(const LinkPage& Page, const FORM_SET_LINK& Link, EFI_QUESTION_ID Question) {
+  const StringId Title = TRY(Page.Strings.AddCopy(Link.PackageList, Link.TitleId, Page.Missing));
+  const StringId Help = TRY(Page.Strings.AddCopy(Link.PackageList, Link.HelpId, Page.Missing));
+  IfrTarget Target{.Form = FirstForm, .FormSet = Link.FormSetGuid};
+  if (const Result<String> Path = HiiHandleDevicePathText(Link.PackageList)) {
+    Target.DevicePath = TRY(Page.Strings.Add(*Path));
+  }
+  HiiAppendGotoTargetOpCode(Page.Body, {.Id = Question, .Prompt = Title, .Help = Help}, Target);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS AddFormSetsOfClass(const LinkPage& Page, const EFI_GUID& ClassGuid,
+                              std::optional<EFI_QUESTION_ID> FirstQuestion) {
+  UINTN Listed = 0;
+  for (const EFI_HII_HANDLE PackageList : TRY(HiiCollectPackageListHandles())) {
+    const Vector<FORM_SET_LINK> Links = TRY(FindFormSetsOfClass(PackageList, ClassGuid));
+    if (!Links.empty()) {
+      TRY(AppendFormSetGoto(Page, Links.back(), FirstQuestion ? NthQuestion(*FirstQuestion, Listed++) : 0));
+    }
+  }
+  return EFI_SUCCESS;
+}
+
+}  // namespace setup

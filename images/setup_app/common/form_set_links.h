@@ -1,0 +1,38 @@
+// Finding the form sets that drivers publish, and the gotos that lead to them.
+#pragma once
+
+#include "device_path/view.h"
+#include "hii/opcode_buffer.h"
+#include "setup_app/common/page_strings.h"
+
+namespace setup {
+
+// A form set, with its texts in the package list that it belongs to.
+struct FORM_SET_LINK {
+  EFI_HII_HANDLE PackageList;
+  EFI_GUID FormSetGuid;
+  StringId TitleId;
+  StringId HelpId;
+};
+
+// Those of one package list that have this class.
+Result<Vector<FORM_SET_LINK>> FindFormSetsOfClass(EFI_HII_HANDLE PackageList, const EFI_GUID& ClassGuid);
+
+// The path of the handle that published the list.
+Result<DevicePathView> PublisherPathOf(EFI_HII_HANDLE PackageList);
+
+// The page that gotos are added to.
+struct LinkPage {
+  HII_OPCODE_BUFFER& Body;
+  PageStrings& Strings;
+  StringId Missing;  // stands in for a text that cannot be had
+};
+
+EFI_STATUS AppendFormSetGoto(const LinkPage& Page, const FORM_SET_LINK& Link, EFI_QUESTION_ID Question);
+
+// One goto for each package list with a form set of the class. Their questions count up from FirstQuestion;
+// without one, they all have id 0.
+EFI_STATUS AddFormSetsOfClass(const LinkPage& Page, const EFI_GUID& ClassGuid,
+                              std::optional<EFI_QUESTION_ID> FirstQuestion);
+
+}  // namespace setup

@@ -1,0 +1,276 @@
+#include "setup_app/maintenance/boot_maintenance.h"
+
+#include "hii/browser_data.h"
+#include "setup_app/common/form_set_links.h"
+#include "setup_app/common/path_text.h"
+#include "uefi/file_system.h"
+#include "uefi/load_file.h"
+
+namespace setup {
+namespace {
+
+constexpr EFI_GUID gBootMaintVendorDpGuid = "165A028F-0BB2-4B5F-8747-77592E3F6499"_guid;
+
+// The class of the form sets that the main page lists.
+constexpr EFI_GUID gBootMaintClassGuid = "B2DEDC91-D59F-48D2-898A-12490C74A4E0"_guid;
+
+// The devices that the file explorer does not offer.
+Result<Vector<DevicePath>> BmmGetDriverHandles() {
+  Vector<DevicePath> Devices;
+  for (const EFI_HANDLE Handle : OrEmpty(HandlesWith<EFI_DEVICE_PATH_PROTOCOL>())) {
+    if (!HasProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(Handle) && !HasProtocol<EFI_LOAD_FILE_PROTOCOL>(Handle)) {
+      TRY(Devices.Append(TRY(CloneDevicePath(OrEmpty(DevicePathOfHandle(Handle))))));
+    }
+  }
+  Devices.Truncate(BmmQuestion::RunLength);
+  return Devices;
+}
+
+EFI_FORM_ID PageOfQuestion(EFI_QUESTION_ID Question) {
+  using namespace BmmQuestion;
+  if (PositionOfQuestion(Question, FirstHandle, RunLength)) {
+    return BmmForm::HandleOption;
+  }
+  if (PositionOfQuestion(Question, FirstTerminal, RunLength)) {
+    return BmmForm::ComAttributes;
+  }
+  return Question == Commit || Question == Discard ? EFI_FORM_ID{BmmForm::Main} : Question;
+}
+
+}  // namespace
+
+BootMaintenance::BootMaintenance(FileExplorer& Explorer)
+    : Menu(this, gBootMaintenanceFormSetGuid), mExplorer(Explorer) {
+  mAccess.ExtractConfig = BmmExtractConfig;
+  mAccess.RouteConfig = BmmRouteConfig;
+}
+
+EFI_STATUS BootMaintenance::Publish() {
+  TRY(PublishFormSet(gBootMaintVendorDpGuid, BmmFormPackage(), BmmStringPackages()));
+  mDriverHandleMenu = TRY(BmmGetDriverHandles());
+  mModes.RecordBootConsoleMode();
+  return BmmInitVarstore();
+}
+
+EFI_STATUS BootMaintenance::Callback(const QuestionEvent& Event) {
+  const bool IsChanging = Event.Action == EFI_BROWSER_ACTION_CHANGING;
+  const bool IsChanged = Event.Action == EFI_BROWSER_ACTION_CHANGED;
+  if (!IsChanging && !IsChanged && Event.Action != EFI_BROWSER_ACTION_FORM_OPEN) {
+    return EFI_UNSUPPORTED;
+  }
+  if ((IsChanging && Event.Value == nullptr) || (IsChanged && !Event.HasValueAndRequest())) {
+    return EFI_INVALID_PARAMETER;
+  }
+  mHasJustSubmitted = false;
+  if (!IsError(HiiReadBrowserData(gBootMaintenanceFormSetGuid, VarStoreName, MutableBytesOf(mData.Working)))) {
+    DropStaleTicks();
+  }
+  if (IsChanging) {
+    OnChanging(Event.Question);
+  } else if (IsChanged) {
+    OnChanged(Event);
+  } else if (Event.Question == BmmQuestion::Opening && !mDriverLinks) {
+    OpenMainPage();
+  }
+  UpdateBrowser();
+  return EFI_SUCCESS;
+}
+
+void BootMaintenance::UpdateBrowser() const {
+  Ignore(HiiWriteBrowserData(gBootMaintenanceFormSetGuid, VarStoreName, BytesOf(mData.Working)));
+}
+
+void BootMaintenance::OpenMainPage() {
+  mLinkStrings.Restart(HiiHandle());
+  const LinkPage Links{mDriverLinks.emplace(), mLinkStrings, BmmMsg::Missing};
+  Ignore(AddFormSetsOfClass(Links, gBootMaintClassGuid, std::nullopt));
+  ReloadOptions();
+}
+
+void BootMaintenance::OnChanging(EFI_QUESTION_ID Question) {
+  BmmTrackPage(Question);
+  BuildOptionPage(Question);
+  BuildDevicePage(Question);
+  for (OptionMenu* Options : mOptionMenus) {
+    if (Question == Options->Kind().AddPage) {
+      AskForFile([&](DevicePathView File) {
+        BmmOpenForm(*Options, File);
+        return true;
+      });
+    }
+  }
+  if (Question == BmmQuestion::BootFromFile) {
+    AskForFile([this](DevicePathView File) {
+      Ignore(BmmBootFromFile(File));
+      return false;
+    });
+  }
+}
+
+void BootMaintenance::OnChanged(const QuestionEvent& Event) {
+  using namespace BmmQuestion;
+  switch (Event.Question) {
+    case BootDescription:
+    case BootOptionalData:
+      mData.Working.NewBootEdited = 1;
+      break;
+    case DriverDescription:
+    case DriverOptionalData:
+      mData.Working.NewDriverEdited = 1;
+      break;
+    case CommitBoot:
+    case CommitDriver:
+      (Event.Question == CommitBoot ? mData.Working.NewBootEdited : mData.Working.NewDriverEdited) = 0;
+      [[fallthrough]];
+    case Commit:
+      *Event.Request = EFI_BROWSER_ACTION_REQUEST_FORM_SUBMIT_EXIT;
+      break;
+    case DiscardBoot:
+    case DiscardDriver:
+      (Event.Question == DiscardBoot ? mBootOptions : mDriverOptions).DiscardNewOption();
+      *Event.Request = EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD_EXIT;
+      break;
+    case Discard:
+      BmmDiscardPageChanges();
+      *Event.Request = EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD_EXIT;
+      break;
+    default:
+      for (const OptionMenu* Options : mOptionMenus) {
+        const EFI_QUESTION_ID FirstBox = NthQuestion(FirstField, OffsetOf(Options->Kind().Ticks));
+        if (const auto Box = PositionOfQuestion(Event.Question, FirstBox, MaxMenuItems)) {
+          (mData.Working.*Options->Kind().TicksByUser)[*Box] = Event.Value->Boolean != 0;
+        }
+      }
+  }
+}
+
+// After a commit or a discard, the previous page is the one that it was chosen on. That holds for a discard
+// after a failed commit too.
+void BootMaintenance::BmmTrackPage(EFI_QUESTION_ID Question) {
+  const EFI_FORM_ID Page = PageOfQuestion(Question);
+  if (Page != 0 && Page <= BmmForm::Last && Page != mCurrentPage) {
+    mPreviousPage = std::exchange(mCurrentPage, Page);
+  }
+}
+
+void BootMaintenance::BmmDiscardPageChanges() {
+  for (OptionMenu* Options : mOptionMenus) {
+    if (mPreviousPage == Options->Kind().DeletePage) {
+      Options->ClearTicks();
+    } else if (mPreviousPage == Options->Kind().OrderPage) {
+      mData.Revert(Options->Kind().Order);
+    }
+  }
+  for (const ConsoleMenu& Console : mConsoles.Consoles()) {
+    if (mPreviousPage == Console.Page) {
+      mData.Revert(Console.Selected);
+    }
+  }
+  switch (mPreviousPage) {
+    case BmmForm::TerminalList:
+    case BmmForm::ComAttributes:
+      for (const ComSetting& Setting : ComSettings) {
+        mData.Revert(Setting.Chosen);
+      }
+      break;
+    case BmmForm::AddDriver:
+    case BmmForm::HandleList:
+    case BmmForm::HandleOption:
+      mData.Working.HandleOptionDescription[0] = mData.Working.HandleOptionData[0] = 0;
+      break;
+    case BmmForm::BootNext:
+      mData.Revert(&Data::BootNextIndex);
+      break;
+    case BmmForm::Timeout:
+      mData.Revert(&Data::TimeoutSeconds);
+      break;
+    default:
+      break;
+  }
+}
+
+// A page that cannot be built is empty.
+void BootMaintenance::BuildPage(FormRegion Region, PageStrings& Strings,
+                                FunctionRef<EFI_STATUS(PageBuilder&)> Build) {
+  Strings.Restart(HiiHandle());
+  Ignore(FillRegion(Region, [&](HII_OPCODE_BUFFER& Body) {
+    PageBuilder Page(Body, Strings, mData.Working);
+    return Build(Page);
+  }));
+}
+
+void BootMaintenance::BuildMainPage() {
+  if (mDriverLinks) {
+    BuildPage(MainPageRegion, mMainStrings, [this](PageBuilder& Page) {
+      return Page.BmmBuildMainPage(*mDriverLinks, mBootOptions, mData.Saved.BootNextIndex);
+    });
+  }
+}
+
+// Does nothing for a page that lists no options.
+void BootMaintenance::BuildOptionPage(EFI_FORM_ID Form) {
+  for (const OptionMenu* Options : mOptionMenus) {
+    const bool IsForDeleting = Form == Options->Kind().DeletePage;
+    if (IsForDeleting || Form == Options->Kind().OrderPage) {
+      BuildPage(RegionOf(Form), mListStrings, [&](PageBuilder& Page) {
+        return IsForDeleting ? Page.BmmBuildDeletePage(*Options) : Page.BmmBuildOrderPage(*Options);
+      });
+    }
+  }
+}
+
+// Does nothing for a question that leads to no page about consoles or other devices.
+void BootMaintenance::BuildDevicePage(EFI_QUESTION_ID Question) {
+  using namespace BmmQuestion;
+  const FormRegion Region = RegionOf(PageOfQuestion(Question));
+  const auto Ports = mConsoles.EditableTerminals();
+  const auto IsItsPage = [Question](const ConsoleMenu& Console) { return Console.Page == Question; };
+
+  if (const ConsoleMenu* Console = FindIf(mConsoles.Consoles(), IsItsPage)) {
+    BuildPage(Region, mListStrings, [&](PageBuilder& Page) { return Page.BmmBuildConsolePage(*Console); });
+  } else if (Question == BmmForm::TextMode) {
+    BuildPage(Region, mListStrings, [&](PageBuilder& Page) { return Page.BmmBuildTextModePage(); });
+  } else if (Question == BmmForm::TerminalList) {
+    BuildPage(Region, mListStrings, [&](PageBuilder& Page) { return Page.BmmBuildTerminalListPage(Ports); });
+  } else if (const auto Terminal = PositionOfQuestion(Question, FirstTerminal, Ports.size())) {
+    BuildPage(Region, mDetailStrings, [&](PageBuilder& Page) { return Page.BmmBuildComPage(*Terminal); });
+  } else if (Question == BmmForm::HandleList) {
+    BuildPage(Region, mListStrings,
+              [&](PageBuilder& Page) { return Page.BmmBuildHandleListPage(mDriverHandleMenu); });
+  } else if (const auto Device = PositionOfQuestion(Question, FirstHandle, mDriverHandleMenu.size())) {
+    BuildPage(Region, mDetailStrings,
+              [&](PageBuilder& Page) { return Page.BmmBuildHandleOptionPage(mDriverHandleMenu[*Device]); });
+  }
+}
+
+void BootMaintenance::AskForFile(FileExplorer::ChosenHandler Handler) {
+  const ScopedValue Exploring(mIsInExplorer, true);
+  Ignore(mExplorer.SelectFile({.FileType = u".efi"}, Handler));
+}
+
+void BootMaintenance::BmmOpenForm(OptionMenu& Options, DevicePathView File) {
+  if (IsError(Options.BeginNewOption(File))) {
+    return;
+  }
+  const OptionKind& Kind = Options.Kind();
+  BuildPage(RegionOf(Kind.AddPage), mDetailStrings, [&](PageBuilder& Page) { return Page.BmmShowChosenFile(File); });
+  Ignore(Show(Kind.AddPage));
+
+  // The user has saved the texts or declined to. Either way, no later submit is to add an option for them.
+  mData.MarkSaved(Kind.NewTexts);
+  mData.Working.NewDriverReconnect = 1;
+  mHasJustSubmitted = false;
+}
+
+EFI_STATUS BootMaintenance::BmmBootFromFile(DevicePathView File) {
+  const String Description = TRY(BmmDevicePathFileName(File));
+  LOAD_OPTION_RECORD Option =
+      TRY(EfiBootManagerMakeLoadOption(0, LoadOptionTypeBoot, LOAD_OPTION_ACTIVE, Description.View(), File));
+  mModes.Launch(Option);
+
+  // The image may have changed them.
+  ReloadOptions();
+  return Option.Status;
+}
+
+}  // namespace setup

@@ -1,0 +1,75 @@
+// The menu in which the user adds, deletes and orders options, and sets up consoles and the next boot.
+// boot_maintenance.cpp answers the browser's callbacks; configuration.cpp loads and stores the varstore.
+#pragma once
+
+#include "setup_app/common/console_mode.h"
+#include "setup_app/file_explorer/file_explorer.h"
+#include "setup_app/maintenance/pages.h"
+
+namespace setup {
+
+// Too large for the stack.
+class BootMaintenance : public Menu {
+public:
+  static constexpr UINT32 ExpectedSignature = Signature32("Cbck");
+
+  explicit BootMaintenance(FileExplorer& Explorer);
+  EFI_STATUS Publish();
+
+  EFI_STATUS Callback(const QuestionEvent& Event);
+
+private:
+  using Data = BMM_VARSTORE_DATA;
+
+  static EFI_STATUS BmmExtractConfig(const EFI_HII_CONFIG_ACCESS_PROTOCOL* This, const CHAR16* Request,
+                                     const CHAR16** Progress, CHAR16** Results);
+  static EFI_STATUS BmmRouteConfig(const EFI_HII_CONFIG_ACCESS_PROTOCOL* This, const CHAR16* Configuration,
+                                   const CHAR16** Progress);
+  EFI_STATUS Extract(const CHAR16* Request, const CHAR16*& Progress, CHAR16*& Results);
+  EFI_STATUS Route(ZStringView Configuration, const CHAR16*& Progress);
+  EFI_STATUS BmmInitVarstore();
+  void PrepareForLoading();
+  void ReloadOptions();
+  void DropStaleTicks();
+  void UpdateBrowser() const;
+
+  void OpenMainPage();
+  void OnChanging(EFI_QUESTION_ID Question);
+  void OnChanged(const QuestionEvent& Event);
+  void BmmTrackPage(EFI_QUESTION_ID Question);
+  void BmmDiscardPageChanges();
+
+  void BuildPage(FormRegion Region, PageStrings& Strings, FunctionRef<EFI_STATUS(PageBuilder&)> Build);
+  void BuildMainPage();
+  void BuildOptionPage(EFI_FORM_ID Form);
+  void BuildDevicePage(EFI_QUESTION_ID Question);
+
+  void AskForFile(FileExplorer::ChosenHandler Handler);
+  void BmmOpenForm(OptionMenu& Options, DevicePathView File);
+  EFI_STATUS BmmBootFromFile(DevicePathView File);
+
+  FileExplorer& mExplorer;
+  ConsoleModes mModes;
+
+  VarStoreCopies mData;
+  OptionMenu mBootOptions{BootOptionKind, mData};
+  OptionMenu mDriverOptions{DriverOptionKind, mData};
+  const std::array<OptionMenu*, 2> mOptionMenus{&mBootOptions, &mDriverOptions};
+  ConsoleMenus mConsoles{mData};
+  Vector<DevicePath> mDriverHandleMenu;
+
+  // A page shares its strings only with those that the user cannot return to from it.
+  PageStrings mLinkStrings;
+  PageStrings mMainStrings;
+  PageStrings mListStrings;
+  PageStrings mDetailStrings;
+
+  std::optional<HII_OPCODE_BUFFER> mDriverLinks;  // from when the main page first opens
+  EFI_FORM_ID mCurrentPage = BmmForm::Main;
+  EFI_FORM_ID mPreviousPage = BmmForm::Main;
+
+  bool mIsInExplorer = false;
+  bool mHasJustSubmitted = false;
+};
+
+}  // namespace setup
