@@ -19,7 +19,8 @@ public:
 
 private:
   EFI_STATUS BuildBootManagerPage(HII_OPCODE_BUFFER& Body);
-  EFI_STATUS AppendOption(HII_OPCODE_BUFFER& Body, const LOAD_OPTION_RECORD& Option, EFI_QUESTION_ID Question);
+  EFI_STATUS AppendOption(HII_OPCODE_BUFFER& Body, const LOAD_OPTION_RECORD& Option,
+                          EFI_QUESTION_ID Question);
   void Boot(UINT16 Number);
 
   ConsoleModes mModes;

@@ -9,11 +9,13 @@ namespace {
 
 constexpr UINT16 KindMask = 0x0F;
 
-constexpr std::array KnownKinds{u"Legacy BEV",    u"Legacy Floppy", u"Legacy Hard Drive",      u"Legacy CD ROM",
-                                u"Legacy PCMCIA", u"Legacy USB",    u"Legacy Embedded Network"};
+constexpr std::array KnownKinds{
+    u"Legacy BEV",    u"Legacy Floppy", u"Legacy Hard Drive",      u"Legacy CD ROM",
+    u"Legacy PCMCIA", u"Legacy USB",    u"Legacy Embedded Network"};
 
 std::optional<UINT16> StoredDeviceTypeOf(UINT16 Number) {
-  const auto Option = EfiBootManagerReadLoadOptionVariable(LoadOptionVariableName(LoadOptionTypeBoot, Number));
+  const auto Option =
+      EfiBootManagerReadLoadOptionVariable(LoadOptionVariableName(LoadOptionTypeBoot, Number));
   return Option ? LegacyDeviceTypeOf(*Option) : std::nullopt;
 }
 

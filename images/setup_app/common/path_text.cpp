@@ -9,7 +9,8 @@ namespace setup {
 Result<String> DisplayTextOf(DevicePathView Path) {
   constexpr DevicePathTextStyle Style{.DisplayOnly = false, .AllowShortcuts = true};
   if (const auto* Converter = OrEmpty(LocateProtocol<EFI_DEVICE_PATH_TO_TEXT_PROTOCOL>())) {
-    if (CHAR16* Text = Converter->ConvertDevicePathToText(Path.Raw(), Style.DisplayOnly, Style.AllowShortcuts)) {
+    if (CHAR16* Text =
+            Converter->ConvertDevicePathToText(Path.Raw(), Style.DisplayOnly, Style.AllowShortcuts)) {
       return String::Adopt(Text);
     }
   }

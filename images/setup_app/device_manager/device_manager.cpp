@@ -107,7 +107,8 @@ EFI_STATUS DeviceManager::BuildMainPage(HII_OPCODE_BUFFER& Body) {
     if (FormSet.Addresses.empty()) {
       TRY(AppendFormSetGoto({Body, mMainStrings, Msg::Missing}, FormSet.Link, FormSet.Question));
     } else if (!std::exchange(HasNetworkEntry, true)) {
-      HiiAppendGotoOpCode(Body, Interactive(NetworkListQuestion, Msg::ListTitle, Msg::ListHelp), ListPage.Form);
+      HiiAppendGotoOpCode(Body, Interactive(NetworkListQuestion, Msg::ListTitle, Msg::ListHelp),
+                          ListPage.Form);
     }
   }
   return EFI_SUCCESS;

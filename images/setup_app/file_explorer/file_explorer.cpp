@@ -34,7 +34,8 @@ FileExplorer::FileExplorer() : Menu(this, gFileExplorerFormSetGuid) {}
 
 EFI_STATUS FileExplorer::Publish() { return PublishFormSet(gSetupAppImageGuid, Forms, Strings); }
 
-Result<std::optional<DevicePath>> FileExplorer::SelectFile(const FileRequest& Request, ChosenHandler Handler) {
+Result<std::optional<DevicePath>> FileExplorer::SelectFile(const FileRequest& Request,
+                                                           ChosenHandler Handler) {
   Selection Current{.FileType = Request.FileType, .Handler = Handler};
   Current.EntryMenu =
       TRY(Request.RootDirectory ? FeFindFiles(*Request.RootDirectory, Request.FileType) : FeListVolumes());

@@ -32,7 +32,9 @@ Result<String> ReadVolumeLabel(FileView Volume) {
 
 Result<FILE_MENU_ENTRY> VolumeEntry(EFI_HANDLE Device, FileView Volume) {
   const Result<String> Label = ReadVolumeLabel(Volume);
-  const ZStringView Name = !Label ? u"NO FILE SYSTEM INFO" : Label->empty() ? u"NO VOLUME LABEL" : Label->View();
+  const ZStringView Name = !Label           ? u"NO FILE SYSTEM INFO"
+                           : Label->empty() ? u"NO VOLUME LABEL"
+                                            : Label->View();
   const DeviceText Text(u"%s, [%s]", Name, TRY(DisplayTextOf(OrEmpty(DevicePathOfHandle(Device)))));
   return FILE_MENU_ENTRY{TRY(String::Copy(Text.View())), Device, TRY(String::Copy(Root)), true};
 }

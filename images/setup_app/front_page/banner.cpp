@@ -106,15 +106,10 @@ private:
       case Bios::Type:
         return Set(AppMsg::FirmwareVersion, FirmwareVersionText.empty() ? StringField(Fields, Bios::Version)
                                                                         : String::Copy(FirmwareVersionText));
-      case System::Type:
-        return Set(AppMsg::Product, StringField(Fields, System::ProductName));
-      case Processor::Type:
-        return ShowProcessor(Fields);
-      case MappedMemory::Type:
-        mMegabytes += TRY(MappedMegabytes(Fields));
-        return EFI_SUCCESS;
-      default:
-        return EFI_SUCCESS;
+      case System::Type: return Set(AppMsg::Product, StringField(Fields, System::ProductName));
+      case Processor::Type: return ShowProcessor(Fields);
+      case MappedMemory::Type: mMegabytes += TRY(MappedMegabytes(Fields)); return EFI_SUCCESS;
+      default: return EFI_SUCCESS;
     }
   }
 

@@ -80,14 +80,9 @@ EFI_STATUS FrontPage::Callback(const QuestionEvent& Event) {
 
 EFI_STATUS FrontPage::HandleFrontPageQuestion(const QuestionEvent& Event) {
   switch (Event.Question) {
-    case ContinueQuestion:
-      *Event.Request = EFI_BROWSER_ACTION_REQUEST_EXIT;
-      return EFI_SUCCESS;
-    case ResetQuestion:
-      gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);
-      return EFI_UNSUPPORTED;
-    default:
-      return mLanguage.ApplyLanguageChoice(Event.Value->U8);
+    case ContinueQuestion: *Event.Request = EFI_BROWSER_ACTION_REQUEST_EXIT; return EFI_SUCCESS;
+    case ResetQuestion: gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr); return EFI_UNSUPPORTED;
+    default: return mLanguage.ApplyLanguageChoice(Event.Value->U8);
   }
 }
 

@@ -18,7 +18,8 @@ constexpr EFI_GUID gBootMaintClassGuid = "B2DEDC91-D59F-48D2-898A-12490C74A4E0"_
 Result<Vector<DevicePath>> BmmGetDriverHandles() {
   Vector<DevicePath> Devices;
   for (const EFI_HANDLE Handle : OrEmpty(HandlesWith<EFI_DEVICE_PATH_PROTOCOL>())) {
-    if (!HasProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(Handle) && !HasProtocol<EFI_LOAD_FILE_PROTOCOL>(Handle)) {
+    if (!HasProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(Handle) &&
+        !HasProtocol<EFI_LOAD_FILE_PROTOCOL>(Handle)) {
       TRY(Devices.Append(TRY(CloneDevicePath(OrEmpty(DevicePathOfHandle(Handle))))));
     }
   }
@@ -62,7 +63,8 @@ EFI_STATUS BootMaintenance::Callback(const QuestionEvent& Event) {
     return EFI_INVALID_PARAMETER;
   }
   mHasJustSubmitted = false;
-  if (!IsError(HiiReadBrowserData(gBootMaintenanceFormSetGuid, VarStoreName, MutableBytesOf(mData.Working)))) {
+  if (!IsError(
+          HiiReadBrowserData(gBootMaintenanceFormSetGuid, VarStoreName, MutableBytesOf(mData.Working)))) {
     DropStaleTicks();
   }
   if (IsChanging) {
@@ -111,20 +113,14 @@ void BootMaintenance::OnChanged(const QuestionEvent& Event) {
   using namespace BmmQuestion;
   switch (Event.Question) {
     case BootDescription:
-    case BootOptionalData:
-      mData.Working.NewBootEdited = 1;
-      break;
+    case BootOptionalData: mData.Working.NewBootEdited = 1; break;
     case DriverDescription:
-    case DriverOptionalData:
-      mData.Working.NewDriverEdited = 1;
-      break;
+    case DriverOptionalData: mData.Working.NewDriverEdited = 1; break;
     case CommitBoot:
     case CommitDriver:
       (Event.Question == CommitBoot ? mData.Working.NewBootEdited : mData.Working.NewDriverEdited) = 0;
       [[fallthrough]];
-    case Commit:
-      *Event.Request = EFI_BROWSER_ACTION_REQUEST_FORM_SUBMIT_EXIT;
-      break;
+    case Commit: *Event.Request = EFI_BROWSER_ACTION_REQUEST_FORM_SUBMIT_EXIT; break;
     case DiscardBoot:
     case DiscardDriver:
       (Event.Question == DiscardBoot ? mBootOptions : mDriverOptions).DiscardNewOption();
@@ -178,14 +174,9 @@ void BootMaintenance::BmmDiscardPageChanges() {
     case BmmForm::HandleOption:
       mData.Working.HandleOptionDescription[0] = mData.Working.HandleOptionData[0] = 0;
       break;
-    case BmmForm::BootNext:
-      mData.Revert(&Data::BootNextIndex);
-      break;
-    case BmmForm::Timeout:
-      mData.Revert(&Data::TimeoutSeconds);
-      break;
-    default:
-      break;
+    case BmmForm::BootNext: mData.Revert(&Data::BootNextIndex); break;
+    case BmmForm::Timeout: mData.Revert(&Data::TimeoutSeconds); break;
+    default: break;
   }
 }
 
@@ -253,7 +244,8 @@ void BootMaintenance::BmmOpenForm(OptionMenu& Options, DevicePathView File) {
     return;
   }
   const OptionKind& Kind = Options.Kind();
-  BuildPage(RegionOf(Kind.AddPage), mDetailStrings, [&](PageBuilder& Page) { return Page.BmmShowChosenFile(File); });
+  BuildPage(RegionOf(Kind.AddPage), mDetailStrings,
+            [&](PageBuilder& Page) { return Page.BmmShowChosenFile(File); });
   Ignore(Show(Kind.AddPage));
 
   // The user has saved the texts or declined to. Either way, no later submit is to add an option for them.

@@ -7,7 +7,15 @@
 namespace setup {
 
 // In the order of their fields.
-enum ComSettingId : UINT8 { BaudRate, DataBits, StopBits, Parity, TerminalType, FlowControl, ComSettingCount };
+enum ComSettingId : UINT8 {
+  BaudRate,
+  DataBits,
+  StopBits,
+  Parity,
+  TerminalType,
+  FlowControl,
+  ComSettingCount
+};
 
 struct ComChoice {
   UINT32 Value;

@@ -135,8 +135,9 @@ void BootMaintenance::DropStaleTicks() {
   }
 }
 
-EFI_STATUS BootMaintenance::BmmExtractConfig(const EFI_HII_CONFIG_ACCESS_PROTOCOL* This, const CHAR16* Request,
-                                             const CHAR16** Progress, CHAR16** Results) {
+EFI_STATUS BootMaintenance::BmmExtractConfig(const EFI_HII_CONFIG_ACCESS_PROTOCOL* This,
+                                             const CHAR16* Request, const CHAR16** Progress,
+                                             CHAR16** Results) {
   if (Progress == nullptr || Results == nullptr) {
     return EFI_INVALID_PARAMETER;
   }
@@ -187,7 +188,8 @@ EFI_STATUS BootMaintenance::BmmRouteConfig(const EFI_HII_CONFIG_ACCESS_PROTOCOL*
   if (Configuration == nullptr) {
     return EFI_INVALID_PARAMETER;
   }
-  return IsOurs(Configuration) ? OwnerOf<BootMaintenance>(This).Route(Configuration, *Progress) : EFI_NOT_FOUND;
+  return IsOurs(Configuration) ? OwnerOf<BootMaintenance>(This).Route(Configuration, *Progress)
+                               : EFI_NOT_FOUND;
 }
 
 EFI_STATUS BootMaintenance::Route(ZStringView Configuration, const CHAR16*& Progress) {

@@ -30,7 +30,9 @@ ConsoleMenus::ConsoleMenus(VarStoreCopies& Copies)
 EFI_STATUS ConsoleMenus::BmmBuildConsoleMenus() {
   mTerminals = TRY(BmmBuildTerminalMenu());
   std::array<DeviceInstances, 3> Stored;
-  const auto StoredFor = [&](ConsoleKind Kind) -> DeviceInstances& { return Stored[std::to_underlying(Kind)]; };
+  const auto StoredFor = [&](ConsoleKind Kind) -> DeviceInstances& {
+    return Stored[std::to_underlying(Kind)];
+  };
   for (ConsoleMenu& Console : mConsoles) {
     StoredFor(Console.Chosen) = ReadDevices(Console.Chosen, Console);
   }

@@ -69,7 +69,12 @@ inline constexpr UINT8 LongestDescription = 75;
 
 // The question for the field at this offset.
 constexpr IfrQuestion Editing(UINTN Offset, StringId Prompt, StringId Help, UINT8 Flags = 0) {
-  return {NthQuestion(BmmQuestion::FirstField, Offset), Prompt, Help, Flags, VarStoreId, static_cast<UINT16>(Offset)};
+  return {NthQuestion(BmmQuestion::FirstField, Offset),
+          Prompt,
+          Help,
+          Flags,
+          VarStoreId,
+          static_cast<UINT16>(Offset)};
 }
 
 constexpr IfrQuestion WithId(EFI_QUESTION_ID Id, IfrQuestion Question) {

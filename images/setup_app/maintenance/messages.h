@@ -11,7 +11,8 @@ MESSAGE(None, 3, u"NONE", u"AUCUNE");
 MESSAGE(Missing, 4, u"Missing String", u"Texte manquant");
 MESSAGE(Title, 5, u"Boot Maintenance Manager", u"Maintenance du démarrage");
 MESSAGE(BootOptions, 6, u"Boot Options", u"Options de démarrage");
-MESSAGE(Help, 7, u"Change boot options, driver options and consoles", u"Modifier les options de démarrage, les pilotes et les consoles");
+MESSAGE(Help, 7, u"Change boot options, driver options and consoles",
+        u"Modifier les options de démarrage, les pilotes et les consoles");
 MESSAGE(BootOptionsHelp, 8, u"Modify system boot options", u"Modifier les options de démarrage");
 MESSAGE(DriverOptions, 9, u"Driver Options", u"Options de pilote");
 MESSAGE(DriverOptionsHelp, 10, u"Modify boot driver options", u"Modifier les pilotes chargés au démarrage");
@@ -21,28 +22,35 @@ MESSAGE(DeleteBoot, 13, u"Delete Boot Option", u"Supprimer une option de démarr
 MESSAGE(ValidAtOnce, 14, u"Will be valid immediately", u"Prend effet immédiatement");
 MESSAGE(OrderBoot, 15, u"Change Boot Order", u"Changer l'ordre de démarrage");
 MESSAGE(AddDriver, 16, u"Add Driver Option", u"Ajouter une option de pilote");
-MESSAGE(AddDriverHelp, 17, u"Choose a driver to load at every boot", u"Choisir un pilote à charger à chaque démarrage");
+MESSAGE(AddDriverHelp, 17, u"Choose a driver to load at every boot",
+        u"Choisir un pilote à charger à chaque démarrage");
 MESSAGE(DeleteDriver, 18, u"Delete Driver Option", u"Supprimer une option de pilote");
 MESSAGE(OrderDriver, 19, u"Change Driver Order", u"Changer l'ordre des pilotes");
 MESSAGE(ValidOnNextBoot, 20, u"Will be valid on next boot", u"Prend effet au prochain démarrage");
 MESSAGE(ConsoleOptions, 21, u"Console Options", u"Options de console");
 MESSAGE(ConsoleOptionsHelp, 22, u"Modify system console options", u"Modifier les options de console");
 MESSAGE(ConIn, 23, u"Console Input Device Select", u"Périphériques d'entrée");
-MESSAGE(ConInHelp, 24, u"Choose the devices that keys are read from", u"Choisir les périphériques qui fournissent les touches");
+MESSAGE(ConInHelp, 24, u"Choose the devices that keys are read from",
+        u"Choisir les périphériques qui fournissent les touches");
 MESSAGE(ConOut, 25, u"Console Output Device Select", u"Périphériques de sortie");
-MESSAGE(ConOutHelp, 26, u"Choose the devices that show the output", u"Choisir les périphériques qui affichent la sortie");
+MESSAGE(ConOutHelp, 26, u"Choose the devices that show the output",
+        u"Choisir les périphériques qui affichent la sortie");
 MESSAGE(ErrOut, 27, u"Console Standard Error Device Select", u"Périphériques de sortie d'erreur");
-MESSAGE(ErrOutHelp, 28, u"Choose the devices that show errors", u"Choisir les périphériques qui affichent les erreurs");
+MESSAGE(ErrOutHelp, 28, u"Choose the devices that show errors",
+        u"Choisir les périphériques qui affichent les erreurs");
 MESSAGE(TextMode, 29, u"Console Output Mode Select", u"Mode de la console");
-MESSAGE(TextModeHelp, 30, u"Choose the number of columns and rows", u"Choisir le nombre de colonnes et de lignes");
+MESSAGE(TextModeHelp, 30, u"Choose the number of columns and rows",
+        u"Choisir le nombre de colonnes et de lignes");
 MESSAGE(Terminals, 31, u"COM Attribute Setup Page", u"Réglage des ports COM");
-MESSAGE(TerminalsHelp, 32, u"Set the speed and the format of each serial port", u"Régler le débit et le format de chaque port série");
+MESSAGE(TerminalsHelp, 32, u"Set the speed and the format of each serial port",
+        u"Régler le débit et le format de chaque port série");
 MESSAGE(AddDriverFile, 33, u"Add Driver Option Using File", u"Ajouter un pilote depuis un fichier");
 MESSAGE(AddDriverHandle, 34, u"Add Driver Option Using Handle", u"Ajouter un pilote depuis un périphérique");
 MESSAGE(DescribeBoot, 35, u"Modify Boot Option Description", u"Description de l'option de démarrage");
 MESSAGE(DescribeDriver, 36, u"Modify Driver Option Description", u"Description de l'option de pilote");
 MESSAGE(Timeout, 37, u"Auto Boot Time-out", u"Délai de démarrage");
-MESSAGE(TimeoutHelp, 38, u"Range: 0 to 65535 seconds, 0 means no wait, 65535 means waiting for key", u"De 0 à 65535 secondes : 0 n'attend pas, 65535 attend une touche");
+MESSAGE(TimeoutHelp, 38, u"Range: 0 to 65535 seconds, 0 means no wait, 65535 means waiting for key",
+        u"De 0 à 65535 secondes : 0 n'attend pas, 65535 attend une touche");
 MESSAGE(BootNext, 39, u"Boot Next Value", u"Prochain démarrage");
 MESSAGE(BootNextHelp, 40, u"Next boot use this boot option", u"Le prochain démarrage utilisera cette option");
 MESSAGE(Description, 41, u"Input the description", u"Saisir la description");
@@ -95,7 +103,8 @@ MESSAGE(VtUtf8, 87, u"VT_UTF8");
 MESSAGE(Tty, 88, u"TTY_TERM");
 MESSAGE(GoBack, 89, u"Go Back To Main Page", u"Retour à la page principale");
 MESSAGE(BootFromFile, 90, u"Boot From File", u"Démarrer depuis un fichier");
-MESSAGE(BootFromFileHelp, 91, u"Boot system from a file or device", u"Démarrer depuis un fichier ou un périphérique");
+MESSAGE(BootFromFileHelp, 91, u"Boot system from a file or device",
+        u"Démarrer depuis un fichier ou un périphérique");
 MESSAGE(OptionalData, 92, u"Input Optional Data", u"Saisir les données facultatives");
 MESSAGE(ChangeOrder, 93, u"Change the order", u"Changer l'ordre");
 MESSAGE(FlowHardware, 94, u"Hardware", u"Matériel");

@@ -8,7 +8,9 @@ namespace setup {
 
 namespace Msg = BmmMsg;
 
-Result<StringId> PageBuilder::AddPathText(DevicePathView Path) { return mStrings.Add(TRY(DisplayTextOf(Path))); }
+Result<StringId> PageBuilder::AddPathText(DevicePathView Path) {
+  return mStrings.Add(TRY(DisplayTextOf(Path)));
+}
 
 void PageBuilder::AppendLink(EFI_FORM_ID Target, StringId Prompt, StringId Help) {
   HiiAppendGotoOpCode(mBody, Interactive(Target, Prompt, Help), Target);
@@ -47,13 +49,15 @@ EFI_STATUS PageBuilder::BmmBuildMainPage(const HII_OPCODE_BUFFER& DriverLinks, c
 EFI_STATUS PageBuilder::BmmAppendBootNextOneOf(const OptionMenu& BootOptions, UINT32 StoredBootNext) {
   HII_OPCODE_BUFFER Choices;
   const auto Offer = [&](StringId Text, UINTN Index) {
-    HiiAppendOneOfOptionOpCode(Choices, Text, DefaultIf(Index == StoredBootNext), EFI_IFR_TYPE_NUM_SIZE_32, Index);
+    HiiAppendOneOfOptionOpCode(Choices, Text, DefaultIf(Index == StoredBootNext), EFI_IFR_TYPE_NUM_SIZE_32,
+                               Index);
   };
   for (UINTN Position = 0; Position < BootOptions.Items().size(); ++Position) {
     Offer(TRY(mStrings.Add(BootOptions.Items()[Position].Description)), Position);
   }
   Offer(Msg::None, NoBootNext);
-  HiiAppendOneOfOpCode(mBody, Editing(offsetof(BMM_VARSTORE_DATA, BootNextIndex), Msg::BootNext, Msg::BootNextHelp),
+  HiiAppendOneOfOpCode(mBody,
+                       Editing(offsetof(BMM_VARSTORE_DATA, BootNextIndex), Msg::BootNext, Msg::BootNextHelp),
                        EFI_IFR_NUMERIC_SIZE_4, Choices);
   return EFI_SUCCESS;
 }
@@ -70,7 +74,8 @@ EFI_STATUS PageBuilder::BmmBuildDeletePage(const OptionMenu& Options) {
     }
     const StringId Prompt = TRY(mStrings.Add(Option.Description));
     const StringId Help = TRY(AddPathText(Option.FilePath));
-    HiiAppendCheckBoxOpCode(mBody, Editing(OffsetOf(Kind.Ticks) + Position, Prompt, Help, EFI_IFR_FLAG_CALLBACK));
+    HiiAppendCheckBoxOpCode(mBody,
+                            Editing(OffsetOf(Kind.Ticks) + Position, Prompt, Help, EFI_IFR_FLAG_CALLBACK));
   }
   return FinishWithCommitAndDiscard();
 }
@@ -88,8 +93,8 @@ EFI_STATUS PageBuilder::BmmBuildOrderPage(const OptionMenu& Options) {
     }
   }
   if (!Options.Items().empty()) {
-    HiiAppendOrderedListOpCode(mBody, Editing(OffsetOf(Order), Msg::ChangeOrder, Msg::ChangeOrder), MaxMenuItems,
-                               Choices);
+    HiiAppendOrderedListOpCode(mBody, Editing(OffsetOf(Order), Msg::ChangeOrder, Msg::ChangeOrder),
+                               MaxMenuItems, Choices);
   }
   return FinishWithCommitAndDiscard();
 }
@@ -103,7 +108,8 @@ EFI_STATUS PageBuilder::BmmShowChosenFile(DevicePathView File) {
 EFI_STATUS PageBuilder::BmmBuildConsolePage(const ConsoleMenu& Console) {
   for (UINTN Position = 0; Position < std::min(Console.Items.size(), MaxMenuItems); ++Position) {
     const StringId Text = TRY(AddPathText(Console.Items[Position].Path));
-    HiiAppendCheckBoxOpCode(mBody, Editing(OffsetOf(Console.Selected) + Position, Text, Text, EFI_IFR_FLAG_CALLBACK),
+    HiiAppendCheckBoxOpCode(mBody,
+                            Editing(OffsetOf(Console.Selected) + Position, Text, Text, EFI_IFR_FLAG_CALLBACK),
                             Console.IsSelected(mData, Position) ? EFI_IFR_CHECKBOX_DEFAULT : 0);
   }
   return FinishWithCommitAndDiscard();
@@ -118,8 +124,8 @@ EFI_STATUS PageBuilder::BmmBuildTextModePage() {
   for (INT32 Mode = 0; Mode < Output.Mode->MaxMode; ++Mode) {
     if (const Result<TextSize> Size = QueryTextSize(Output, Mode)) {
       const StringId Text = TRY(mStrings.Add(ShortText<50>(u"%ld x %ld", Size->Columns, Size->Rows)));
-      HiiAppendOneOfOptionOpCode(Choices, Text, DefaultIf(Mode == mData.TextModeIndex), EFI_IFR_TYPE_NUM_SIZE_16,
-                                 Mode);
+      HiiAppendOneOfOptionOpCode(Choices, Text, DefaultIf(Mode == mData.TextModeIndex),
+                                 EFI_IFR_TYPE_NUM_SIZE_16, Mode);
     }
   }
   if (TRY(Choices.Bytes()).empty()) {
@@ -134,7 +140,8 @@ EFI_STATUS PageBuilder::BmmBuildTextModePage() {
 EFI_STATUS PageBuilder::BmmBuildTerminalListPage(std::span<const BMM_TERMINAL_INFO> Ports) {
   for (UINTN Position = 0; Position < Ports.size(); ++Position) {
     const StringId Text = TRY(AddPathText(Ports[Position].Port));
-    HiiAppendGotoOpCode(mBody, Interactive(NthQuestion(BmmQuestion::FirstTerminal, Position), Text, Msg::Blank),
+    HiiAppendGotoOpCode(mBody,
+                        Interactive(NthQuestion(BmmQuestion::FirstTerminal, Position), Text, Msg::Blank),
                         BmmForm::ComAttributes);
   }
   return FinishWithCommitAndDiscard();
@@ -146,8 +153,8 @@ EFI_STATUS PageBuilder::BmmBuildComPage(UINTN Terminal) {
     HII_OPCODE_BUFFER Choices;
     for (UINTN Index = 0; Index < Setting.Choices.size(); ++Index) {
       const auto [Value, Text] = Setting.Choices[Index];
-      HiiAppendOneOfOptionOpCode(Choices, Text, DefaultIf(Value == Setting.DefaultValue), EFI_IFR_TYPE_NUM_SIZE_8,
-                                 Index);
+      HiiAppendOneOfOptionOpCode(Choices, Text, DefaultIf(Value == Setting.DefaultValue),
+                                 EFI_IFR_TYPE_NUM_SIZE_8, Index);
     }
     const IfrQuestion Question =
         Editing(OffsetOf(Setting.Chosen) + Terminal, Setting.Prompt, Setting.Prompt, EFI_IFR_FLAG_CALLBACK);
@@ -169,7 +176,8 @@ EFI_STATUS PageBuilder::BmmBuildHandleListPage(std::span<const DevicePath> Devic
 
 EFI_STATUS PageBuilder::BmmBuildHandleOptionPage(DevicePathView Device) {
   const auto AppendText = [this](UINTN Offset, StringId Prompt) {
-    HiiAppendStringOpCode(mBody, Editing(Offset, Prompt, Msg::Blank), ShortestDescription, LongestDescription);
+    HiiAppendStringOpCode(mBody, Editing(Offset, Prompt, Msg::Blank), ShortestDescription,
+                          LongestDescription);
   };
   mData.HandlePageActive = 1;
   mData.HandleOptionReconnect = 0;

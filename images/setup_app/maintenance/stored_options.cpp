@@ -46,14 +46,11 @@ EFI_STATUS OverwriteVariable(ZStringView Name, ByteSpan Data) {
 Result<std::optional<UINT16>> ReadNumberVariable(ZStringView Name) {
   const Result<UINT16> Number = ReadVariableAs<UINT16>(Name, EFI_GLOBAL_VARIABLE);
   switch (StatusOf(Number)) {
-    case EFI_SUCCESS:
-      return *Number;
+    case EFI_SUCCESS: return *Number;
     case EFI_NOT_FOUND:
     case EFI_BUFFER_TOO_SMALL:
-    case EFI_BAD_BUFFER_SIZE:
-      return std::nullopt;
-    default:
-      return Failure(Number.error());
+    case EFI_BAD_BUFFER_SIZE: return std::nullopt;
+    default: return Failure(Number.error());
   }
 }
 

@@ -66,7 +66,8 @@ Result<Terminals> BmmBuildTerminalMenu() {
     const DevicePathView Path = OrEmpty(DevicePathOfHandle(Handle));
     if (const std::optional<UINT32> Uid = BmmSerialPortUid(Path)) {
       const SERIAL_IO_MODE& Mode = *TRY(ProtocolOn<EFI_SERIAL_IO_PROTOCOL>(Handle))->Mode;
-      const UINTN Position = std::ranges::upper_bound(Ports, *Uid, {}, &BMM_TERMINAL_INFO::Uid) - Ports.begin();
+      const UINTN Position =
+          std::ranges::upper_bound(Ports, *Uid, {}, &BMM_TERMINAL_INFO::Uid) - Ports.begin();
       TRY(Ports.Insert(Position, {*Uid, TRY(CloneDevicePath(Path)), ValuesOf(Mode)}));
     }
   }

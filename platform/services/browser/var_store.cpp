@@ -76,7 +76,11 @@ EFI_STATUS VarStore::Submit() {
   if (SameBytes(mStored, mEdited)) {
     return EFI_SUCCESS;
   }
-  TRY(WriteStored());
+  if (const EFI_STATUS Status = WriteStored(); IsError(Status)) {
+    // Some of it may have been stored, and a discard must not go back behind that.
+    Ignore(Refresh(true));
+    return Status;
+  }
   CopyBytes(mStored, mEdited);
   RevertAll();
   // A driver may store something other than it was given. If it will not tell, the copy is the best guess.
