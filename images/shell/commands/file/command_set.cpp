@@ -7,7 +7,8 @@ namespace shell::file {
 namespace {
 
 constexpr const CommandDescription* Commands[] = {
-    &CdCommand, &MapCommand, &MkDirCommand, &ResetCommand, &SetCommand, &LsCommand,
+    &AttribCommand, &CdCommand,    &CpCommand,  &LoadCommand, &MapCommand, &MkDirCommand, &MvCommand,
+    &ParseCommand,  &ResetCommand, &SetCommand, &LsCommand,   &RmCommand,  &VolCommand,
 };
 
 constexpr AliasRow Aliases[] = {{u"del", u"rm"},   {u"dir", u"ls"},     {u"copy", u"cp"},

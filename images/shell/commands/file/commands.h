@@ -6,11 +6,18 @@
 
 namespace shell::file {
 
+extern const CommandDescription AttribCommand;
 extern const CommandDescription CdCommand;
+extern const CommandDescription CpCommand;
+extern const CommandDescription LoadCommand;
 extern const CommandDescription MapCommand;
 extern const CommandDescription MkDirCommand;
+extern const CommandDescription MvCommand;
+extern const CommandDescription ParseCommand;
 extern const CommandDescription ResetCommand;
 extern const CommandDescription SetCommand;
 extern const CommandDescription LsCommand;
+extern const CommandDescription RmCommand;
+extern const CommandDescription VolCommand;
 
 }  // namespace shell::file

@@ -39,4 +39,9 @@ SHELL_STATUS WalkTree(Invocation& Call, const FoundFile& Top,
 SHELL_STATUS WalkTree(Invocation& Call, const FoundFile& Top,
                       FunctionRef<Result<Listing>(const FoundFile&)> Enter);
 
+// For a command that goes on with the next file after a failure.
+constexpr SHELL_STATUS FirstFailure(SHELL_STATUS Earlier, SHELL_STATUS Later) {
+  return Earlier != SHELL_SUCCESS ? Earlier : Later;
+}
+
 }  // namespace shell::file
