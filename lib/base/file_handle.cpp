@@ -58,7 +58,13 @@ EFI_STATUS FileHandleIsDir(FileView Handle) {
 }
 
 Result<FileInfo> FileHandleFirstEntry(FileView Directory) {
-  TRY(FileHandleIsDir(Directory));
+  const Result<FileInfo> Info = Directory ? Directory.Info() : Failure(EFI_INVALID_PARAMETER);
+  if (!Info) {
+    return Failure(Info.error() == EFI_OUT_OF_RESOURCES ? EFI_OUT_OF_RESOURCES : EFI_INVALID_PARAMETER);
+  }
+  if (!IsDirectory(**Info)) {
+    return Failure(EFI_NOT_FOUND);
+  }
   TRY(Directory.Seek(0));
   FileInfo Entry = TRY(Directory.NextEntry());
   if (!Entry) {

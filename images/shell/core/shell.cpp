@@ -28,7 +28,6 @@ namespace {
 constexpr EFI_GUID gShellPackageListGuid = "601059D1-F2D0-42B8-9236-63D198BC1BE0"_guid;
 constexpr auto Strings = StringPackages<EnglishOnly, CoreMsg::Table>();
 
-constexpr std::array LevelNames{u"Minimal", u"Scripting", u"Basic", u"Interactive"};
 constexpr UINT8 ScriptingLevel = 1;
 constexpr UINT8 BasicLevel = 2;
 constexpr UINT8 InteractiveLevel = 3;
@@ -80,8 +79,7 @@ EFI_STATUS GetImageDevicePaths() {
 void PrintBanner() {
   const EFI_SHELL_PROTOCOL& Shell = *ShellInfoObject.NewEfiShellProtocol;
   MoveToRowStart();
-  PrintCoreMessage(CoreMsg::BannerShell,
-                   {LevelNames[PcdShellSupportLevel], Shell.MajorVersion, Shell.MinorVersion});
+  PrintCoreMessage(CoreMsg::BannerShell, {SupportLevelName, Shell.MajorVersion, Shell.MinorVersion});
   PrintCoreMessage(CoreMsg::BannerSupplier, {SupplierText});
   PrintCoreMessage(CoreMsg::BannerFirmware,
                    {UefiMajorVersion(), UefiMinorVersion(), gST->FirmwareVendor, gST->FirmwareRevision});

@@ -7,6 +7,8 @@ namespace shell {
 
 // 0 minimal, 1 scripting, 2 basic, 3 interactive.
 inline constexpr UINT8 PcdShellSupportLevel = 3;
+inline constexpr const CHAR16* SupportLevelName =
+    std::array{u"Minimal", u"Scripting", u"Basic", u"Interactive"}[std::min<UINT8>(PcdShellSupportLevel, 3)];
 
 inline constexpr ZStringView SupplierText = u"KESTRANE";
 

@@ -7,7 +7,8 @@ namespace shell::console {
 namespace {
 
 constexpr const CommandDescription* Commands[] = {
-    &EchoCommand,
+    &TypeCommand, &VerCommand,   &AliasCommand,  &ClsCommand,
+    &EchoCommand, &PauseCommand, &GetMtcCommand, &HelpCommand,
 };
 
 constexpr AliasRow Aliases[] = {{u"cat", u"type"}};

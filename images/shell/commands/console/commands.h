@@ -7,5 +7,12 @@
 namespace shell::console {
 
 extern const CommandDescription EchoCommand;
+extern const CommandDescription TypeCommand;
+extern const CommandDescription VerCommand;
+extern const CommandDescription AliasCommand;
+extern const CommandDescription ClsCommand;
+extern const CommandDescription PauseCommand;
+extern const CommandDescription GetMtcCommand;
+extern const CommandDescription HelpCommand;
 
 }  // namespace shell::console

@@ -7,8 +7,9 @@ namespace shell::file {
 namespace {
 
 constexpr const CommandDescription* Commands[] = {
-    &AttribCommand, &CdCommand,    &CpCommand,  &LoadCommand, &MapCommand, &MkDirCommand, &MvCommand,
-    &ParseCommand,  &ResetCommand, &SetCommand, &LsCommand,   &RmCommand,  &VolCommand,
+    &AttribCommand, &CdCommand,    &CpCommand,    &LoadCommand,     &MapCommand, &MkDirCommand,
+    &MvCommand,     &ParseCommand, &ResetCommand, &SetCommand,      &LsCommand,  &RmCommand,
+    &VolCommand,    &DateCommand,  &TimeCommand,  &TimeZoneCommand,
 };
 
 constexpr AliasRow Aliases[] = {{u"del", u"rm"},   {u"dir", u"ls"},     {u"copy", u"cp"},

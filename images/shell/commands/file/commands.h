@@ -1,6 +1,7 @@
 // The level 2 set: files, mappings, variables, reset and the clock.
 #pragma once
 
+#include "shell/commands/file/clock_messages.h"
 #include "shell/commands/file/messages.h"
 #include "shell/framework/command.h"
 
@@ -19,5 +20,8 @@ extern const CommandDescription SetCommand;
 extern const CommandDescription LsCommand;
 extern const CommandDescription RmCommand;
 extern const CommandDescription VolCommand;
+extern const CommandDescription DateCommand;
+extern const CommandDescription TimeCommand;
+extern const CommandDescription TimeZoneCommand;
 
 }  // namespace shell::file

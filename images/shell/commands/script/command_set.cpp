@@ -7,7 +7,8 @@ namespace shell::script {
 namespace {
 
 constexpr const CommandDescription* Commands[] = {
-    &ExitCommand,
+    &StallCommand, &ForCommand,  &GotoCommand,  &IfCommand,     &ShiftCommand,
+    &ExitCommand,  &ElseCommand, &EndIfCommand, &EndForCommand,
 };
 
 constexpr EFI_GUID gShellLevel1PackageListGuid = "DEC5DAA4-6781-4820-9C63-A7B0E4F1DB31"_guid;

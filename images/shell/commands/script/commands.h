@@ -7,5 +7,13 @@
 namespace shell::script {
 
 extern const CommandDescription ExitCommand;
+extern const CommandDescription StallCommand;
+extern const CommandDescription ForCommand;
+extern const CommandDescription GotoCommand;
+extern const CommandDescription IfCommand;
+extern const CommandDescription ShiftCommand;
+extern const CommandDescription ElseCommand;
+extern const CommandDescription EndIfCommand;
+extern const CommandDescription EndForCommand;
 
 }  // namespace shell::script

@@ -117,7 +117,8 @@ EFI_STATUS FindFiles(const CHAR16* FilePattern, EFI_SHELL_FILE_INFO** FileList) 
   const EFI_STATUS Status =
       PatternSearch(MapName, *FileList).FromRoot(Root, Pattern.View().After(MapName.size()));
   Ignore(CloseFile(Root));
-  return *FileList == nullptr || EntriesOf(**FileList).empty() ? EFI_NOT_FOUND : Status;
+  const bool Nothing = *FileList == nullptr || EntriesOf(**FileList).empty();
+  return Nothing && Status != EFI_OUT_OF_RESOURCES ? EFI_NOT_FOUND : Status;
 }
 
 EFI_STATUS FindFilesInDir(SHELL_FILE_HANDLE FileDirHandle, EFI_SHELL_FILE_INFO** FileList) {
