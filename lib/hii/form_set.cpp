@@ -14,12 +14,12 @@ PublishedFormSet& PublishedFormSet::operator=(PublishedFormSet Other) {
 Result<PublishedFormSet> PublishedFormSet::Publish(const EFI_GUID& VendorGuid,
                                                    const EFI_HII_CONFIG_ACCESS_PROTOCOL* Access,
                                                    const EFI_GUID& PackageListGuid,
-                                                   std::initializer_list<ByteSpan> Blobs) {
+                                                   std::initializer_list<ByteSpan> Blobs, DevicePathView Parent) {
   auto Node = MakeDevicePathNode<VENDOR_DEVICE_PATH>();
   Node.Guid = VendorGuid;
 
   PublishedFormSet Made;
-  Made.mPath = TRY(DevicePath::OfNodes({BytesOf(Node)}));
+  Made.mPath = TRY(AddDevicePathNode(Parent, BytesOf(Node)));
   Made.mInstalledPath = TRY(InstalledProtocol::Install(nullptr, *Made.mPath.Raw()));
   if (Access != nullptr) {
     Made.mInstalledAccess = TRY(InstalledProtocol::Install(Made.DriverHandle(), *Access));

@@ -12,11 +12,11 @@ public:
   PublishedFormSet(PublishedFormSet&&) = default;
   PublishedFormSet& operator=(PublishedFormSet Other);
 
-  // Access may be null, and must otherwise outlive the form set.
+  // Access may be null, and must otherwise outlive the form set. The vendor node follows Parent.
   static Result<PublishedFormSet> Publish(const EFI_GUID& VendorGuid,
                                           const EFI_HII_CONFIG_ACCESS_PROTOCOL* Access,
                                           const EFI_GUID& PackageListGuid,
-                                          std::initializer_list<ByteSpan> Blobs);
+                                          std::initializer_list<ByteSpan> Blobs, DevicePathView Parent = {});
 
   EFI_HANDLE DriverHandle() const { return mInstalledPath.Handle(); }
   EFI_HII_HANDLE HiiHandle() const { return mPackages.Handle(); }

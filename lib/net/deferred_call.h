@@ -3,8 +3,7 @@
 #pragma once
 
 #include "base/services.h"
-
-using DeferredProcedure = void (*)(void* Context);
+#include "uefi/deferred_call.h"
 
 EntryRoutine DpcClientConstructor;
 

@@ -39,6 +39,7 @@ public:
 
   // Whether another packet may see the same bytes.
   bool IsShared() const { return mVector && mVector->IsShared(); }
+  bool SharesVectorWith(const NBUF& Other) const { return mVector.get() == Other.mVector.get(); }
 
   // Adds bytes that the packet's vector keeps alive.
   EFI_STATUS Append(NBUF_FRAGMENT Block);

@@ -1,0 +1,149 @@
+#include "ipv4_stack/delivery.h"
+
+#include "base/tpl.h"
+#include "ipv4_stack/addressing.h"
+#include "ipv4_stack/icmp.h"
+#include "ipv4_stack/service.h"
+#include "net/ip4_address.h"
+
+namespace {
+
+constexpr UINT32 ReceiveNothing = 0xFFFFFFFF;  // as a child's receive timeout
+
+// It owns them. Clients recycle at TPL_NOTIFY, so it is used at that level.
+constinit List<&IP4_RX_WRAP::Link> gDelivered;
+
+CastType LocalCastType(const Ip4Datagram& Datagram, const IP4_LINK_INTERFACE& Interface) {
+  if (Datagram.Clip.Cast == CastType::JoinedGroup || Datagram.Clip.Cast == CastType::LimitedBroadcast) {
+    return Datagram.Clip.Cast;
+  }
+  if (Interface.Ip == 0) {
+    return CastType::OwnAddress;
+  }
+  const CastType Cast = Ip4InterfaceCastType(Datagram.Head.Dst, Interface);
+  return Cast == CastType::NotForUs && Interface.PromiscRecv ? CastType::Promiscuous : Cast;
+}
+
+bool WantsProtocol(const EFI_IP4_CONFIG_DATA& Config, const Ip4Datagram& Datagram) {
+  if (Config.AcceptAnyProtocol || Config.DefaultProtocol == Datagram.Head.Protocol) {
+    return true;
+  }
+  return Config.AcceptIcmpErrors && Datagram.Clip.Status == EFI_ICMP_ERROR &&
+         Ip4IcmpQuotedProtocol(Datagram.Packet) == Config.DefaultProtocol;
+}
+
+bool Ip4InstanceWants(const IP4_CHILD_INSTANCE& Child, const Ip4Datagram& Datagram, CastType Cast) {
+  const EFI_IP4_CONFIG_DATA& Config = Child.ConfigData;
+  if (Child.State != ChildState::Configured || Config.ReceiveTimeout == ReceiveNothing) {
+    return false;
+  }
+  if (Config.AcceptPromiscuous) {
+    return true;
+  }
+  if (!WantsProtocol(Config, Datagram)) {
+    return false;
+  }
+  if (Cast == CastType::JoinedGroup) {
+    return (!Config.UseDefaultAddress && Child.Interface->Ip == 0) ||
+           Contains(Child.Groups, ToIp4Address(Datagram.Head.Dst));
+  }
+  return !IsBroadcast(Cast) || Config.AcceptBroadcast;
+}
+
+EFI_STATUS Ip4InstanceQueue(IP4_CHILD_INSTANCE& Child, const Ip4Datagram& Datagram) {
+  Owned<IP4_RX_WRAP> Wrap = TRY(NewWithFragments<IP4_RX_WRAP>(Datagram.Packet.Blocks().size()));
+  Wrap->Service = Child.Service.get();
+  Wrap->Status = Datagram.Clip.Status;
+  Wrap->Life = Lifetime::OfMicroseconds(Child.ConfigData.ReceiveTimeout);
+  if (Child.ConfigData.RawData) {
+    Wrap->Header = TRY(Ip4PutHeader(Datagram.Head, Datagram.Options, Datagram.Packet.TotalSize()));
+    Wrap->Packet = TRY(NetbufDuplicate(Datagram.Packet, Wrap->Header.Bytes()));
+  } else {
+    Wrap->Header = Ip4HeaderToWire(Datagram.Head, Datagram.Options);
+    Wrap->Packet = TRY(NetbufClone(Datagram.Packet));
+    EFI_IP4_RECEIVE_DATA& RxData = Wrap->RxData;
+    RxData.HeaderLength = Wrap->Header.Length();
+    RxData.Header = &Wrap->Header.Fixed;
+    RxData.OptionsLength = RxData.HeaderLength - Ip4MinHeaderLength;
+    RxData.Options = RxData.OptionsLength != 0 ? Wrap->Header.OptionArea.data() : nullptr;
+  }
+  Child.Received.Append(*Wrap.release());
+  return EFI_SUCCESS;
+}
+
+// Tells whether any child took it.
+bool Ip4InterfaceQueue(IP4_LINK_INTERFACE& Interface, const Ip4Datagram& Datagram) {
+  const CastType Cast = Interface.Configured ? LocalCastType(Datagram, Interface) : CastType::NotForUs;
+  bool IsTaken = false;
+  for (IP4_CHILD_INSTANCE& Child : Interface.IpInstances) {
+    if (Cast != CastType::NotForUs && Ip4InstanceWants(Child, Datagram, Cast)) {
+      IsTaken |= !IsError(Ip4InstanceQueue(Child, Datagram));
+    }
+  }
+  return IsTaken;
+}
+
+void Ip4RxWrapRecycled(EFI_EVENT, void* Wrap) { TakeOwned(gDelivered, *static_cast<IP4_RX_WRAP*>(Wrap)); }
+
+EFI_STATUS PrepareForClient(IP4_RX_WRAP& Wrap) {
+  if (Wrap.Packet.IsShared()) {
+    Wrap.Packet = TRY(NetbufDuplicate(Wrap.Packet));
+  }
+  Wrap.Recycled = TRY(Event::Create(EVT_NOTIFY_SIGNAL, TPL_NOTIFY, Ip4RxWrapRecycled, &Wrap));
+  Wrap.RxData.RecycleSignal = Wrap.Recycled.Handle();
+  Wrap.RxData.DataLength = Wrap.Packet.TotalSize();
+  Wrap.RxData.FragmentCount = static_cast<UINT32>(Wrap.Packet.Blocks().size());
+  return NetbufBuildExt(Wrap.Packet, FragmentTableOf(Wrap.RxData));
+}
+
+}  // namespace
+
+EFI_STATUS Ip4DispatchToChildren(IP4_SERVICE_CONTEXT& Service, Ip4Datagram& Datagram) {
+  bool IsTaken = false;
+  for (IP4_LINK_INTERFACE& Interface : Service.Interfaces) {
+    IsTaken |= Ip4InterfaceQueue(Interface, Datagram);
+  }
+  // Let go first: then the last taker, who is mostly the only one, needs no copy.
+  Datagram.Packet = {};
+  if (!IsTaken) {
+    return EFI_NOT_FOUND;
+  }
+  for (IP4_LINK_INTERFACE& Interface : Service.Interfaces) {
+    for (IP4_CHILD_INSTANCE& Child : Interface.IpInstances) {
+      Ignore(Ip4DeliverToChild(Child));  // without memory, the datagram stays queued
+    }
+  }
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS Ip4DeliverToChild(IP4_CHILD_INSTANCE& Child) {
+  while (!Child.Received.empty() && !Child.RxTokens.empty()) {
+    IP4_RX_WRAP& Wrap = *Child.Received.First();
+    TRY(PrepareForClient(Wrap));
+    EFI_IP4_COMPLETION_TOKEN& Token = *Child.RxTokens.Take(0);
+    Token.Status = Wrap.Status;
+    Token.Packet.RxData = &Wrap.RxData;
+    Child.Received.Remove(Wrap);
+
+    const RaisedTpl Raised(TPL_NOTIFY);
+    gDelivered.Prepend(Wrap);
+    Ignore(gBS->SignalEvent(Token.Event));
+  }
+  return EFI_SUCCESS;
+}
+
+void Ip4RecallDelivered(const IP4_SERVICE_CONTEXT& Service) {
+  const RaisedTpl Raised(TPL_NOTIFY);
+  for (IP4_RX_WRAP& Wrap : gDelivered) {
+    if (Wrap.Service == &Service) {
+      Wrap.Service = nullptr;
+      Wrap.Packet = {};
+      Wrap.RxData.DataLength = Wrap.RxData.FragmentCount = 0;
+    }
+  }
+}
+
+void Ip4FreeDelivered() {
+  const RaisedTpl Raised(TPL_NOTIFY);
+  FreeAll(gDelivered);
+}
