@@ -22,7 +22,8 @@ CastType Ip4InterfaceCastType(UINT32 Dst, const IP4_LINK_INTERFACE& Interface) {
 
 CastType Ip4ClassifyDestination(IP4_SERVICE_CONTEXT& Service, UINT32 Dst, UINT32 Src) {
   const IP4_LINK_INTERFACE* Addressed = FindConfigured(Service, [=](Candidate Next) {
-    return !IsBroadcast(Ip4InterfaceCastType(Src, Next)) && Ip4InterfaceCastType(Dst, Next) != CastType::NotForUs;
+    return !IsBroadcast(Ip4InterfaceCastType(Src, Next)) &&
+           Ip4InterfaceCastType(Dst, Next) != CastType::NotForUs;
   });
   if (Addressed != nullptr) {
     return Ip4InterfaceCastType(Dst, *Addressed);
@@ -43,7 +44,8 @@ IP4_LINK_INTERFACE* Ip4InterfaceOfAddress(IP4_SERVICE_CONTEXT& Service, UINT32 I
 }
 
 IP4_LINK_INTERFACE* Ip4InterfaceOfSubnet(IP4_SERVICE_CONTEXT& Service, UINT32 Ip) {
-  return FindConfigured(Service, [=](Candidate Next) { return NetIp4SameSubnet(Next.Ip, Ip, Next.SubnetMask); });
+  return FindConfigured(Service,
+                        [=](Candidate Next) { return NetIp4SameSubnet(Next.Ip, Ip, Next.SubnetMask); });
 }
 
 IP4_LINK_INTERFACE* Ip4FindStation(IP4_SERVICE_CONTEXT& Service, UINT32 Ip, UINT32 Netmask) {
@@ -51,7 +53,8 @@ IP4_LINK_INTERFACE* Ip4FindStation(IP4_SERVICE_CONTEXT& Service, UINT32 Ip, UINT
 }
 
 IP4_LINK_INTERFACE* Ip4PickInterface(IP4_SERVICE_CONTEXT& Service, UINT32 Dst, UINT32 Src) {
-  for (IP4_LINK_INTERFACE* Fitting : {Ip4InterfaceOfSubnet(Service, Dst), Ip4InterfaceOfAddress(Service, Src)}) {
+  for (IP4_LINK_INTERFACE* Fitting :
+       {Ip4InterfaceOfSubnet(Service, Dst), Ip4InterfaceOfAddress(Service, Src)}) {
     if (Fitting != nullptr && Fitting->Ip != 0) {
       return Fitting;
     }

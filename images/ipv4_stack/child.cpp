@@ -62,7 +62,9 @@ bool CancelTransmits(IP4_CHILD_INSTANCE& Child, const EFI_IP4_COMPLETION_TOKEN* 
     return false;
   }
   const Ref<IP4_LINK_INTERFACE> Interface = Child.Interface;
-  Ip4CancelQueuedFrames(*Interface, EFI_ABORTED, [&](const IP4_LINK_TX_TOKEN& Frame) { return Frame.Wrap != nullptr && IsMeant(*Frame.Wrap); });
+  Ip4CancelQueuedFrames(*Interface, EFI_ABORTED, [&](const IP4_LINK_TX_TOKEN& Frame) {
+    return Frame.Wrap != nullptr && IsMeant(*Frame.Wrap);
+  });
   return true;
 }
 
@@ -81,7 +83,9 @@ bool CancelReceives(IP4_CHILD_INSTANCE& Child, const EFI_IP4_COMPLETION_TOKEN* T
 }  // namespace
 
 IP4_TX_WRAP::IP4_TX_WRAP(IP4_CHILD_INSTANCE& Sender, EFI_IP4_COMPLETION_TOKEN& ClientToken)
-    : IpInstance(Sender), Token(ClientToken), Life(Lifetime::OfMicroseconds(Sender.ConfigData.TransmitTimeout)) {
+    : IpInstance(Sender),
+      Token(ClientToken),
+      Life(Lifetime::OfMicroseconds(Sender.ConfigData.TransmitTimeout)) {
   Sender.TxTokens.Append(*this);
 }
 
@@ -143,8 +147,8 @@ EFI_STATUS Ip4ResetChild(IP4_CHILD_INSTANCE& Child) {
 
 EFI_STATUS Ip4OpenArpForChild(IP4_CHILD_INSTANCE& Child, const IP4_LINK_INTERFACE& Interface) {
   if (Interface.Arp && !Child.Arp) {
-    Child.Arp = TRY(OpenedProtocol<EFI_ARP_PROTOCOL>::Open(Interface.ArpChild.Handle(), gImageHandle, Child.Handle,
-                                                           EFI_OPEN_PROTOCOL_BY_CHILD_CONTROLLER));
+    Child.Arp = TRY(OpenedProtocol<EFI_ARP_PROTOCOL>::Open(
+        Interface.ArpChild.Handle(), gImageHandle, Child.Handle, EFI_OPEN_PROTOCOL_BY_CHILD_CONTROLLER));
   }
   return EFI_SUCCESS;
 }

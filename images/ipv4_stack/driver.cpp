@@ -75,7 +75,8 @@ EFI_STATUS Ipv4StackBindingStart(EFI_DRIVER_BINDING_PROTOCOL*, EFI_HANDLE Contro
 EFI_STATUS DestroyListedChildren(IP4_SERVICE_CONTEXT& Service, std::span<const EFI_HANDLE> Listed) {
   for (const EFI_HANDLE Handle : Listed) {
     // Destroying one may have taken others with it.
-    if (FindIf(Service.Children, [Handle](const IP4_CHILD_INSTANCE& Child) { return Child.Handle == Handle; })) {
+    if (FindIf(Service.Children,
+               [Handle](const IP4_CHILD_INSTANCE& Child) { return Child.Handle == Handle; })) {
       TRY(Service.ServiceBinding.DestroyChild(&Service.ServiceBinding, Handle));
     }
   }
@@ -110,14 +111,15 @@ EFI_STATUS Ipv4StackBindingStop(EFI_DRIVER_BINDING_PROTOCOL*, EFI_HANDLE Control
   if (!Binding) {
     return EFI_DEVICE_ERROR;
   }
-  IP4_SERVICE_CONTEXT& Service =
-      ContainingRecord<&IP4_SERVICE_CONTEXT::ServiceBinding>(static_cast<EFI_SERVICE_BINDING_PROTOCOL*>(*Binding));
+  IP4_SERVICE_CONTEXT& Service = ContainingRecord<&IP4_SERVICE_CONTEXT::ServiceBinding>(
+      static_cast<EFI_SERVICE_BINDING_PROTOCOL*>(*Binding));
   if (IsDhcpChild) {
     const RaisedTpl Raised(TPL_CALLBACK);
     return Ip4CfgDestroyDhcp4(Service.ConfigInstance);
   }
   if (NumberOfChildren != 0) {
-    return DestroyListedChildren(Service, {ChildHandleBuffer, ChildHandleBuffer != nullptr ? NumberOfChildren : 0});
+    return DestroyListedChildren(Service,
+                                 {ChildHandleBuffer, ChildHandleBuffer != nullptr ? NumberOfChildren : 0});
   }
   return StopWithoutChildren(Service, Controller);
 }

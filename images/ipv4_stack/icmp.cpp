@@ -33,8 +33,8 @@ static_assert(sizeof(IcmpHeader) == 8);
 constexpr UINT8 EchoReplyTtl = 64;
 
 constexpr EFI_IP4_ICMP_TYPE mIp4IcmpTypeList[] = {
-    {0, 0},  {3, 0},  {3, 1},  {3, 2}, {3, 3}, {3, 4}, {3, 5}, {3, 6}, {3, 7}, {3, 8},  {3, 9},  {3, 10},
-    {3, 11}, {3, 12}, {4, 0},  {5, 0}, {5, 1}, {5, 2}, {5, 3}, {8, 0}, {11, 0}, {11, 1}, {12, 0},
+    {0, 0},  {3, 0},  {3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}, {3, 6}, {3, 7},  {3, 8},  {3, 9},  {3, 10},
+    {3, 11}, {3, 12}, {4, 0}, {5, 0}, {5, 1}, {5, 2}, {5, 3}, {8, 0}, {11, 0}, {11, 1}, {12, 0},
 };
 
 Result<IP4_HOST_HEADER> QuotedHeader(const NBUF& Message) {
@@ -87,20 +87,16 @@ EFI_STATUS Ip4IcmpInput(IP4_SERVICE_CONTEXT& Service, Ip4Datagram& Datagram) {
     return EFI_INVALID_PARAMETER;
   }
   switch (Icmp.Type) {
-    case IcmpType::EchoRequest:
-      return Ip4IcmpEchoReply(Service, Datagram, Icmp);
-    case IcmpType::Redirect:
-      return Ip4IcmpRedirect(Service, Datagram, ToHostOrder(Icmp.Gateway));
+    case IcmpType::EchoRequest: return Ip4IcmpEchoReply(Service, Datagram, Icmp);
+    case IcmpType::Redirect: return Ip4IcmpRedirect(Service, Datagram, ToHostOrder(Icmp.Gateway));
     case IcmpType::DestinationUnreachable:
     case IcmpType::SourceQuench:
     case IcmpType::TimeExceeded:
-    case IcmpType::ParameterProblem:
-      return Ip4IcmpErrorInput(Service, Datagram);
+    case IcmpType::ParameterProblem: return Ip4IcmpErrorInput(Service, Datagram);
     case IcmpType::EchoReply:
     case IcmpType::Timestamp:
     case IcmpType::InformationRequest:
-    case IcmpType::InformationReply:
-      return Ip4DispatchToChildren(Service, Datagram);
+    case IcmpType::InformationReply: return Ip4DispatchToChildren(Service, Datagram);
   }
   return EFI_INVALID_PARAMETER;
 }

@@ -39,7 +39,8 @@ EFI_STATUS Ip4IgmpSendMessage(IP4_SERVICE_CONTEXT& Service, UINT32 Dst, IgmpType
 }
 
 EFI_STATUS Ip4IgmpSendReport(IP4_SERVICE_CONTEXT& Service, UINT32 Group) {
-  const IgmpType Type = SpeaksVersion1(Service.IgmpCtrl) ? IgmpType::Version1Report : IgmpType::Version2Report;
+  const IgmpType Type =
+      SpeaksVersion1(Service.IgmpCtrl) ? IgmpType::Version1Report : IgmpType::Version2Report;
   return Ip4IgmpSendMessage(Service, Group, Type, Group);
 }
 

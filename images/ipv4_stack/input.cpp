@@ -51,12 +51,9 @@ EFI_STATUS HandleFrame(IP4_SERVICE_CONTEXT& Service, NBUF Frame) {
     Datagram = TRY(Ip4CheckReceived(Service, std::move(Datagram.Packet)));
   }
   switch (Datagram.Head.Protocol) {
-    case Ip4ProtocolIcmp:
-      return Ip4IcmpInput(Service, Datagram);
-    case Ip4ProtocolIgmp:
-      return Ip4IgmpInput(Service.IgmpCtrl, Datagram.Packet);
-    default:
-      return Ip4DispatchToChildren(Service, Datagram);
+    case Ip4ProtocolIcmp: return Ip4IcmpInput(Service, Datagram);
+    case Ip4ProtocolIgmp: return Ip4IgmpInput(Service.IgmpCtrl, Datagram.Packet);
+    default: return Ip4DispatchToChildren(Service, Datagram);
   }
 }
 

@@ -7,7 +7,8 @@ namespace {
 
 constexpr auto EveryFrame = [](const IP4_LINK_TX_TOKEN&) { return true; };
 
-// Takes the selected frames out of the ARP queues, and withdraws the requests that nothing waits for any more.
+// Takes the selected frames out of the ARP queues, and withdraws the requests that nothing waits for any
+// more.
 void FailWaitingFrames(IP4_LINK_INTERFACE& Interface, EFI_STATUS IoStatus, FrameFilter IsMeant) {
   List<&IP4_ARP_QUEUE::Link> Emptied;
   for (IP4_ARP_QUEUE& Queue : Interface.ArpQues) {
@@ -67,7 +68,8 @@ void Ip4ArpQueDone(IP4_ARP_QUEUE& Resolved) {
 }
 
 Result<IP4_ARP_QUEUE*> ArpQueueFor(IP4_LINK_INTERFACE& Interface, EFI_IPv4_ADDRESS NextHop) {
-  if (auto* Pending = FindIf(Interface.ArpQues, [&](const IP4_ARP_QUEUE& Queue) { return Queue.Ip == NextHop; })) {
+  if (auto* Pending =
+          FindIf(Interface.ArpQues, [&](const IP4_ARP_QUEUE& Queue) { return Queue.Ip == NextHop; })) {
     return Pending;
   }
   Owned<IP4_ARP_QUEUE> Queue = TRY(New<IP4_ARP_QUEUE>());

@@ -48,8 +48,8 @@ Result<bool> Process(EFI_HANDLE Controller, HeaderInProcess& Header, NBUF& Packe
   NBUF_FRAGMENT* Table = Given.data();
   auto Count = static_cast<UINT32>(Given.size());
   EFI_EVENT Recycle = nullptr;
-  TRY(mIpSec->ProcessExt(mIpSec, Controller, Ip4Version, &Header.Wire, &Header.Wire.Fixed.Protocol, &Header.Options,
-                         &Header.OptionsLength, &Table, &Count, Direction, &Recycle));
+  TRY(mIpSec->ProcessExt(mIpSec, Controller, Ip4Version, &Header.Wire, &Header.Wire.Fixed.Protocol,
+                         &Header.Options, &Header.OptionsLength, &Table, &Count, Direction, &Recycle));
   if (Table == Given.data() && Count == Given.size()) {
     return false;
   }
@@ -69,8 +69,8 @@ EFI_STATUS RewriteHeader(Ip4Datagram& Datagram) {
 
 EFI_STATUS Ip4WatchForIpSec() {
   void* Registration = nullptr;
-  gArrival =
-      TRY(CreateProtocolArrivalEvent(EFI_IPSEC2_PROTOCOL::Guid, TPL_CALLBACK, Ip4IpSecArrived, nullptr, Registration));
+  gArrival = TRY(CreateProtocolArrivalEvent(EFI_IPSEC2_PROTOCOL::Guid, TPL_CALLBACK, Ip4IpSecArrived, nullptr,
+                                            Registration));
   return EFI_SUCCESS;
 }
 
@@ -82,7 +82,8 @@ void Ip4ForgetIpSec() {
 Result<IpSecOutcome> Ip4ApplyIpSec(IP4_SERVICE_CONTEXT& Service, Ip4Datagram& Datagram,
                                    EFI_IPSEC_TRAFFIC_DIR Direction) {
   const bool IsActive = mIpSec != nullptr && !mIpSec->DisabledFlag;
-  Service.MaxPacketSize = Service.OldMaxPacketSize - std::min(Service.OldMaxPacketSize, IsActive ? IpSecHeaderRoom : 0);
+  Service.MaxPacketSize =
+      Service.OldMaxPacketSize - std::min(Service.OldMaxPacketSize, IsActive ? IpSecHeaderRoom : 0);
   if (!IsActive) {
     return IpSecOutcome::Passed;
   }
@@ -99,7 +100,8 @@ Result<IpSecOutcome> Ip4ApplyIpSec(IP4_SERVICE_CONTEXT& Service, Ip4Datagram& Da
   const ByteSpan Options = BytesAt(Header.Options, Header.Options != nullptr ? Header.OptionsLength : 0);
   const bool HasNewOptions = !SameBytes(Options, Datagram.Options.Bytes());
   Datagram.Head = Ip4HeaderFromWire(Header.Wire.Fixed);
-  Datagram.Options = TRY(IsInbound ? Ip4CheckOptions(Options, Ip4Direction::Received) : Ip4Options::Parse(Options));
+  Datagram.Options =
+      TRY(IsInbound ? Ip4CheckOptions(Options, Ip4Direction::Received) : Ip4Options::Parse(Options));
   if (IsInbound && (HasNewData || HasNewOptions)) {
     TRY(RewriteHeader(Datagram));
   }

@@ -60,7 +60,8 @@ Result<EFI_MANAGED_NETWORK_PROTOCOL*> Ip4Link::Mnp() const {
   return mMnp.get();
 }
 
-EFI_STATUS Ip4Link::GetModeData(EFI_MANAGED_NETWORK_CONFIG_DATA* Config, EFI_SIMPLE_NETWORK_MODE* Mode) const {
+EFI_STATUS Ip4Link::GetModeData(EFI_MANAGED_NETWORK_CONFIG_DATA* Config,
+                                EFI_SIMPLE_NETWORK_MODE* Mode) const {
   EFI_MANAGED_NETWORK_PROTOCOL* Network = TRY(Mnp());
   return Network->GetModeData(Network, Config, Mode);
 }
@@ -144,7 +145,8 @@ Result<Owned<IP4_LINK_TX_TOKEN>> Ip4Link::NewFrame(const Ip4WireHeader& Header, 
     return Failure(EFI_BAD_BUFFER_SIZE);
   }
   Frame->Header = Header;
-  Frame->MnpToken = {.Event = Frame->Done.Handle(), .Status = EFI_NOT_READY, .Packet = {.TxData = &Frame->MnpTxData}};
+  Frame->MnpToken = {
+      .Event = Frame->Done.Handle(), .Status = EFI_NOT_READY, .Packet = {.TxData = &Frame->MnpTxData}};
   Frame->MnpTxData = {.DestinationAddress = &Frame->DstMac,
                       .SourceAddress = &Frame->SrcMac,
                       .ProtocolType = Ip4EtherType,

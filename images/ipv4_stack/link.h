@@ -33,7 +33,6 @@ struct IP4_LINK_TX_TOKEN {
 
 using FrameList = List<&IP4_LINK_TX_TOKEN::Link>;
 
-
 using FrameFilter = FunctionRef<bool(const IP4_LINK_TX_TOKEN& Frame)>;
 
 class Ip4Link : Pinned {

@@ -23,7 +23,8 @@ Result<UINT32> ChooseNextHop(IP4_LINK_INTERFACE& Interface, const IP4_CHILD_INST
   IP4_RT_TABLE* Own = Child != nullptr ? Child->RouteTable.get() : nullptr;
   for (IP4_RT_TABLE* Table : {Own, Interface.Service->DefaultRouteTable.get()}) {
     // Without memory for the answer, a later table must not send the datagram the wrong way.
-    const Result<UINT32> NextHop = Table ? Ip4RouteLookup(*Table, Head.Dst, Head.Src) : Failure(EFI_NOT_FOUND);
+    const Result<UINT32> NextHop =
+        Table ? Ip4RouteLookup(*Table, Head.Dst, Head.Src) : Failure(EFI_NOT_FOUND);
     if (StatusOf(NextHop) != EFI_NOT_FOUND) {
       return NextHop ? NextHop : Failure(EFI_NOT_FOUND);
     }
@@ -65,8 +66,9 @@ EFI_STATUS SendAlong(const Ip4Path& Path, Ip4Datagram& Datagram, bool IsRaw) {
   }
   const EFI_STATUS Status = SendInPieces(Path, Datagram, Room - Room % Ip4FragmentUnit);
   if (IsError(Status)) {
-    Ip4CancelQueuedFrames(Path.Interface, Status,
-                          [&](const IP4_LINK_TX_TOKEN& Frame) { return Frame.Packet.SharesVectorWith(Datagram.Packet); });
+    Ip4CancelQueuedFrames(Path.Interface, Status, [&](const IP4_LINK_TX_TOKEN& Frame) {
+      return Frame.Packet.SharesVectorWith(Datagram.Packet);
+    });
     Completion::DispatchAll();
   }
   return Status;

@@ -10,7 +10,9 @@
 
 namespace {
 
-IP4_CHILD_INSTANCE& ChildOf(EFI_IP4_PROTOCOL* This) { return ContainingRecord<&IP4_CHILD_INSTANCE::Ip4Proto>(This); }
+IP4_CHILD_INSTANCE& ChildOf(EFI_IP4_PROTOCOL* This) {
+  return ContainingRecord<&IP4_CHILD_INSTANCE::Ip4Proto>(This);
+}
 
 // A member's body runs at TPL_CALLBACK, on a child that stays in memory even if a callback destroys it.
 class EnteredChild {
@@ -79,7 +81,8 @@ EFI_STATUS CheckConfig(const IP4_CHILD_INSTANCE& Child, const EFI_IP4_CONFIG_DAT
   }
   const EFI_IP4_CONFIG_DATA& Current = Child.ConfigData;
   if (IsStatic != !Current.UseDefaultAddress ||
-      (IsStatic && (Config.StationAddress != Current.StationAddress || Config.SubnetMask != Current.SubnetMask))) {
+      (IsStatic &&
+       (Config.StationAddress != Current.StationAddress || Config.SubnetMask != Current.SubnetMask))) {
     return EFI_ALREADY_STARTED;
   }
   return Ip4AwaitsAddress(Child) ? EFI_NO_MAPPING : EFI_SUCCESS;
@@ -95,7 +98,8 @@ EFI_STATUS Configure(EFI_IP4_PROTOCOL* This, const EFI_IP4_CONFIG_DATA* IpConfig
   } else if (Child->State == ChildState::Configured) {
     Child->State = ChildState::Unconfigured;
   }
-  const EFI_STATUS Status = IpConfigData ? Ip4InstanceApplyConfig(*Child, *IpConfigData) : Ip4ResetChild(*Child);
+  const EFI_STATUS Status =
+      IpConfigData ? Ip4InstanceApplyConfig(*Child, *IpConfigData) : Ip4ResetChild(*Child);
   Ignore(Ip4ConfigureLink(*Child->Service));
   return Status;
 }
@@ -120,7 +124,8 @@ EFI_STATUS Routes(EFI_IP4_PROTOCOL* This, BOOLEAN DeleteRoute, const EFI_IPv4_AD
   const EnteredChild Child(This);
   TRY(Child.RequireAddress());
   const Ip4Route Route{ToHostOrder(*SubnetAddress), ToHostOrder(*SubnetMask), ToHostOrder(*GatewayAddress)};
-  if (!NetGetMaskLength(Route.Netmask) || (Route.NextHop != 0 && !Ip4IsNeighbour(Route.NextHop, *Child->Interface))) {
+  if (!NetGetMaskLength(Route.Netmask) ||
+      (Route.NextHop != 0 && !Ip4IsNeighbour(Route.NextHop, *Child->Interface))) {
     return EFI_INVALID_PARAMETER;
   }
   return DeleteRoute ? Ip4RouteDelete(*Child->RouteTable, Route) : Ip4RouteAdd(*Child->RouteTable, Route);

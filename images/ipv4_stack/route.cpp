@@ -32,7 +32,8 @@ public:
   UINTN Remaining() const { return mOwn.size() + mBehind.size(); }
 
   const IP4_RT_ENTRY& Take() {
-    const bool IsOwn = mBehind.empty() || (!mOwn.empty() && mOwn[0].Route.Netmask >= mBehind[0].Route.Netmask);
+    const bool IsOwn =
+        mBehind.empty() || (!mOwn.empty() && mOwn[0].Route.Netmask >= mBehind[0].Route.Netmask);
     auto& From = IsOwn ? mOwn : mBehind;
     return std::exchange(From, From.subspan(1)).front();
   }

@@ -37,7 +37,8 @@ void Ip4AgePackets(IP4_SERVICE_CONTEXT& Service) {
   while (IP4_TX_WRAP* Wrap = FindTimedOut(Service)) {
     Wrap->HasTimedOut = false;
     const Ref<IP4_LINK_INTERFACE> Interface = Wrap->IpInstance->Interface;
-    Ip4CancelQueuedFrames(*Interface, EFI_ABORTED, [Wrap](const IP4_LINK_TX_TOKEN& Frame) { return Frame.Wrap == Wrap; });
+    Ip4CancelQueuedFrames(*Interface, EFI_ABORTED,
+                          [Wrap](const IP4_LINK_TX_TOKEN& Frame) { return Frame.Wrap == Wrap; });
   }
 }
 
@@ -129,15 +130,17 @@ void Ip4ReplaceDefaults(IP4_SERVICE_CONTEXT& Service, Ip4Defaults Fresh) {
   Service.DefaultRouteTable = std::move(Fresh.RouteTable);
   Service.State = ServiceState::Unstarted;
   if (const auto Old = std::exchange(Service.DefaultInterface, std::move(Fresh.Interface))) {
-    Ip4CancelQueuedFrames(*Old, EFI_ABORTED, [](const IP4_LINK_TX_TOKEN& Frame) { return Frame.Wrap == nullptr; });
+    Ip4CancelQueuedFrames(*Old, EFI_ABORTED,
+                          [](const IP4_LINK_TX_TOKEN& Frame) { return Frame.Wrap == nullptr; });
   }
 }
 
 EFI_STATUS Ip4ConfigureLink(IP4_SERVICE_CONTEXT& Service) {
   bool IsWanted = false;
   for (IP4_LINK_INTERFACE& Interface : Service.Interfaces) {
-    Interface.PromiscRecv = std::ranges::any_of(
-        Interface.IpInstances, [](const IP4_CHILD_INSTANCE& Child) { return Child.ConfigData.AcceptPromiscuous; });
+    Interface.PromiscRecv = std::ranges::any_of(Interface.IpInstances, [](const IP4_CHILD_INSTANCE& Child) {
+      return Child.ConfigData.AcceptPromiscuous;
+    });
     IsWanted |= Interface.PromiscRecv;
   }
   return Service.Link.SetPromiscuous(IsWanted);

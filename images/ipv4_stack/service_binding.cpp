@@ -19,13 +19,15 @@ constexpr EFI_GUID HandleKeeperGuid = "6E0B5C0D-3F47-4A61-9D2B-71C84E5A90F3"_gui
 EFI_STATUS WithdrawAndReset(IP4_CHILD_INSTANCE& Child) {
   const bool MayFail = !Child.TxTokens.empty() || !Child.Groups.empty();
   const InstalledProtocol Keeper =
-      MayFail ? OrEmpty(InstalledProtocol::Install(Child.Handle, HandleKeeperGuid, nullptr)) : InstalledProtocol();
+      MayFail ? OrEmpty(InstalledProtocol::Install(Child.Handle, HandleKeeperGuid, nullptr))
+              : InstalledProtocol();
   TRY(gBS->UninstallProtocolInterface(Child.Handle, &EFI_IP4_PROTOCOL::Guid, &Child.Ip4Proto));
 
   const RaisedTpl Raised(TPL_CALLBACK);
   const EFI_STATUS Status = Ip4ResetChild(Child);
   if (IsError(Status)) {
-    Ignore(gBS->InstallMultipleProtocolInterfaces(&Child.Handle, &EFI_IP4_PROTOCOL::Guid, &Child.Ip4Proto, nullptr));
+    Ignore(gBS->InstallMultipleProtocolInterfaces(&Child.Handle, &EFI_IP4_PROTOCOL::Guid, &Child.Ip4Proto,
+                                                  nullptr));
   }
   return Status;
 }

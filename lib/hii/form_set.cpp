@@ -14,7 +14,8 @@ PublishedFormSet& PublishedFormSet::operator=(PublishedFormSet Other) {
 Result<PublishedFormSet> PublishedFormSet::Publish(const EFI_GUID& VendorGuid,
                                                    const EFI_HII_CONFIG_ACCESS_PROTOCOL* Access,
                                                    const EFI_GUID& PackageListGuid,
-                                                   std::initializer_list<ByteSpan> Blobs, DevicePathView Parent) {
+                                                   std::initializer_list<ByteSpan> Blobs,
+                                                   DevicePathView Parent) {
   auto Node = MakeDevicePathNode<VENDOR_DEVICE_PATH>();
   Node.Guid = VendorGuid;
 

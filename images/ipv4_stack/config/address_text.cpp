@@ -34,7 +34,8 @@ void Ip4CfgIpListToStr(std::span<const EFI_IPv4_ADDRESS> Addresses, std::span<CH
   constexpr UINTN Longest = sizeof(" 255.255.255.255");
   UINTN Used = 0;
   for (const auto& [Bytes] : Addresses) {
-    const ShortText<Longest> Next(u"%s%d.%d.%d.%d", Used == 0 ? u"" : u" ", Bytes[0], Bytes[1], Bytes[2], Bytes[3]);
+    const ShortText<Longest> Next(u"%s%d.%d.%d.%d", Used == 0 ? u"" : u" ", Bytes[0], Bytes[1], Bytes[2],
+                                  Bytes[3]);
     if (Used + Next.View().size() >= Field.size()) {
       return;
     }

@@ -77,8 +77,9 @@ Result<ServiceChild> CreateChildOrWait(IP4_CFG_INSTANCE& Instance) {
     Instance.DhcpArrivalEvent = {};
   } else if (Child.error() == EFI_UNSUPPORTED && !Instance.DhcpArrivalEvent) {
     void* Registration = nullptr;
-    Instance.DhcpArrivalEvent = TRY(CreateProtocolArrivalEvent(
-        EFI_DHCP4_SERVICE_BINDING_PROTOCOL::Guid, TPL_CALLBACK, Ip4CfgOnDhcp4SbInstalled, &Instance, Registration));
+    Instance.DhcpArrivalEvent =
+        TRY(CreateProtocolArrivalEvent(EFI_DHCP4_SERVICE_BINDING_PROTOCOL::Guid, TPL_CALLBACK,
+                                       Ip4CfgOnDhcp4SbInstalled, &Instance, Registration));
   }
   return Child;
 }

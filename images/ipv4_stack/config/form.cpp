@@ -93,7 +93,8 @@ constexpr auto Forms = FormPackage([] {
 // clang-format on
 
 IP4_CFG_INSTANCE& InstanceOf(const EFI_HII_CONFIG_ACCESS_PROTOCOL* This) {
-  return ContainingRecord<&IP4_CFG_INSTANCE::FormContext>(&ContainingRecord<&IP4_CFG_FORM_CONTEXT::ConfigAccess>(This));
+  return ContainingRecord<&IP4_CFG_INSTANCE::FormContext>(
+      &ContainingRecord<&IP4_CFG_FORM_CONTEXT::ConfigAccess>(This));
 }
 
 bool NamesVarStore(std::u16string_view ConfigString) {
@@ -117,8 +118,8 @@ EFI_STATUS Ipv4StackFormExtractConfig(const EFI_HII_CONFIG_ACCESS_PROTOCOL* This
                                                     sizeof(Form), Results, Progress);
   }
   *Progress = Request != nullptr ? Request + Asked.size() : nullptr;
-  const String Header =
-      TRY(HiiBuildConfigHeader(&gIpv4ConfigFormSetGuid, VarStoreName, Instance.FormContext.FormSet.DriverHandle()));
+  const String Header = TRY(HiiBuildConfigHeader(&gIpv4ConfigFormSetGuid, VarStoreName,
+                                                 Instance.FormContext.FormSet.DriverHandle()));
   const String WholeBlock = TRY(HiiWholeBlockRequest(Header.View(), sizeof(Form)));
   *Results = TRY(TRY(HiiBlockToConfigResponse(WholeBlock, BytesOf(Form))).Release());
   return EFI_SUCCESS;
@@ -135,8 +136,8 @@ EFI_STATUS Ipv4StackFormRouteConfig(const EFI_HII_CONFIG_ACCESS_PROTOCOL* This, 
   }
   NvData Form{};
   UINTN Size = sizeof(Form);
-  const EFI_STATUS Status = gHiiConfigRoutingProtocol->ConfigToBlock(gHiiConfigRoutingProtocol, Configuration,
-                                                                     MutableBytesOf(Form).data(), &Size, Progress);
+  const EFI_STATUS Status = gHiiConfigRoutingProtocol->ConfigToBlock(
+      gHiiConfigRoutingProtocol, Configuration, MutableBytesOf(Form).data(), &Size, Progress);
   TRY(Status == EFI_BUFFER_TOO_SMALL ? EFI_INVALID_PARAMETER : Status);
   return Ip4CfgConvertIfrNvDataToConfigNvData(Form, InstanceOf(This));
 }
@@ -152,28 +153,24 @@ EFI_STATUS Ipv4StackFormCallback(const EFI_HII_CONFIG_ACCESS_PROTOCOL* This, EFI
     return EFI_NOT_FOUND;
   }
   switch (QuestionId) {
-    case AddressQuestion:
-      return Ip4CheckAddressField(Form);
-    case MaskQuestion:
-      return Ip4CheckMaskField(Form);
-    case GatewayQuestion:
-      return Ip4CheckGatewayField(Form);
-    case DnsQuestion:
-      return Ip4CheckDnsField(Form);
+    case AddressQuestion: return Ip4CheckAddressField(Form);
+    case MaskQuestion: return Ip4CheckMaskField(Form);
+    case GatewayQuestion: return Ip4CheckGatewayField(Form);
+    case DnsQuestion: return Ip4CheckDnsField(Form);
     case SaveQuestion:
       if (ActionRequest != nullptr) {
         *ActionRequest = EFI_BROWSER_ACTION_REQUEST_SUBMIT;
       }
       return Ip4CfgConvertIfrNvDataToConfigNvData(Form, InstanceOf(This));
-    default:
-      return EFI_SUCCESS;
+    default: return EFI_SUCCESS;
   }
 }
 
 // The form works without these, so a failure is passed over.
 void NameTheInterface(EFI_HII_HANDLE HiiHandle, std::u16string_view MacString) {
   if (const Result<String> Help = HiiFetchString(HiiHandle, Msg::FormSetHelp)) {
-    Ignore(HiiUpdateString(HiiHandle, Msg::FormSetHelp, ShortText<MacTextCapacity>(u"%s (MAC:%s)", *Help, MacString)));
+    Ignore(HiiUpdateString(HiiHandle, Msg::FormSetHelp,
+                           ShortText<MacTextCapacity>(u"%s (MAC:%s)", *Help, MacString)));
   }
   Ignore(HiiUpdateString(HiiHandle, Msg::DeviceName, ShortText<MacTextCapacity>(u"MAC:%s", MacString)));
 }
@@ -184,20 +181,22 @@ EFI_STATUS Ip4CfgFormInit(IP4_CFG_INSTANCE& Instance) {
   const EFI_HANDLE Controller = Instance.Service.Controller;
   IP4_CFG_FORM_CONTEXT& Context = Instance.FormContext;
   Context.ConfigAccess = {Ipv4StackFormExtractConfig, Ipv4StackFormRouteConfig, Ipv4StackFormCallback};
-  PublishedFormSet FormSet = TRY(PublishedFormSet::Publish(gIpv4StackImageGuid, &Context.ConfigAccess,
-                                                           gIpv4ConfigFormSetGuid, {Strings, Forms},
-                                                           TRY(DevicePathOfHandle(Controller))));
+  PublishedFormSet FormSet =
+      TRY(PublishedFormSet::Publish(gIpv4StackImageGuid, &Context.ConfigAccess, gIpv4ConfigFormSetGuid,
+                                    {Strings, Forms}, TRY(DevicePathOfHandle(Controller))));
   void* Binding = nullptr;
-  TRY(gBS->OpenProtocol(Controller, &EFI_MANAGED_NETWORK_SERVICE_BINDING_PROTOCOL::Guid, &Binding, gImageHandle,
-                        FormSet.DriverHandle(), EFI_OPEN_PROTOCOL_BY_CHILD_CONTROLLER));
+  TRY(gBS->OpenProtocol(Controller, &EFI_MANAGED_NETWORK_SERVICE_BINDING_PROTOCOL::Guid, &Binding,
+                        gImageHandle, FormSet.DriverHandle(), EFI_OPEN_PROTOCOL_BY_CHILD_CONTROLLER));
   NameTheInterface(FormSet.HiiHandle(), Instance.Service.MacString.View());
   Context.FormSet = std::move(FormSet);
   return EFI_SUCCESS;
 }
 
 void Ip4CfgFormUnload(IP4_CFG_INSTANCE& Instance) {
-  if (const PublishedFormSet FormSet = std::move(Instance.FormContext.FormSet); FormSet.DriverHandle() != nullptr) {
-    Ignore(gBS->CloseProtocol(Instance.Service.Controller, &EFI_MANAGED_NETWORK_SERVICE_BINDING_PROTOCOL::Guid,
-                              gImageHandle, FormSet.DriverHandle()));
+  if (const PublishedFormSet FormSet = std::move(Instance.FormContext.FormSet);
+      FormSet.DriverHandle() != nullptr) {
+    Ignore(gBS->CloseProtocol(Instance.Service.Controller,
+                              &EFI_MANAGED_NETWORK_SERVICE_BINDING_PROTOCOL::Guid, gImageHandle,
+                              FormSet.DriverHandle()));
   }
 }

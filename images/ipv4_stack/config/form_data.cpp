@@ -48,8 +48,8 @@ Result<IP4_CFG_APPLIED_DATA> ReadStaticFields(const IP4_CONFIG2_IFR_NVDATA& Form
   Values.ManualAddress.SubnetMask =
       TRY(ReadField(Form.SubnetMask, InvalidMask, [](UINT32 Ip) { return Ip != 0 && NetGetMaskLength(Ip); }));
   const UINT32 Mask = ToHostOrder(Values.ManualAddress.SubnetMask);
-  Values.ManualAddress.Address =
-      TRY(ReadField(Form.StationAddress, InvalidAddress, [Mask](UINT32 Ip) { return NetIp4IsUnicast(Ip, Mask); }));
+  Values.ManualAddress.Address = TRY(ReadField(Form.StationAddress, InvalidAddress,
+                                               [Mask](UINT32 Ip) { return NetIp4IsUnicast(Ip, Mask); }));
   Values.GatewayAddress = TRY(ReadField(Form.GatewayAddress, InvalidGateway,
                                         [Mask](UINT32 Ip) { return Ip == 0 || NetIp4IsUnicast(Ip, Mask); }));
 
@@ -71,13 +71,16 @@ EFI_STATUS SetItem(EFI_IP4_CONFIG2_PROTOCOL& Config, EFI_IP4_CONFIG2_DATA_TYPE T
 void Ip4CfgManualAddressNotify(EFI_EVENT, void* IsAddressOk) { *static_cast<bool*>(IsAddressOk) = true; }
 
 // The protocol may take its time over an address, and then says by an event that it is in place.
-EFI_STATUS SetAddressAndWait(EFI_IP4_CONFIG2_PROTOCOL& Config, const EFI_IP4_CONFIG2_MANUAL_ADDRESS& Address) {
+EFI_STATUS SetAddressAndWait(EFI_IP4_CONFIG2_PROTOCOL& Config,
+                             const EFI_IP4_CONFIG2_MANUAL_ADDRESS& Address) {
   bool IsAddressOk = false;
   const Event Timeout = TRY(Event::Create(EVT_TIMER));
-  const Event Applied = TRY(Event::Create(EVT_NOTIFY_SIGNAL, TPL_NOTIFY, Ip4CfgManualAddressNotify, &IsAddressOk));
+  const Event Applied =
+      TRY(Event::Create(EVT_NOTIFY_SIGNAL, TPL_NOTIFY, Ip4CfgManualAddressNotify, &IsAddressOk));
   TRY(Config.RegisterDataNotify(&Config, Ip4Config2DataTypeManualAddress, Applied.Handle()));
-  const ScopeExit Unregister(
-      [&] { Ignore(Config.UnregisterDataNotify(&Config, Ip4Config2DataTypeManualAddress, Applied.Handle())); });
+  const ScopeExit Unregister([&] {
+    Ignore(Config.UnregisterDataNotify(&Config, Ip4Config2DataTypeManualAddress, Applied.Handle()));
+  });
 
   const EFI_STATUS Status = SetItem(Config, Ip4Config2DataTypeManualAddress, BytesOf(Address));
   if (Status == EFI_NOT_READY) {
@@ -108,11 +111,13 @@ IP4_CONFIG2_IFR_NVDATA Ip4CfgConvertConfigNvDataToIfrNvData(const IP4_CFG_INSTAN
   if (!Gateways.empty()) {
     Ip4CfgIpToStr(Gateways.front(), Form.GatewayAddress);
   }
-  Ip4CfgIpListToStr(Instance.DataItem[Ip4Config2DataTypeDnsServer].Elements<EFI_IPv4_ADDRESS>(), Form.DnsAddress);
+  Ip4CfgIpListToStr(Instance.DataItem[Ip4Config2DataTypeDnsServer].Elements<EFI_IPv4_ADDRESS>(),
+                    Form.DnsAddress);
   return Form;
 }
 
-EFI_STATUS Ip4CfgConvertIfrNvDataToConfigNvData(const IP4_CONFIG2_IFR_NVDATA& Form, IP4_CFG_INSTANCE& Instance) {
+EFI_STATUS Ip4CfgConvertIfrNvDataToConfigNvData(const IP4_CONFIG2_IFR_NVDATA& Form,
+                                                IP4_CFG_INSTANCE& Instance) {
   EFI_IP4_CONFIG2_PROTOCOL& Config = Instance.Config2Protocol;
   if (Form.Configure != 1) {
     return EFI_SUCCESS;
@@ -131,12 +136,13 @@ EFI_STATUS Ip4CfgConvertIfrNvDataToConfigNvData(const IP4_CONFIG2_IFR_NVDATA& Fo
 }
 
 EFI_STATUS Ip4CheckAddressField(const IP4_CONFIG2_IFR_NVDATA& Form) {
-  return StatusOf(
-      ReadField(Form.StationAddress, InvalidAddress, [](UINT32 Ip) { return Ip4IsHostAddress(ToIp4Address(Ip)); }));
+  return StatusOf(ReadField(Form.StationAddress, InvalidAddress,
+                            [](UINT32 Ip) { return Ip4IsHostAddress(ToIp4Address(Ip)); }));
 }
 
 EFI_STATUS Ip4CheckMaskField(const IP4_CONFIG2_IFR_NVDATA& Form) {
-  return StatusOf(ReadField(Form.SubnetMask, InvalidMask, [](UINT32 Ip) { return NetGetMaskLength(Ip).has_value(); }));
+  return StatusOf(
+      ReadField(Form.SubnetMask, InvalidMask, [](UINT32 Ip) { return NetGetMaskLength(Ip).has_value(); }));
 }
 
 EFI_STATUS Ip4CheckGatewayField(const IP4_CONFIG2_IFR_NVDATA& Form) {

@@ -21,7 +21,8 @@ struct IP4_CFG_INSTANCE;
 IP4_CONFIG2_IFR_NVDATA Ip4CfgConvertConfigNvDataToIfrNvData(const IP4_CFG_INSTANCE& Instance);
 
 // Checks every field before it sets anything. What was set before a later failure stays.
-EFI_STATUS Ip4CfgConvertIfrNvDataToConfigNvData(const IP4_CONFIG2_IFR_NVDATA& Form, IP4_CFG_INSTANCE& Instance);
+EFI_STATUS Ip4CfgConvertIfrNvDataToConfigNvData(const IP4_CONFIG2_IFR_NVDATA& Form,
+                                                IP4_CFG_INSTANCE& Instance);
 
 // Each checks one field that the user has just changed, without regard to the others.
 EFI_STATUS Ip4CheckAddressField(const IP4_CONFIG2_IFR_NVDATA& Form);

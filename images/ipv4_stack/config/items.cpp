@@ -129,14 +129,17 @@ EFI_STATUS Ip4CfgSetDnsServer(IP4_CFG_INSTANCE& Instance, ByteSpan Data) {
     return Status;
   }
   // The servers of a lease, once set by hand, are a change: now they are to be stored.
-  return std::exchange(Instance.DataItem[Ip4Config2DataTypeDnsServer].IsVolatile, false) ? EFI_SUCCESS : Status;
+  return std::exchange(Instance.DataItem[Ip4Config2DataTypeDnsServer].IsVolatile, false) ? EFI_SUCCESS
+                                                                                         : Status;
 }
 
 EFI_STATUS Ip4CfgSetDnsServerWorker(IP4_CFG_INSTANCE& Instance, ByteSpan Data) {
   const AddressList Servers = TRY(ArrayIn<EFI_IPv4_ADDRESS>(Data));
   TRY(CheckAddresses(Servers, Ip4IsHostAddress));
   IP4_CFG_DATA_ITEM& Item = Instance.DataItem[Ip4Config2DataTypeDnsServer];
-  const auto IsKnown = [&](EFI_IPv4_ADDRESS Server) { return Contains(Item.Elements<EFI_IPv4_ADDRESS>(), Server); };
+  const auto IsKnown = [&](EFI_IPv4_ADDRESS Server) {
+    return Contains(Item.Elements<EFI_IPv4_ADDRESS>(), Server);
+  };
   if (Data.size() == Item.Data.size() && std::ranges::all_of(Servers, IsKnown)) {
     return EFI_ABORTED;
   }

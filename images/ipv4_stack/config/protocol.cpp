@@ -27,7 +27,8 @@ EFI_STATUS FinishSet(IP4_CFG_INSTANCE& Instance, DataType Type, EFI_STATUS Outco
   return Outcome == EFI_ABORTED ? EFI_SUCCESS : Ip4CfgWriteConfigData(Instance.Service.MacString, Instance);
 }
 
-EFI_STATUS Ip4CfgProtocolSetData(EFI_IP4_CONFIG2_PROTOCOL* This, DataType Type, UINTN DataSize, const void* Data) {
+EFI_STATUS Ip4CfgProtocolSetData(EFI_IP4_CONFIG2_PROTOCOL* This, DataType Type, UINTN DataSize,
+                                 const void* Data) {
   if (This == nullptr || Data == nullptr) {
     return EFI_INVALID_PARAMETER;
   }
@@ -85,7 +86,8 @@ EFI_STATUS Ip4CfgProtocolGetData(EFI_IP4_CONFIG2_PROTOCOL* This, DataType Type, 
   return EFI_SUCCESS;
 }
 
-EFI_STATUS Ip4CfgProtocolRegisterDataNotify(EFI_IP4_CONFIG2_PROTOCOL* This, DataType Type, EFI_EVENT Listener) {
+EFI_STATUS Ip4CfgProtocolRegisterDataNotify(EFI_IP4_CONFIG2_PROTOCOL* This, DataType Type,
+                                            EFI_EVENT Listener) {
   if (This == nullptr || Listener == nullptr) {
     return EFI_INVALID_PARAMETER;
   }
@@ -97,7 +99,8 @@ EFI_STATUS Ip4CfgProtocolRegisterDataNotify(EFI_IP4_CONFIG2_PROTOCOL* This, Data
   return Contains(Events, Listener) ? EFI_ACCESS_DENIED : Events.Append(Listener);
 }
 
-EFI_STATUS Ip4CfgProtocolUnregisterDataNotify(EFI_IP4_CONFIG2_PROTOCOL* This, DataType Type, EFI_EVENT Listener) {
+EFI_STATUS Ip4CfgProtocolUnregisterDataNotify(EFI_IP4_CONFIG2_PROTOCOL* This, DataType Type,
+                                              EFI_EVENT Listener) {
   if (This == nullptr || Listener == nullptr) {
     return EFI_INVALID_PARAMETER;
   }
@@ -130,9 +133,9 @@ EFI_STATUS ReplayItem(IP4_CFG_INSTANCE& Instance, DataType Type) {
 
 }  // namespace
 
-constinit const EFI_IP4_CONFIG2_PROTOCOL gIp4Config2Template{
-    Ip4CfgProtocolSetData, Ip4CfgProtocolGetData, Ip4CfgProtocolRegisterDataNotify,
-    Ip4CfgProtocolUnregisterDataNotify};
+constinit const EFI_IP4_CONFIG2_PROTOCOL gIp4Config2Template{Ip4CfgProtocolSetData, Ip4CfgProtocolGetData,
+                                                             Ip4CfgProtocolRegisterDataNotify,
+                                                             Ip4CfgProtocolUnregisterDataNotify};
 
 EFI_STATUS Ip4CfgReplay(IP4_CFG_INSTANCE& Instance) {
   TRY(ReplayItem(Instance, Ip4Config2DataTypePolicy));

@@ -1,4 +1,5 @@
-// The members of EFI_IP4_CONFIG2_PROTOCOL, and the replay of a stored configuration through the same handlers.
+// The members of EFI_IP4_CONFIG2_PROTOCOL, and the replay of a stored configuration through the same
+// handlers.
 #pragma once
 
 #include "ipv4_stack/config/instance.h"

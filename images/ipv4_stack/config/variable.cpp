@@ -26,7 +26,9 @@ static_assert(sizeof(DataRecord) == 12);
 constexpr std::array StorableTypes{Ip4Config2DataTypePolicy, Ip4Config2DataTypeManualAddress,
                                    Ip4Config2DataTypeGateway, Ip4Config2DataTypeDnsServer};
 
-constexpr UINTN RecordOffset(UINTN Index) { return sizeof(IPV4_CONFIG_VARIABLE) + Index * sizeof(DataRecord); }
+constexpr UINTN RecordOffset(UINTN Index) {
+  return sizeof(IPV4_CONFIG_VARIABLE) + Index * sizeof(DataRecord);
+}
 
 // Nothing, for an item that is not stored.
 ByteSpan StoredBytes(const IP4_CFG_INSTANCE& Instance, EFI_IP4_CONFIG2_DATA_TYPE Type) {
@@ -65,7 +67,9 @@ EFI_STATUS Ip4CfgWriteConfigData(ZStringView VarName, const IP4_CFG_INSTANCE& In
     Size += DataSize != 0 ? sizeof(DataRecord) + DataSize : 0;
   }
   Buffer Variable = TRY(Buffer::OfSize(Size));
-  const auto Put = [&](UINTN Offset, ByteSpan Bytes) { CopyBytes(MutableByteSpan(Variable).subspan(Offset), Bytes); };
+  const auto Put = [&](UINTN Offset, ByteSpan Bytes) {
+    CopyBytes(MutableByteSpan(Variable).subspan(Offset), Bytes);
+  };
 
   IPV4_CONFIG_VARIABLE Head{};
   UINTN Top = Size;

@@ -1,0 +1,257 @@
+#include <random>
+
+#include "stack_fixture.h"
+
+namespace {
+
+using Setting = EFI_IP4_CONFIG_DATA;
+using Payloads = std::vector<Bytes>;
+
+class ReceiveTest : public StackTest {
+protected:
+  void InjectPiece(const Bytes& Whole, UINTN Start, UINTN End, Datagram Piece = {}) {
+    Piece.Fragment = static_cast<UINT16>(Start / 8 | (End < Whole.size() ? More : 0));
+    Piece.Data = Slice(Whole, Start, End);
+    Inject(Piece);
+  }
+};
+
+TEST_F(ReceiveTest, DatagramsArriveWithTheirHeaderAndWithoutTheLinksPadding) {
+  Client& Receiver = NewClient(Static());
+  const Datagram Sent[] = {{.Tos = 8, .Id = 0x1234, .Fragment = DontFragment, .Data = Pattern(1480)},
+                           {.Options = {1, 0x83, 7, 8, 1, 2, 3, 4}, .Data = {5}},
+                           {}};
+  for (const Datagram& Next : Sent) {
+    Inject(Next.Data.size() < 10 ? Next.Wire() + Bytes(20, 0xEE) : Next.Wire());
+    const auto Got = Receiver.Drain();
+    ASSERT_EQ(Got.size(), 1);
+    EXPECT_EQ(Got[0].Status, EFI_SUCCESS);
+    EXPECT_EQ(Got[0].Header, Next.Header());
+    EXPECT_EQ(Got[0].Data, Next.Data);
+  }
+}
+
+TEST_F(ReceiveTest, MalformedDatagramsAreDropped) {
+  Client& Receiver = NewClient(Static());
+  const Bytes Good = Datagram{.Data = Pattern(30)}.Wire();
+  // A checksum of 0 is not tested, so only the changed byte can be the reason.
+  const auto Changed = [&](UINTN Offset, UINT8 Value) {
+    Bytes Wire = Good;
+    Wire[10] = Wire[11] = 0;
+    Wire[Offset] = Value;
+    return Wire;
+  };
+  const auto Optioned = [](Bytes Options) { return Datagram{.Options = Options}.Wire(); };
+  const Bytes Cases[] = {
+      Slice(Good, 0, 1),
+      Slice(Good, 0, 19),
+      Slice(Good, 0, 49),
+      Changed(0, 0x65),
+      Changed(0, 0x44),
+      Changed(0, 0x4F),
+      Changed(3, 19),
+      Changed(10, 1),
+      Changed(19, 16),  // for another host
+      Datagram{.Src = {10, 0, 2, 255}}.Wire(),
+      Optioned({0x44, 0, 0, 0}),
+      Optioned({0x44, 5, 0, 0}),
+      Optioned({1, 1, 1, 0x44}),
+      Optioned({1, 1, 7, 2}),
+      Optioned({7, 4, 4, 0}),
+      Optioned({7, 3, 8, 0}),
+      Optioned({0x89, 7, 4, 1, 2, 3, 4, 0}),
+  };
+  for (const Bytes& Wire : Cases) {
+    Inject(Wire);
+    EXPECT_TRUE(Receiver.Drain().empty()) << "case " << &Wire - Cases;
+  }
+  Inject(Changed(1, 0));
+  EXPECT_EQ(Receiver.Drain().size(), 1);
+}
+
+TEST_F(ReceiveTest, EachChildGetsWhatItAsksFor) {
+  constexpr Ip Group{239, 1, 1, 1};
+  constexpr Ip Second{10, 0, 3, 1};
+  Client& Member = NewClient(Static());
+  ASSERT_OK(Member.Join(Group));
+  const std::pair<Client*, Bytes> Expected[] = {
+      {&Member, {0, 4}},
+      {&NewClient(Static()), {0}},
+      {&NewClient(With(Static(), &Setting::AcceptAnyProtocol)), {0, 1}},
+      {&NewClient(With(Static(), &Setting::AcceptBroadcast)), {0, 2, 3}},
+      {&NewClient(With(Static(), &Setting::ReceiveTimeout, UINT32_MAX)), {}},
+      {&NewClient(Static(Second)), {5}},
+      {&NewClient(With(Static({10, 0, 4, 1}), &Setting::AcceptPromiscuous)), {0, 1, 2, 3, 4, 5, 6}},
+  };
+  const Datagram Sent[] = {{},
+                           {.Protocol = 6},
+                           {.Dst = Everyone},
+                           {.Dst = {10, 0, 2, 255}},
+                           {.Dst = Group},
+                           {.Dst = Second},
+                           {.Dst = Far}};
+  for (UINT8 Index = 0; Datagram Next : Sent) {
+    Next.Data = {Index++};
+    Inject(Next);
+  }
+  for (const auto& Row : Expected) {
+    Bytes Marks;
+    for (const Bytes& Data : Row.first->DrainData()) {
+      Marks.push_back(Data.at(0));
+    }
+    EXPECT_EQ(Marks, Row.second) << "child " << &Row - Expected;
+  }
+
+  EXPECT_TRUE(Link->Mode().ReceiveFilterSetting & EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS);
+  ASSERT_OK(std::end(Expected)[-1].first->Reset());
+  EXPECT_FALSE(Link->Mode().ReceiveFilterSetting & EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS);
+}
+
+TEST_F(ReceiveTest, ChildrenThatShareADatagramEachHaveTheirOwnBytes) {
+  Client& Raw = NewClient(With(Static(), &Setting::RawData));
+  Client& First = NewClient(Static());
+  Client& Second = NewClient(Static());
+  for (const Datagram& Sent :
+       {Datagram{.Data = {1, 2}}, Datagram{.Options = {0x94, 4, 0, 0}, .Data = {3}}, Datagram{}}) {
+    Token& Scribbled = First.Listen();
+    Inject(Sent);
+    ASSERT_EQ(Scribbled.Outcome(), EFI_SUCCESS);
+    for (const NetworkFragment& Fragment : FragmentTableOf(*Scribbled.Packet.RxData)) {
+      std::ranges::fill(FragmentBytes(Fragment), 0xEE);
+    }
+    EXPECT_EQ(Second.DrainData(), Payloads{Sent.Data});
+    EXPECT_EQ(Raw.DrainData(), Payloads{Sent.Wire()});
+  }
+}
+
+TEST_F(ReceiveTest, QueuedDatagramsExpireInWholeSeconds) {
+  Client& Brief = NewClient(With(Static(), &Setting::ReceiveTimeout, 2'500'000));
+  Client& Lasting = NewClient(Static());
+  Inject(Datagram{.Data = {1}});
+  PassMilliseconds(1000);
+  Inject(Datagram{.Data = {2}});
+  PassMilliseconds(2000);
+  EXPECT_EQ(Brief.DrainData(), Payloads{{2}});
+  EXPECT_EQ(Lasting.DrainData(), (Payloads{{1}, {2}}));
+}
+
+TEST_F(ReceiveTest, PiecesInAnyOrderAndOverlapGiveTheDatagramOnce) {
+  Client& Receiver = NewClient(Static());
+  const Bytes Whole = Pattern(61);
+  const std::vector<std::pair<UINTN, UINTN>> Cases[] = {
+      {{0, 24}, {24, 48}, {48, 61}},
+      {{48, 61}, {24, 48}, {0, 24}},
+      {{0, 24}, {0, 24}, {8, 16}, {48, 61}, {48, 61}, {24, 48}},  // duplicates
+      {{0, 24}, {40, 61}, {16, 48}},                              // cut at both ends
+      {{16, 24}, {32, 40}, {8, 48}, {48, 61}, {0, 8}},            // swallows two
+      {{0, 16}, {16, 40}, {8, 24}, {40, 61}},                     // its rest lies inside the next
+      {{0, 0}, {0, 0}, {0, 8}, {0, 24}, {24, 61}},                // empty first pieces
+      {{56, 61}, {0, 56}},
+  };
+  for (UINT16 Id = 0; const auto& Pieces : Cases) {
+    ++Id;
+    for (const auto& [Start, End] : Pieces) {
+      EXPECT_TRUE(Receiver.Drain().empty());
+      InjectPiece(Whole, Start, End, {.Id = Id});
+    }
+    EXPECT_EQ(Receiver.DrainData(), Payloads{Whole}) << "case " << Id;
+  }
+}
+
+TEST_F(ReceiveTest, AReassembledDatagramHasItsFirstPiecesHeaderAndProtocol) {
+  Client& Receiver = NewClient(With(Static(), &Setting::AcceptAnyProtocol));
+  const Bytes Whole = Pattern(16);
+  const Datagram First{.Ttl = 9, .Fragment = More, .Options = {7, 3, 4, 0}, .Data = Slice(Whole, 0, 8)};
+  Inject(First);
+  InjectPiece(Bytes(16), 8, 16, {.Protocol = 6});
+  InjectPiece(Whole, 8, 16);
+  const auto Got = Receiver.Drain();
+  ASSERT_EQ(Got.size(), 1);
+  EXPECT_EQ(Got[0].Header, First.Header());
+  EXPECT_EQ(Got[0].Data, Whole);
+}
+
+TEST_F(ReceiveTest, PiecesThatBreakTheRulesOrComeTooLateCompleteNothing) {
+  Client& Receiver = NewClient(Static());
+  const Datagram Tail{.Fragment = 1, .Data = Bytes(8)};
+  const std::vector<Datagram> Cases[] = {
+      {Tail, {.Fragment = More | DontFragment, .Data = Bytes(8)}},
+      {Tail, {.Fragment = More, .Data = Bytes(9)}},
+      {Tail,
+       {.Fragment = More | 2, .Data = Bytes(8)},
+       {.Fragment = More, .Data = Bytes(8)}},  // beyond the end
+  };
+  for (UINT16 Id = 0; const auto& Pieces : Cases) {
+    ++Id;
+    for (Datagram Piece : Pieces) {
+      Piece.Id = Id;
+      Inject(Piece);
+    }
+    EXPECT_TRUE(Receiver.Drain().empty()) << "case " << Id;
+  }
+
+  for (const auto [Seconds, Count] : {std::pair{118, 1}, {121, 0}}) {
+    InjectPiece(Bytes(16), 0, 8, {.Id = static_cast<UINT16>(Seconds)});
+    PassMilliseconds(Seconds * 1000);
+    InjectPiece(Bytes(16), 8, 16, {.Id = static_cast<UINT16>(Seconds)});
+    EXPECT_EQ(Receiver.Drain().size(), Count);
+  }
+}
+
+TEST_F(ReceiveTest, TheLongestDatagramIs65535BytesWithItsHeader) {
+  Client& Receiver = NewClient(Static());
+  for (const UINT16 Size : std::array<UINT16, 2>{65515, 65516}) {
+    const Bytes Whole = Pattern(Size);
+    for (UINTN Start = 0; Start < Size; Start += 1480) {
+      InjectPiece(Whole, Start, std::min<UINTN>(Start + 1480, Size), {.Id = Size});
+    }
+    EXPECT_EQ(Receiver.DrainData(), Size == 65515 ? Payloads{Whole} : Payloads{});
+  }
+}
+
+TEST_F(ReceiveTest, ReceptionGoesOnAfterAnyLackOfMemory) {
+  Client& Receiver = NewClient(Static());
+  NewClient(With(Static(), &Setting::RawData));
+  UINT16 Id = 0;
+  ForEachFault(
+      Fault::Allocation, [] {},
+      [&] {
+        InjectPiece(Pattern(24), 8, 24, {.Id = ++Id});
+        InjectPiece(Pattern(24), 0, 8, {.Id = Id});
+      },
+      [&] {
+        PassMilliseconds(1000);
+        Inject(Datagram{.Data = {1}});
+        const Payloads Got = Receiver.DrainData();
+        EXPECT_TRUE(Got == Payloads{{1}} || Got == (Payloads{Pattern(24), {1}}));
+      });
+}
+
+TEST_F(ReceiveTest, AStormOfHostileFramesHarmsNothing) {
+  ASSERT_OK(SetAddress());
+  Client& Receiver = NewClient(With(With(Static(), &Setting::AcceptAnyProtocol), &Setting::AcceptBroadcast));
+  std::mt19937 Random(7);
+  const auto Below = [&](UINT32 Limit) { return static_cast<UINT8>(Random() % Limit); };
+  for (int Round = 0; Round < 60; ++Round) {
+    for (int Count = 0; Count < 100; ++Count) {
+      Datagram Next{.Protocol = std::array{Icmp, Igmp, Udp}[Below(3)],
+                    .Id = Below(3),
+                    .Fragment = static_cast<UINT16>((Below(2) ? More : 0) | (Below(2) ? Below(6) : 0)),
+                    .Options = Bytes(Below(4) == 0 ? 4 * Below(3) : 0),
+                    .Data = Bytes(8 * Below(5) + (Below(4) == 0 ? Below(8) : 0))};
+      std::ranges::generate(Next.Options, [&] { return Below(9); });
+      std::ranges::generate(Next.Data, [&] { return Below(2) ? 0 : Below(20); });
+      Bytes Wire = Next.Wire();
+      Wire[10] = Wire[11] = 0;
+      Wire[Below(20)] ^= Below(8) == 0 ? 1 << Below(8) : 0;
+      Link->Inject(EtherTypeIp4, Wire);
+    }
+    PassMilliseconds(200);
+    Receiver.Drain();
+  }
+  TakeSent();
+  Inject(Datagram{.Protocol = Icmp, .Id = 9, .Data = EchoRequest({})});
+  EXPECT_EQ(TakeSent().size(), 1);
+}
+
+}  // namespace
