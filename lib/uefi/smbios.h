@@ -17,6 +17,46 @@ struct [[gnu::packed]] EFI_SMBIOS_TABLE_HEADER {
 };
 static_assert(sizeof(EFI_SMBIOS_TABLE_HEADER) == 4);
 
+inline constexpr EFI_SMBIOS_TYPE SMBIOS_TYPE_END_OF_TABLE = 127;
+
+// What the configuration table SMBIOS_TABLE_GUID points at.
+struct [[gnu::packed]] SMBIOS_TABLE_ENTRY_POINT {
+  static constexpr std::array<CHAR8, 4> Anchor{'_', 'S', 'M', '_'};
+
+  std::array<CHAR8, 4> AnchorString;
+  UINT8 EntryPointStructureChecksum;
+  UINT8 EntryPointLength;
+  UINT8 MajorVersion;
+  UINT8 MinorVersion;
+  UINT16 MaxStructureSize;
+  UINT8 EntryPointRevision;
+  std::array<UINT8, 5> FormattedArea;
+  std::array<CHAR8, 5> IntermediateAnchorString;
+  UINT8 IntermediateChecksum;
+  UINT16 TableLength;
+  UINT32 TableAddress;
+  UINT16 NumberOfSmbiosStructures;
+  UINT8 SmbiosBcdRevision;
+};
+static_assert(sizeof(SMBIOS_TABLE_ENTRY_POINT) == 0x1F);
+
+// What the configuration table SMBIOS3_TABLE_GUID points at.
+struct [[gnu::packed]] SMBIOS_TABLE_3_0_ENTRY_POINT {
+  static constexpr std::array<CHAR8, 5> Anchor{'_', 'S', 'M', '3', '_'};
+
+  std::array<CHAR8, 5> AnchorString;
+  UINT8 EntryPointStructureChecksum;
+  UINT8 EntryPointLength;
+  UINT8 MajorVersion;
+  UINT8 MinorVersion;
+  UINT8 DocRev;
+  UINT8 EntryPointRevision;
+  UINT8 Reserved;
+  UINT32 TableMaximumSize;
+  UINT64 TableAddress;
+};
+static_assert(sizeof(SMBIOS_TABLE_3_0_ENTRY_POINT) == 0x18);
+
 struct EFI_SMBIOS_PROTOCOL {
   static constexpr EFI_GUID Guid = "03583FF6-CB36-4940-947E-B9B39F4AFAF7"_guid;
 

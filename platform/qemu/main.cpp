@@ -9,6 +9,7 @@
 #include "device_path/view.h"
 #include "qemu/keyboard.h"
 #include "qemu/languages.h"
+#include "qemu/pci_bridge.h"
 #include "qemu/serial_port.h"
 #include "qemu/waiting.h"
 #include "services/startup/startup.h"
@@ -62,6 +63,7 @@ Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, Keyboard& Keys) {
   TRY(Keys.Install());
   TRY(ReplaceLanguageList());
   TRY(InstallSerialPort());
+  TRY(InstallPciRootBridge());
   return FolderOf(Image);
 }
 

@@ -6,8 +6,10 @@
 
 #include "host/core/core.h"
 #include "host/devices/folder_volume.h"
+#include "host/devices/pci_bus.h"
 #include "host/devices/plain_output.h"
 #include "host/devices/serial_port.h"
+#include "host/devices/smbios_tables.h"
 #include "host/devices/terminal.h"
 #include "host/devices/text_console.h"
 #include "host/devices/unicode_collation.h"
@@ -74,6 +76,8 @@ EFI_HANDLE AttachDevices(Machine& Computer, const Options& Chosen, const fs::pat
   AttachConsole(Computer, Chosen);
   Computer.Attach<UnicodeCollation>();
   Computer.Attach<SerialPort>();
+  Computer.Attach<PciBus>();
+  Computer.Attach<SmbiosTables>();
   Computer.Attach<UserNetworkPort>(Chosen.Tftp);
   UINT16 Index = 0;
   for (const fs::path& Folder : Chosen.Volumes) {

@@ -5,6 +5,7 @@
 #include "boot/instances.h"
 #include "boot/option_store.h"
 #include "boot/variable_report.h"
+#include "services/board/smbios.h"
 #include "uefi/device_path_nodes.h"
 #include "uefi/serial_io.h"
 
@@ -74,6 +75,7 @@ EFI_STATUS DescribeConsoles() {
 }  // namespace
 
 void DescribeBoard() {
+  Ignore(InstallSmbiosProtocol());
   Ignore(WriteVariable(LanguageListVariable, EFI_GLOBAL_VARIABLE, VolatileVariable,
                        LanguageList.BytesWithTerminator()));
   SetDefault(u"PlatformLang", DefaultLanguage.BytesWithTerminator());

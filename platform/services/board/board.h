@@ -9,8 +9,8 @@ namespace services {
 inline constexpr ZStringView LanguageListVariable = u"PlatformLangCodes";
 inline constexpr AsciiZStringView LanguageList = "en-US;fr-FR";
 
-// Publishes the languages and the consoles. Choices that are stored stay; the others get their defaults.
-// It is for good, and it does what it can: a machine without them still starts.
+// Publishes the languages, the consoles and the SMBIOS protocol. Choices that are stored stay; the others get
+// their defaults. It is for good, and it does what it can: a machine without them still starts.
 void DescribeBoard();
 
 // Stores this as the first boot option, on a machine that has none.

@@ -1,0 +1,31 @@
+// The PCI root bridge of segment 0, PciRoot(0x0), for both platforms. It reaches all its address spaces
+// through the processor's, at the places where QEMU's "virt" machine has them; the host imitates those.
+#pragma once
+
+#include "uefi/device_path.h"
+#include "uefi/pci.h"
+
+namespace pci {
+
+struct Window {
+  UINT64 Base;
+  UINT64 Size;
+};
+
+inline constexpr Window ConfigurationWindow{0x40'1000'0000, 0x1000'0000};
+inline constexpr Window PortWindow{0x3EFF'0000, 0x1'0000};
+inline constexpr Window LowMemoryWindow{0x1000'0000, 0x2EFF'0000};
+inline constexpr Window HighMemoryWindow{0x80'0000'0000, 0x80'0000'0000};
+
+inline constexpr UINT64 FunctionSpaceSize = 0x1000;
+
+// Where a function's registers begin in the configuration window.
+constexpr UINT64 FunctionOffset(UINT8 Bus, UINT8 Device, UINT8 Function) {
+  return (UINT64{Bus} << 8 | UINT64{Device} << 3 | Function) * FunctionSpaceSize;
+}
+
+// Offers Mem, Io, Pci and Configuration. Mem takes any address, not only those of the memory windows.
+EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL RootBridgeProtocol();
+const EFI_DEVICE_PATH_PROTOCOL& RootBridgePath();
+
+}  // namespace pci
