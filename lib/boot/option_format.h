@@ -6,6 +6,18 @@
 #include "device_path/view.h"
 #include "uefi/load_option.h"
 
+// The parts of an option, for those who must cope with a path list that is empty or malformed.
+struct LoadOptionParts {
+  // A part that runs past the end gives EFI_INVALID_PARAMETER.
+  static Result<LoadOptionParts> Split(ByteSpan Bytes);
+
+  UINT32 Attributes = 0;
+  PackedText Description;
+  ByteSpan FilePathList;
+  ByteSpan OptionalData;
+  ByteSpan FixedPart;
+};
+
 // It points into the bytes that it was made from.
 struct LoadOptionView {
   // A malformed option gives EFI_INVALID_PARAMETER.

@@ -7,6 +7,7 @@
 #include "services/board/board.h"
 #include "services/board/path_text.h"
 #include "services/browser/browser.h"
+#include "services/decompress/decompress.h"
 #include "services/firmware/foundation.h"
 #include "services/hii/hii.h"
 #include "services/network/deferred_calls.h"
@@ -24,11 +25,9 @@ struct Service {
 
 // Each may use those before it.
 constexpr Service Services[] = {
-    {InstallFoundation, RemoveFoundation},
-    {InstallPathText, RemovePathText},
-    {InstallHii, RemoveHii},
-    {InstallBrowser, RemoveBrowser},
-    {InstallDeferredCalls, RemoveDeferredCalls},
+    {InstallFoundation, RemoveFoundation}, {InstallPathText, RemovePathText},
+    {InstallDecompress, RemoveDecompress}, {InstallHii, RemoveHii},
+    {InstallBrowser, RemoveBrowser},       {InstallDeferredCalls, RemoveDeferredCalls},
     {InstallNetwork, RemoveNetwork},
 };
 

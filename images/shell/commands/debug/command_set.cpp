@@ -1,13 +1,16 @@
 // Registers the Debug1 set: this folder's commands, the hardware viewers and the editors.
 #include "shell/framework/command_set.h"
 
+#include "shell/commands/bcfg/registration.h"
 #include "shell/commands/debug/commands.h"
 
 namespace shell::debug {
 namespace {
 
 constexpr const CommandDescription* Commands[] = {
-    &SetSizeCommand,
+    &SetSizeCommand,       &CompCommand,     &ModeCommand,       &MemMapCommand, &EfiCompressCommand,
+    &EfiDecompressCommand, &DmemCommand,     &LoadPciRomCommand, &MmCommand,     &SetVarCommand,
+    &SerModeCommand,       &DmpStoreCommand, &DblkCommand,
 };
 
 constexpr AliasRow Aliases[] = {{u"mem", u"dmem"}};
@@ -34,7 +37,11 @@ constinit HiiPackageList Debug1StringsHandle;
 
 EFI_STATUS Debug1CommandSetConstructor(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   shell::debug::Debug1StringsHandle = TRY(shell::PublishCommandSet(shell::debug::Debug1Set));
+  Ignore(shell::bcfg::BcfgCommandRegister(shell::CommandProfile::Debug1));
   return EFI_SUCCESS;
 }
 
-void Debug1CommandSetDestructor() { shell::debug::Debug1StringsHandle = {}; }
+void Debug1CommandSetDestructor() {
+  shell::debug::Debug1StringsHandle = {};
+  shell::bcfg::BcfgCommandUnregister();
+}

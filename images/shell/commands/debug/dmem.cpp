@@ -1,0 +1,78 @@
+// dmem: dumps memory, and explains the system table.
+#include "base/protocol.h"
+#include "shell/commands/debug/commands.h"
+#include "shell/framework/hex_dump.h"
+#include "uefi/pci.h"
+#include "uefi/system_descriptions.h"
+
+namespace shell::debug {
+namespace {
+
+constexpr CHAR8 Page[] = {
+#embed "dmem.man"
+};
+
+constexpr COMMAND_SWITCH Switches[] = {{u"-mmio"}};
+
+constexpr UINT64 DefaultSize = 512;
+constexpr UINTN Indent = 2;
+
+SHELL_STATUS DmemShowMmio(const Invocation& Call, UINT64 Address, UINT64 Size) {
+  EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL* Bridge = OrEmpty(LocateProtocol<EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL>());
+  if (Bridge == nullptr) {
+    return Call.Fail(SHELL_NOT_FOUND, Msg::NoRootBridge);
+  }
+  Buffer Bytes = TRY(Buffer::OfSize(Size));
+  if (Size != 0 && IsError(Bridge->Mem.Read(Bridge, EfiPciWidthUint8, Address, Size, Bytes.data()))) {
+    return Call.Fail(SHELL_NOT_FOUND, Msg::RootBridgeFailed);
+  }
+  Call.Print(Msg::MmioDumpTitle, Address, Size);
+  ShellCommandHexDump(Indent, Address, Bytes);
+  return SHELL_SUCCESS;
+}
+
+const void* LastTableOf(std::initializer_list<EFI_GUID> Guids) {
+  const void* Table = nullptr;
+  for (const EFI_CONFIGURATION_TABLE& Entry : std::span(gST->ConfigurationTable, gST->NumberOfTableEntries)) {
+    Table = Contains(Guids, Entry.VendorGuid) ? Entry.VendorTable : Table;
+  }
+  return Table;
+}
+
+void ExplainSystemTable(const Invocation& Call) {
+  Call.Print(Msg::SystemTableSummary, gST, gST->Hdr.HeaderSize, gST->Hdr.Revision, gST->ConIn, gST->ConOut,
+             gST->StdErr, gST->RuntimeServices, gST->BootServices, LastTableOf({SAL_SYSTEM_TABLE_GUID}),
+             LastTableOf({ACPI_TABLE_GUID}), LastTableOf({EFI_ACPI_20_TABLE_GUID}),
+             LastTableOf({MPS_TABLE_GUID}), LastTableOf({SMBIOS_TABLE_GUID, SMBIOS3_TABLE_GUID}));
+}
+
+SHELL_STATUS DmemCommandHandler(Invocation& Call) {
+  const auto SystemTable = reinterpret_cast<UINTN>(gST);
+  const Result<UINT64> GivenAddress = HexArgumentOr(Call, 0, SystemTable);
+  const UINT64 Size = TRY(HexArgumentOr(Call, 1, DefaultSize));
+  const UINT64 Address = TRY(GivenAddress);
+
+  SHELL_STATUS Status = SHELL_SUCCESS;
+  if (Call.Has(u"-mmio")) {
+    Status = DmemShowMmio(Call, Address, Size);
+  } else {
+    Call.Print(Msg::MemoryDumpTitle, Address, Size);
+    ShellCommandHexDump(Indent, Address, BytesAt(reinterpret_cast<const void*>(Address), Size));
+  }
+  if (Address == SystemTable) {
+    ExplainSystemTable(Call);
+  }
+  return Status;
+}
+
+}  // namespace
+
+constexpr CommandDescription DmemCommand{
+    .Name = u"dmem",
+    .Handler = DmemCommandHandler,
+    .Help = {773, Page},
+    .Switches = Switches,
+    .Arguments = AtMost(2),
+};
+
+}  // namespace shell::debug
