@@ -9,6 +9,7 @@
 #include "device_path/view.h"
 #include "qemu/keyboard.h"
 #include "qemu/languages.h"
+#include "qemu/network.h"
 #include "qemu/pci_bridge.h"
 #include "qemu/serial_port.h"
 #include "qemu/waiting.h"
@@ -64,6 +65,7 @@ Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, Keyboard& Keys) {
   TRY(ReplaceLanguageList());
   TRY(InstallSerialPort());
   TRY(InstallPciRootBridge());
+  TRY(GuardNetwork());
   return FolderOf(Image);
 }
 

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "base/result.h"
+
 namespace host {
 namespace {
 
@@ -49,7 +51,10 @@ UserNetwork::UserNetwork(Receiver ToMachine, const std::filesystem::path& TftpFo
 UserNetwork::~UserNetwork() { slirp_cleanup(mSlirp); }
 
 void UserNetwork::Take(std::span<const UINT8> Frame) {
-  slirp_input(mSlirp, Frame.data(), static_cast<int>(Frame.size()));
+  Ignore(mOrder.Pass(Frame, [this](ByteSpan Next) {
+    slirp_input(mSlirp, Next.data(), static_cast<int>(Next.size()));
+    return EFI_SUCCESS;
+  }));
   // This sends what was held back for an ARP answer, and ages half-assembled datagrams.
   uint32_t Timeout = 0;
   slirp_pollfds_fill(mSlirp, &Timeout, [](int, int, void*) { return -1; }, nullptr);

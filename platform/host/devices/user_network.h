@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "host/devices/ethernet_port.h"
+#include "slirp_guard/fragment_order.h"
 
 struct Slirp;
 
@@ -26,6 +27,7 @@ public:
 
 private:
   Receiver mToMachine;
+  slirp_guard::FragmentOrder mOrder;
   Slirp* mSlirp;
 };
 
