@@ -19,6 +19,13 @@ Result<Vector<T>> FetchArray(Query Ask) {
   return Elements;
 }
 
+Result<Buffer> Export(EFI_HII_HANDLE HiiHandle) {
+  return FetchArray<UINT8>([&](UINTN* Size, void* List) {
+    return gHiiDatabaseProtocol->ExportPackageLists(gHiiDatabaseProtocol, HiiHandle, Size,
+                                                    static_cast<EFI_HII_PACKAGE_LIST_HEADER*>(List));
+  });
+}
+
 }  // namespace
 
 OpCodeSequence PackageView::OpCodes() const {
@@ -35,11 +42,10 @@ Result<PackageListView> PackageListView::Parse(ByteSpan Bytes) {
 
 Result<Buffer> HiiExportPackageList(EFI_HII_HANDLE HiiHandle) {
   ASSERT(HiiHandle != nullptr);
-  return FetchArray<UINT8>([&](UINTN* Size, void* List) {
-    return gHiiDatabaseProtocol->ExportPackageLists(gHiiDatabaseProtocol, HiiHandle, Size,
-                                                    static_cast<EFI_HII_PACKAGE_LIST_HEADER*>(List));
-  });
+  return Export(HiiHandle);
 }
+
+Result<Buffer> HiiExportAllPackageLists() { return Export(nullptr); }
 
 Result<EFI_GUID> HiiPackageListGuidOfHandle(EFI_HII_HANDLE HiiHandle) {
   const Result<Buffer> List = HiiExportPackageList(HiiHandle);

@@ -35,6 +35,9 @@ struct PackageListView {
 // A copy of a list in the database.
 Result<Buffer> HiiExportPackageList(EFI_HII_HANDLE HiiHandle);
 
+// A copy of every list, back to back.
+Result<Buffer> HiiExportAllPackageLists();
+
 Result<EFI_GUID> HiiPackageListGuidOfHandle(EFI_HII_HANDLE HiiHandle);
 
 // The lists with this GUID, or all of them, in the database's order. EFI_NOT_FOUND where there is none.

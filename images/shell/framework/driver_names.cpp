@@ -5,17 +5,14 @@
 #include "uefi/driver_model.h"
 
 namespace shell {
-namespace {
 
-Result<const CHAR16*> NameBy(const EFI_GUID& Protocol, EFI_HANDLE Driver, std::string_view Language) {
+Result<const CHAR16*> DriverNameBy(const EFI_GUID& Protocol, EFI_HANDLE Driver, std::string_view Language) {
   auto* Names = static_cast<ComponentNameInterface*>(TRY(ProtocolOn(Driver, Protocol)));
   const AsciiString Best = TRY(HandleParsingBestLanguage(Names->SupportedLanguages, Language));
   const CHAR16* Name = nullptr;
   TRY(Names->GetDriverName(Names, Best.c_str(), &Name));
   return Name;
 }
-
-}  // namespace
 
 Result<AsciiString> HandleParsingBestLanguage(AsciiZStringView Supported, std::string_view Wanted,
                                               LanguageForm Form) {
@@ -29,8 +26,8 @@ Result<AsciiString> HandleParsingBestLanguage(AsciiZStringView Supported, std::s
 }
 
 const CHAR16* HandleParsingDriverName(EFI_HANDLE Driver, std::string_view Language) {
-  const Result<const CHAR16*> Name = NameBy(EFI_COMPONENT_NAME2_PROTOCOL::Guid, Driver, Language);
-  return Name ? *Name : OrEmpty(NameBy(EFI_COMPONENT_NAME_PROTOCOL::Guid, Driver, Language));
+  const Result<const CHAR16*> Name = DriverNameBy(EFI_COMPONENT_NAME2_PROTOCOL::Guid, Driver, Language);
+  return Name ? *Name : OrEmpty(DriverNameBy(EFI_COMPONENT_NAME_PROTOCOL::Guid, Driver, Language));
 }
 
 }  // namespace shell

@@ -10,6 +10,9 @@ namespace shell {
 Result<AsciiString> HandleParsingBestLanguage(AsciiZStringView Supported, std::string_view Wanted = {},
                                               LanguageForm Form = LanguageForm::Rfc4646);
 
+// By one of the two component-name protocols. The text is the driver's, and may be null.
+Result<const CHAR16*> DriverNameBy(const EFI_GUID& Protocol, EFI_HANDLE Driver, std::string_view Language);
+
 // By the newer component-name protocol, else the older; null if neither answers. The text is the driver's.
 const CHAR16* HandleParsingDriverName(EFI_HANDLE Driver, std::string_view Language = {});
 

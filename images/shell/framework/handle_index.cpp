@@ -47,6 +47,12 @@ EFI_HANDLE HandleParsingIndexToHandle(UINTN Index) {
   return Handle;
 }
 
+void RetireNumbersOfGoneHandles() {
+  for (UINTN Index = 1; Index <= HandleIndexList.size(); ++Index) {
+    HandleParsingIndexToHandle(Index);
+  }
+}
+
 void ForgetHandleNumbers() {
   HandleIndexList = {};
   gIndexListBuilt = false;

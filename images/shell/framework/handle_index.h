@@ -12,6 +12,10 @@ UINTN HandleParsingHandleToIndex(EFI_HANDLE Handle);
 // Null for a number that was never given, or whose handle is gone.
 EFI_HANDLE HandleParsingIndexToHandle(UINTN Index);
 
+// Firmware may give a new handle the address of an old one, and with it the old number. So whoever has made
+// handles go away says so before new ones can be made.
+void RetireNumbersOfGoneHandles();
+
 // For the end of the image.
 void ForgetHandleNumbers();
 

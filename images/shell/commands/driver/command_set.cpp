@@ -6,7 +6,10 @@
 namespace shell::driver {
 namespace {
 
-constexpr std::array<const CommandDescription*, 0> Commands{};
+constexpr const CommandDescription* Commands[] = {
+    &ConnectCommand, &DevicesCommand, &OpenInfoCommand, &DisconnectCommand, &ReconnectCommand, &UnloadCommand,
+    &DrvDiagCommand, &DhCommand, &DriversCommand, &DevTreeCommand, &DrvCfgCommand,
+};
 
 constexpr EFI_GUID gShellDriver1PackageListGuid = "0AF0B742-63EC-45BD-8DB6-71AD7F2FE8E8"_guid;
 constexpr auto Strings = CommandStrings<Msg::Table>();
@@ -15,8 +18,7 @@ constexpr CommandSet Driver1Set{
     .Enabled = IsProfileEnabled(CommandProfile::Driver1),
     .PackageListGuid = gShellDriver1PackageListGuid,
     .Strings = Strings,
-    .Common = {Msg::UnknownFlag, Msg::TooFewArguments, Msg::TooManyArguments, Msg::InvalidArgument,
-               Msg::SfoHeader},
+    .Common = Driver1Messages,
     .ManFileName = u"Driver1Commands",
     .Profile = u"Driver1",
     .Commands = Commands,
