@@ -15,3 +15,22 @@ def test_the_drivers_start_from_the_firmware_volume_and_the_choice_takes_effect_
         "forms: 1",
     }
     assert set(report(kestrane, state)) >= {"token 1: 0, then 1", "device tree: 0", "acpi: 1", "forms: 1"}
+
+
+def test_acpi_is_chosen_in_the_setup_menus_and_saved_with_f10(kestrane, tmp_path):
+    state = tmp_path / "state"
+    terminal = kestrane.terminal("setup", "--state", state)
+    for shown, keys in [
+        ("Device Manager", "{Down}{Enter}"),
+        ("O/S Hardware Description Selection", "{Enter}"),
+        ("<Device Tree>", "{Enter}{Down}{Enter}"),
+        ("<ACPI>", "{F10}"),
+        ("Save configuration changes?", "y{Esc}"),
+        ("Devices List", "{Esc}"),
+        ("Continue", "{Up}{Up}{Up}{Enter}"),
+        ("Press ENTER to reset", "{Enter}"),
+    ]:
+        terminal.wait_for(shown)
+        terminal.type(keys)
+    assert terminal.wait_for_exit() == 0
+    assert set(report(kestrane, state)) >= {"device tree: 0", "acpi: 1"}

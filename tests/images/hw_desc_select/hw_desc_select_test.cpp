@@ -6,6 +6,7 @@
 #include "support/hex.h"
 #include "support/stand_in.h"
 #include "uefi/device_tree.h"
+#include "uefi/form_browser.h"
 #include "uefi/loaded_image.h"
 
 namespace {
@@ -125,6 +126,29 @@ TEST_F(HwDescSelectTest, TheFormEditsTheVariablesFirstByte) {
                 "0186 0010 0400  0591 0600 0700 0100 0100 0000 14 10 00 01 00" +
                 "0907 0800 10 00 00  0907 0900 00 00 01  2902  0287 0500 0000 00 2902  2902 2902"));
   EXPECT_EQ(Must(HiiFetchString(Handle, StringId(9))), u"ACPI");
+}
+
+TEST_F(HwDescSelectTest, ChoosingAcpiOnTheScreenAndPressingF10StoresIt) {
+  AddTree();
+  Store("00 aa bb cc");
+  ASSERT_OK(RunImage("HwDescSelect"));
+  ASSERT_OK(RunImage("FormPainter"));
+  const EFI_HII_HANDLE Handle = Must(Forms()).front();
+  const auto* Browser = Must(LocateProtocol<EFI_FORM_BROWSER2_PROTOCOL>());
+  EFI_BROWSER_ACTION_REQUEST Request = EFI_BROWSER_ACTION_REQUEST_NONE;
+  Start([&] { EXPECT_OK(Browser->SendForm(Browser, &Handle, 1, nullptr, 0, nullptr, &Request)); });
+  EXPECT_TRUE(Screen().Text().contains("O/S Hardware Description   <Device Tree>")) << Screen().Text();
+
+  Type("{Enter}{Down}{Enter}");
+  EXPECT_TRUE(Screen().Text().contains("<ACPI>"));
+  EXPECT_EQ(Stored(), Hex("00 aa bb cc"));
+  Type("{F10}y");
+  EXPECT_EQ(Stored(), Hex("01 aa bb cc"));
+  EXPECT_EQ(VariableAttributes(u"DtAcpiPref", gHwDescSelectFormSetGuid), 3U);
+
+  Type("{Esc}");
+  EXPECT_FALSE(IsRunning());
+  EXPECT_EQ(Request, EFI_BROWSER_ACTION_REQUEST_RESET);
 }
 
 }  // namespace

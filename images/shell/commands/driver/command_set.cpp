@@ -8,7 +8,7 @@ namespace {
 
 constexpr const CommandDescription* Commands[] = {
     &ConnectCommand, &DevicesCommand, &OpenInfoCommand, &DisconnectCommand, &ReconnectCommand, &UnloadCommand,
-    &DrvDiagCommand, &DhCommand, &DriversCommand, &DevTreeCommand, &DrvCfgCommand,
+    &DrvDiagCommand, &DhCommand,      &DriversCommand,  &DevTreeCommand,    &DrvCfgCommand,
 };
 
 constexpr EFI_GUID gShellDriver1PackageListGuid = "0AF0B742-63EC-45BD-8DB6-71AD7F2FE8E8"_guid;

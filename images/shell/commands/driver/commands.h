@@ -6,7 +6,8 @@
 
 namespace shell::driver {
 
-inline constexpr CommonMessages Driver1Messages{Msg::UnknownFlag, Msg::TooFewArguments, Msg::TooManyArguments, Msg::InvalidArgument, Msg::SfoHeader};
+inline constexpr CommonMessages Driver1Messages{Msg::UnknownFlag, Msg::TooFewArguments, Msg::TooManyArguments,
+                                                Msg::InvalidArgument, Msg::SfoHeader};
 
 extern const CommandDescription ConnectCommand;
 extern const CommandDescription DevicesCommand;

@@ -1,7 +1,7 @@
 // connect: binds drivers to devices.
 #include "shell/commands/driver/arguments.h"
-#include "shell/commands/driver/handle_facts.h"
 #include "shell/commands/driver/consoles.h"
+#include "shell/commands/driver/handle_facts.h"
 
 namespace shell::driver {
 namespace {
@@ -28,7 +28,8 @@ bool ConnectHandles(const Invocation& Call, EFI_HANDLE Controller, EFI_HANDLE Dr
   EFI_HANDLE Preferred[] = {Driver, nullptr};
   const bool AlwaysOutput = Controller != nullptr && Driver != nullptr;
   const auto ConnectOne = [&](EFI_HANDLE Device) {
-    const EFI_STATUS Status = gBS->ConnectController(Device, Driver != nullptr ? Preferred : nullptr, nullptr, Call.Has(u"-r"));
+    const EFI_STATUS Status =
+        gBS->ConnectController(Device, Driver != nullptr ? Preferred : nullptr, nullptr, Call.Has(u"-r"));
     if (!IsError(Status) || AlwaysOutput) {
       Call.Print(Msg::HandleResult, u"Connect", NumberOf(Device), Status);
     }
@@ -37,7 +38,8 @@ bool ConnectHandles(const Invocation& Call, EFI_HANDLE Controller, EFI_HANDLE Dr
   if (Controller != nullptr) {
     return ConnectOne(Controller);
   }
-  return std::ranges::count_if(HandleParsingHandlesWithProtocol(&EFI_DEVICE_PATH_PROTOCOL::Guid), ConnectOne) != 0;
+  return std::ranges::count_if(HandleParsingHandlesWithProtocol(&EFI_DEVICE_PATH_PROTOCOL::Guid),
+                               ConnectOne) != 0;
 }
 
 // A lone handle may be either a driver or a controller.

@@ -8,7 +8,8 @@
 namespace shell::driver {
 namespace {
 
-constexpr const CHAR16* ConsoleVariables[] = {u"ConInDev", u"ConOutDev", u"ErrOutDev", u"ErrOut", u"ConIn", u"ConOut"};
+constexpr const CHAR16* ConsoleVariables[] = {u"ConInDev", u"ConOutDev", u"ErrOutDev",
+                                              u"ErrOut",   u"ConIn",     u"ConOut"};
 
 EFI_STATUS ConnectDevicePath(DevicePathView Path) {
   for (EFI_HANDLE Previous = nullptr;;) {

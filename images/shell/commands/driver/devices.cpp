@@ -26,8 +26,12 @@ struct DeviceInfo {
 Result<DeviceInfo> DevicesGetInfo(EFI_HANDLE Handle, AsciiZStringView Language) {
   String Name = TRY(ShellLibDeviceName(Handle, NameOrPath, Language));
   const Handles Drivers = DriversOf(Handle);
-  DeviceInfo Info{std::move(Name), ParentsOf(Handle).size(), Drivers.size(), ChildrenOf(Handle).size(),
-                  std::ranges::any_of(Drivers, OffersConfiguration), std::ranges::any_of(Drivers, OffersDiagnostics)};
+  DeviceInfo Info{std::move(Name),
+                  ParentsOf(Handle).size(),
+                  Drivers.size(),
+                  ChildrenOf(Handle).size(),
+                  std::ranges::any_of(Drivers, OffersConfiguration),
+                  std::ranges::any_of(Drivers, OffersDiagnostics)};
   if (Info.Parents + Info.Drivers + Info.Children == 0) {
     return Failure(EFI_NOT_FOUND);
   }
@@ -39,8 +43,8 @@ void PrintDevice(const Invocation& Call, UINTN Number, const DeviceInfo& Info) {
     Call.PrintRecord(Msg::DevicesRecord, Number, Info.Type(), Info.Configurable ? u'Y' : u'N',
                      Info.Diagnosable ? u'Y' : u'N', Info.Parents, Info.Drivers, Info.Children, Info.Name);
   } else {
-    Call.Print(Msg::DevicesLine, Number, Info.Type(), Info.Configurable ? u'X' : u'-', Info.Diagnosable ? u'X' : u'-',
-               Info.Parents, Info.Drivers, Info.Children, Info.Name);
+    Call.Print(Msg::DevicesLine, Number, Info.Type(), Info.Configurable ? u'X' : u'-',
+               Info.Diagnosable ? u'X' : u'-', Info.Parents, Info.Drivers, Info.Children, Info.Name);
   }
 }
 

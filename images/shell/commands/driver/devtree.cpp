@@ -40,8 +40,8 @@ public:
 
 private:
   void PrintLine(EFI_HANDLE Handle) const {
-    const Result<String> Name =
-        ShellLibDeviceName(Handle, mCall.Has(u"-d") ? EFI_DEVICE_NAME_USE_DEVICE_PATH : NameOrPath, mLanguage);
+    const Result<String> Name = ShellLibDeviceName(
+        Handle, mCall.Has(u"-d") ? EFI_DEVICE_NAME_USE_DEVICE_PATH : NameOrPath, mLanguage);
     mCall.Print(u"%*s ", mAncestors.size() * IndentPerLevel, u"");
     mCall.Print(Msg::TreeLine, NumberOf(Handle), TextOr(Name, u"Unknown"));
   }

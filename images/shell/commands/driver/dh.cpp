@@ -1,8 +1,8 @@
 // dh: shows handles and the protocols on them.
-#include "shell/commands/driver/arguments.h"
-#include "shell/commands/driver/handle_facts.h"
 #include "base/text_builder.h"
+#include "shell/commands/driver/arguments.h"
 #include "shell/commands/driver/dh_relations.h"
+#include "shell/commands/driver/handle_facts.h"
 #include "shell/framework/guid_names.h"
 #include "shell/framework/protocol_dump.h"
 
@@ -20,7 +20,8 @@ constexpr COMMAND_SWITCH Switches[] = {
 enum class Detail { Names, Brief, Verbose };
 
 // Each protocol is followed by Separator.
-Result<String> DhProtocolInfoText(EFI_HANDLE Handle, std::string_view Language, std::u16string_view Separator, Detail Wanted) {
+Result<String> DhProtocolInfoText(EFI_HANDLE Handle, std::string_view Language, std::u16string_view Separator,
+                                  Detail Wanted) {
   TextBuilder Text;
   for (const EFI_GUID* Protocol : OrEmpty(ProtocolsOn(Handle))) {
     Text.Append(u"%H").Append(TRY(HandleParsingGuidToName(*Protocol, Language))).Append(u"%N");
@@ -37,7 +38,8 @@ Result<String> DhProtocolInfoText(EFI_HANDLE Handle, std::string_view Language, 
   return Text.Finish();
 }
 
-SHELL_STATUS DhDisplayHandle(const Invocation& Call, EFI_HANDLE Handle, AsciiZStringView Language, bool Multiple) {
+SHELL_STATUS DhDisplayHandle(const Invocation& Call, EFI_HANDLE Handle, AsciiZStringView Language,
+                             bool Multiple) {
   if (Call.Has(u"-sfo")) {
     // The three fixed words stand where names and a path might be expected. Scripts rely on them.
     Call.Print(Msg::HandleRecord, Multiple ? u"HandlesInfo" : u"HandleInfo", u"DriverName", u"ControllerName",

@@ -18,14 +18,15 @@ const CHAR16* YesOrNo(bool Answer) { return Answer ? u"YES" : u"NO"; }
 // The older protocol is asked only where the newer is missing.
 Result<const CHAR16*> DhGetDriverName(EFI_HANDLE Driver, std::string_view Language) {
   const bool HasNewer = HasProtocol<EFI_COMPONENT_NAME2_PROTOCOL>(Driver);
-  const CHAR16* Name =
-      TRY(DriverNameBy(HasNewer ? EFI_COMPONENT_NAME2_PROTOCOL::Guid : EFI_COMPONENT_NAME_PROTOCOL::Guid, Driver, Language));
+  const CHAR16* Name = TRY(DriverNameBy(
+      HasNewer ? EFI_COMPONENT_NAME2_PROTOCOL::Guid : EFI_COMPONENT_NAME_PROTOCOL::Guid, Driver, Language));
   return Name != nullptr ? Name : Unknown;
 }
 
 Result<String> DhGetImageFilePath(EFI_HANDLE Handle) {
   const auto* Image = TRY(ProtocolOn<EFI_LOADED_IMAGE_PROTOCOL>(Handle));
-  return DevicePathToText(TRY(DevicePathView::From(Image->FilePath)), {.DisplayOnly = true, .AllowShortcuts = true});
+  return DevicePathToText(TRY(DevicePathView::From(Image->FilePath)),
+                          {.DisplayOnly = true, .AllowShortcuts = true});
 }
 
 Result<String> PathTextOf(EFI_HANDLE Handle) {
@@ -45,8 +46,8 @@ public:
     }
     const CHAR16* Type = Parents.empty() ? u"ROOT" : Children.empty() ? u"DEVICE" : u"BUS";
     mOut.Print(Msg::ControllerName, TextOr(NameOf(Handle), Unknown));
-    mOut.Print(Msg::ControllerFacts, TextOr(PathTextOf(Handle), None), Type, YesOrNo(OffersConfiguration(Handle)),
-               YesOrNo(OffersDiagnostics(Handle)));
+    mOut.Print(Msg::ControllerFacts, TextOr(PathTextOf(Handle), None), Type,
+               YesOrNo(OffersConfiguration(Handle)), YesOrNo(OffersDiagnostics(Handle)));
     mOut.Print(Msg::ManagedBy, Drivers.empty() ? None : u"");
     for (const EFI_HANDLE Driver : Drivers) {
       PrintManager(Driver);
@@ -59,10 +60,13 @@ public:
 
   void PrintAsDriver(EFI_HANDLE Handle, const EFI_DRIVER_BINDING_PROTOCOL& Binding) const {
     const Handles Controllers = ControllersManagedBy(Handle);
-    const CHAR16* Type = HandleParsingDriverChildHandles(Handle) ? u"Bus" : Controllers.empty() ? Unknown : u"Device";
+    const CHAR16* Type = HandleParsingDriverChildHandles(Handle) ? u"Bus"
+                         : Controllers.empty()                   ? Unknown
+                                                                 : u"Device";
     mOut.Print(Msg::Child, NumberOf(Handle), DhGetDriverName(Handle, mLanguage).value_or(Unknown));
     mOut.Print(Msg::DriverImageName, TextOr(DhGetImageFilePath(Handle), Unknown));
-    mOut.Print(Msg::DriverFacts, Binding.Version, Type, YesOrNo(OffersConfiguration(Handle)), YesOrNo(OffersDiagnostics(Handle)));
+    mOut.Print(Msg::DriverFacts, Binding.Version, Type, YesOrNo(OffersConfiguration(Handle)),
+               YesOrNo(OffersDiagnostics(Handle)));
     mOut.Print(Msg::Children, Controllers.empty() ? u"None" : u"");
     for (const EFI_HANDLE& Controller : Controllers) {
       PrintDevices(Msg::ManagedController, {&Controller, 1});

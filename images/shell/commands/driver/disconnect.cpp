@@ -1,7 +1,7 @@
 // disconnect: unbinds drivers from a device, or from all devices.
 #include "shell/commands/driver/arguments.h"
-#include "shell/commands/driver/handle_facts.h"
 #include "shell/commands/driver/consoles.h"
+#include "shell/commands/driver/handle_facts.h"
 
 namespace shell::driver {
 namespace {

@@ -1,7 +1,7 @@
 // drivers: lists the drivers of the driver model.
+#include "device_path/text.h"
 #include "shell/commands/driver/arguments.h"
 #include "shell/commands/driver/handle_facts.h"
-#include "device_path/text.h"
 #include "shell/framework/driver_names.h"
 #include "shell/framework/session.h"
 #include "uefi/loaded_image.h"
@@ -39,10 +39,13 @@ void PrintDriver(const Invocation& Call, EFI_HANDLE Driver, std::string_view Lan
   const String Path = OrEmpty(DriversImagePath(Driver));
 
   if (Call.Has(u"-sfo")) {
-    Call.PrintRecord(Msg::DriversRecord, NumberOf(Driver), Version, Type, Configurable, Diagnosable, Devices, Children, Name, Path);
+    Call.PrintRecord(Msg::DriversRecord, NumberOf(Driver), Version, Type, Configurable, Diagnosable, Devices,
+                     Children, Name, Path);
   } else {
-    const FormatArg Cut = Name != nullptr ? FormatArg(ZStringView(Name).substr(0, NameColumnWidth)) : FormatArg(Name);
-    Call.Print(Msg::DriversLine, NumberOf(Driver), Version, Type, Configurable, Diagnosable, Devices, Children, Cut, Path);
+    const FormatArg Cut =
+        Name != nullptr ? FormatArg(ZStringView(Name).substr(0, NameColumnWidth)) : FormatArg(Name);
+    Call.Print(Msg::DriversLine, NumberOf(Driver), Version, Type, Configurable, Diagnosable, Devices,
+               Children, Cut, Path);
   }
 }
 

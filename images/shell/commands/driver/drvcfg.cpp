@@ -1,8 +1,8 @@
 // drvcfg: configures drivers, through their HII packages or their configuration protocols.
 #include "shell/commands/driver/arguments.h"
-#include "shell/commands/driver/handle_facts.h"
 #include "shell/commands/driver/drvcfg_files.h"
 #include "shell/commands/driver/drvcfg_options.h"
+#include "shell/commands/driver/handle_facts.h"
 #include "shell/framework/file_list.h"
 
 namespace shell::driver {
@@ -13,7 +13,13 @@ constexpr CHAR8 Page[] = {
 };
 
 constexpr COMMAND_SWITCH Switches[] = {
-    {u"-c"}, {u"-s"}, {u"-v"}, {u"-l", ArgSwitchValue}, {u"-f", ArgSwitchValue}, {u"-o", ArgSwitchValue}, {u"-i", ArgSwitchValue},
+    {u"-c"},
+    {u"-s"},
+    {u"-v"},
+    {u"-l", ArgSwitchValue},
+    {u"-f", ArgSwitchValue},
+    {u"-o", ArgSwitchValue},
+    {u"-i", ArgSwitchValue},
 };
 
 constexpr std::pair<const CHAR16*, const CHAR16*> Conflicts[] = {
@@ -22,11 +28,15 @@ constexpr std::pair<const CHAR16*, const CHAR16*> Conflicts[] = {
 };
 
 // Children, validation and devices are notions of the configuration protocols alone.
-bool UsesHii(const Invocation& Call) { return !Call.Has(u"-c") && !Call.Has(u"-v") && Call.Arguments().size() <= 1; }
+bool UsesHii(const Invocation& Call) {
+  return !Call.Has(u"-c") && !Call.Has(u"-v") && Call.Arguments().size() <= 1;
+}
 
 bool UsesFile(const Invocation& Call) { return Call.Has(u"-i") || Call.Has(u"-o"); }
 
-std::optional<ZStringView> FileOption(const Invocation& Call) { return Call.Value(Call.Has(u"-o") ? u"-o" : u"-i"); }
+std::optional<ZStringView> FileOption(const Invocation& Call) {
+  return Call.Value(Call.Has(u"-o") ? u"-o" : u"-i");
+}
 
 SHELL_STATUS CheckFile(const Invocation& Call) {
   if (const std::optional<ZStringView> Name = FileOption(Call)) {
@@ -115,7 +125,8 @@ SHELL_STATUS DrvCfgCommandHandler(Invocation& Call) {
   const Subject Given = TRY(SubjectArguments(Call));
   TRY(CheckCombination(Call));
 
-  const SHELL_STATUS Status = Configure(Call, {TaskOption(Call), DefaultType, Language.View(), Call.Has(u"-c"), Given});
+  const SHELL_STATUS Status =
+      Configure(Call, {TaskOption(Call), DefaultType, Language.View(), Call.Has(u"-c"), Given});
   if (Status == SHELL_UNSUPPORTED) {
     Call.Print(Msg::NotConfigurable, NumberOf(Given.Driver));
   }

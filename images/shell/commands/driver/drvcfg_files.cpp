@@ -68,7 +68,8 @@ Result<ShellFile> OpenForDatabase(const Invocation& Call, ZStringView FileName, 
     return Call.Fail(SHELL_DEVICE_ERROR, Msg::CannotOpenFile, FileName);
   }
   if (!LocateProtocol<EFI_HII_DATABASE_PROTOCOL>()) {
-    return Call.Fail(SHELL_NOT_FOUND, Msg::ProtocolRequired, u"EfiHiiDatabaseProtocol", EFI_HII_DATABASE_PROTOCOL::Guid);
+    return Call.Fail(SHELL_NOT_FOUND, Msg::ProtocolRequired, u"EfiHiiDatabaseProtocol",
+                     EFI_HII_DATABASE_PROTOCOL::Guid);
   }
   return Opened;
 }
@@ -99,7 +100,8 @@ SHELL_STATUS UpdateNamedDevices(const Invocation& Call, const CheckedList& List)
       return Call.Fail(SHELL_DEVICE_ERROR, Msg::OutOfMemory);
     }
     if (!Target) {
-      Call.Print(Msg::PathSkipped, OrEmpty(DevicePathToText(Device, {.DisplayOnly = true, .AllowShortcuts = true})));
+      Call.Print(Msg::PathSkipped,
+                 OrEmpty(DevicePathToText(Device, {.DisplayOnly = true, .AllowShortcuts = true})));
       continue;
     }
     TRY(Update(Call, *Target, List));
@@ -113,13 +115,15 @@ SHELL_STATUS UpdateNamedDevices(const Invocation& Call, const CheckedList& List)
 
 SHELL_STATUS DrvCfgExportToFile(const Invocation& Call, EFI_HANDLE Handle, ZStringView FileName) {
   ShellFile Target = TRY(OpenForDatabase(Call, FileName, OpenMode::Create));
-  const Result<Buffer> Lists =
-      Handle != nullptr ? HiiExportPackageList(TRY(DrvCfgHandleToHiiHandle(Call, Handle))) : HiiExportAllPackageLists();
+  const Result<Buffer> Lists = Handle != nullptr
+                                   ? HiiExportPackageList(TRY(DrvCfgHandleToHiiHandle(Call, Handle)))
+                                   : HiiExportAllPackageLists();
   if (StatusOf(Lists) == EFI_OUT_OF_RESOURCES) {
     return Call.Fail(SHELL_DEVICE_ERROR, Msg::OutOfMemory);
   }
   if (!Lists) {
-    return Call.Fail(SHELL_DEVICE_ERROR, Msg::FunctionFailed, u"HiiDatabase->ExportPackageLists", Lists.error());
+    return Call.Fail(SHELL_DEVICE_ERROR, Msg::FunctionFailed, u"HiiDatabase->ExportPackageLists",
+                     Lists.error());
   }
   if (IsError(Target.WriteExactly(*Lists)) || IsError(Target.Close())) {
     return Call.Fail(SHELL_DEVICE_ERROR, Msg::WriteError, FileName);

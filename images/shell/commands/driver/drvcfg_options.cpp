@@ -22,9 +22,7 @@ void Stop(const Subject& Device) {
 SHELL_STATUS DrvCfgHandleActionRequired(Invocation& Call, const Subject& Device, Action Required) {
   EFI_HANDLE OnlyDriver[] = {Device.Driver, nullptr};
   switch (Required) {
-    case EfiDriverConfigurationActionNone:
-      Call.Print(Msg::ActionNone);
-      break;
+    case EfiDriverConfigurationActionNone: Call.Print(Msg::ActionNone); break;
     case EfiDriverConfigurationActionStopController:
       Call.Print(Msg::ActionStop);
       TRY(WaitForEnter(Call, u"stop controller"));
@@ -51,25 +49,29 @@ SHELL_STATUS DrvCfgHandleActionRequired(Invocation& Call, const Subject& Device,
 // the driver go into the outcome.
 class DriverConfiguration {
 public:
-  DriverConfiguration(Invocation& Call, const ConfigurationRequest& Request, EFI_HANDLE Driver, SHELL_STATUS& Outcome)
+  DriverConfiguration(Invocation& Call, const ConfigurationRequest& Request, EFI_HANDLE Driver,
+                      SHELL_STATUS& Outcome)
       : mCall(Call), mRequest(Request), mDriver(Driver), mOutcome(Outcome) {}
 
   SHELL_STATUS Run() {
     const bool IsNewer = HasProtocol<EFI_DRIVER_CONFIGURATION2_PROTOCOL>(mDriver);
     mProtocol = static_cast<DriverConfigurationInterface*>(
-        OrEmpty(ProtocolOn(mDriver, IsNewer ? EFI_DRIVER_CONFIGURATION2_PROTOCOL::Guid : EFI_DRIVER_CONFIGURATION_PROTOCOL::Guid)));
+        OrEmpty(ProtocolOn(mDriver, IsNewer ? EFI_DRIVER_CONFIGURATION2_PROTOCOL::Guid
+                                            : EFI_DRIVER_CONFIGURATION_PROTOCOL::Guid)));
     if (mProtocol == nullptr) {
       mOutcome = SHELL_UNSUPPORTED;
       return SHELL_SUCCESS;
     }
     const AsciiZStringView Supported = mProtocol->SupportedLanguages;
-    const auto Best = PickBestLanguage(Supported, IsNewer ? LanguageForm::Rfc4646 : LanguageForm::Iso639, {mRequest.Language, Supported});
+    const auto Best = PickBestLanguage(Supported, IsNewer ? LanguageForm::Rfc4646 : LanguageForm::Iso639,
+                                       {mRequest.Language, Supported});
     if (!Best) {
       mOutcome = mCall.Refuse(Msg::MissingFlagValue, u"-l");
       return SHELL_SUCCESS;
     }
     TRY(mLanguage.Assign(*Best));
-    const bool ForWholeDriver = mRequest.Task == ConfigurationTask::SetOptions && mRequest.Given.Controller == nullptr;
+    const bool ForWholeDriver =
+        mRequest.Task == ConfigurationTask::SetOptions && mRequest.Given.Controller == nullptr;
     return ForWholeDriver ? SetDriverOptions() : VisitControllers();
   }
 
@@ -112,7 +114,8 @@ private:
       case ConfigurationTask::ForceDefaults: Required = ForceDefaults(Device); break;
       case ConfigurationTask::SetOptions: Required = SetOptions(Device); break;
       case ConfigurationTask::ValidateOptions:
-        Report(mProtocol->OptionsValid(mProtocol, Device.Controller, Device.Child), Msg::OptionsValid, Msg::OptionsNotValid);
+        Report(mProtocol->OptionsValid(mProtocol, Device.Controller, Device.Child), Msg::OptionsValid,
+               Msg::OptionsNotValid);
         break;
     }
     return Required ? DrvCfgHandleActionRequired(mCall, Device, *Required) : SHELL_SUCCESS;
@@ -121,15 +124,18 @@ private:
   // These two give nothing after a failure.
   std::optional<Action> ForceDefaults(const Subject& Device) {
     Action Required = EfiDriverConfigurationActionNone;
-    const EFI_STATUS Status = mProtocol->ForceDefaults(mProtocol, Device.Controller, Device.Child, mRequest.DefaultType, &Required);
-    return Report(Status, Msg::DefaultsForced, Msg::DefaultsNotForced) ? std::optional(Required) : std::nullopt;
+    const EFI_STATUS Status =
+        mProtocol->ForceDefaults(mProtocol, Device.Controller, Device.Child, mRequest.DefaultType, &Required);
+    return Report(Status, Msg::DefaultsForced, Msg::DefaultsNotForced) ? std::optional(Required)
+                                                                       : std::nullopt;
   }
 
   std::optional<Action> SetOptions(const Subject& Device) {
     Action Required = EfiDriverConfigurationActionNone;
     // The driver has the screen to itself.
     Ignore(gST->ConOut->ClearScreen(gST->ConOut));
-    const EFI_STATUS Status = mProtocol->SetOptions(mProtocol, Device.Controller, Device.Child, mLanguage.c_str(), &Required);
+    const EFI_STATUS Status =
+        mProtocol->SetOptions(mProtocol, Device.Controller, Device.Child, mLanguage.c_str(), &Required);
     Ignore(gST->ConOut->ClearScreen(gST->ConOut));
     PrintLine(Device);
     return Report(Status, Msg::OptionsSet, Msg::OptionsNotSet) ? std::optional(Required) : std::nullopt;
@@ -138,7 +144,8 @@ private:
   void PrintLine(const Subject& Device) const {
     const CHAR8* Languages = mProtocol->SupportedLanguages;
     if (Device.Child != nullptr) {
-      mCall.Print(Msg::ChildConfigLine, NumberOf(mDriver), NumberOf(Device.Controller), NumberOf(Device.Child), Languages);
+      mCall.Print(Msg::ChildConfigLine, NumberOf(mDriver), NumberOf(Device.Controller),
+                  NumberOf(Device.Child), Languages);
     } else if (Device.Controller != nullptr) {
       mCall.Print(Msg::ControllerConfigLine, NumberOf(mDriver), NumberOf(Device.Controller), Languages);
     } else {
@@ -172,13 +179,16 @@ void PrintHeading(MessagePrinter Out, const ConfigurationRequest& Request) {
 }  // namespace
 
 SHELL_STATUS DrvCfgRunDriverConfiguration(Invocation& Call, ConfigurationRequest Request) {
-  if (Request.Task == ConfigurationTask::SetOptions && Request.AllChildren && Request.Given.Child == nullptr) {
+  if (Request.Task == ConfigurationTask::SetOptions && Request.AllChildren &&
+      Request.Given.Child == nullptr) {
     Request.Task = ConfigurationTask::List;
   }
   PrintHeading(Call, Request);
-  const Handles Drivers = Request.Given.Driver != nullptr
-                              ? TRY(Handles::CopyOf({&Request.Given.Driver, 1}))
-                              : HandleParsingHandlesWithProtocols({&EFI_DRIVER_CONFIGURATION_PROTOCOL::Guid, &EFI_DRIVER_CONFIGURATION2_PROTOCOL::Guid});
+  const Handles Drivers =
+      Request.Given.Driver != nullptr
+          ? TRY(Handles::CopyOf({&Request.Given.Driver, 1}))
+          : HandleParsingHandlesWithProtocols(
+                {&EFI_DRIVER_CONFIGURATION_PROTOCOL::Guid, &EFI_DRIVER_CONFIGURATION2_PROTOCOL::Guid});
   SHELL_STATUS Outcome = Drivers.empty() ? SHELL_NOT_FOUND : SHELL_SUCCESS;
   for (const EFI_HANDLE Driver : Drivers) {
     TRY(DriverConfiguration(Call, Request, Driver, Outcome).Run());

@@ -17,9 +17,9 @@ using Mode = std::optional<EFI_DRIVER_DIAGNOSTIC_TYPE>;
 
 Result<Mode> ModeOption(const Invocation& Call) {
   Mode Chosen;
-  for (const auto [Switch, Type] : {std::pair{u"-s", EfiDriverDiagnosticTypeStandard},
-                                    std::pair{u"-e", EfiDriverDiagnosticTypeExtended},
-                                    std::pair{u"-m", EfiDriverDiagnosticTypeManufacturing}}) {
+  for (const auto [Switch, Type] :
+       {std::pair{u"-s", EfiDriverDiagnosticTypeStandard}, std::pair{u"-e", EfiDriverDiagnosticTypeExtended},
+        std::pair{u"-m", EfiDriverDiagnosticTypeManufacturing}}) {
     if (Call.Has(Switch) && std::exchange(Chosen, Type)) {
       return Call.Refuse(Msg::TooManyArguments);
     }
@@ -32,14 +32,15 @@ EFI_STATUS Diagnose(const Subject& Device, EFI_DRIVER_DIAGNOSTIC_TYPE Type, std:
   const bool IsNewer = Language.empty() ? HasProtocol<EFI_DRIVER_DIAGNOSTICS2_PROTOCOL>(Device.Driver)
                                         : Language.size() > 2 && Language[2] == '-';
   auto* Diagnostics = static_cast<DriverDiagnosticsInterface*>(
-      TRY(ProtocolOn(Device.Driver, IsNewer ? EFI_DRIVER_DIAGNOSTICS2_PROTOCOL::Guid : EFI_DRIVER_DIAGNOSTICS_PROTOCOL::Guid)));
-  const AsciiString Best = TRY(HandleParsingBestLanguage(Diagnostics->SupportedLanguages, Language,
-                                                         IsNewer ? LanguageForm::Rfc4646 : LanguageForm::Iso639));
+      TRY(ProtocolOn(Device.Driver, IsNewer ? EFI_DRIVER_DIAGNOSTICS2_PROTOCOL::Guid
+                                            : EFI_DRIVER_DIAGNOSTICS_PROTOCOL::Guid)));
+  const AsciiString Best = TRY(HandleParsingBestLanguage(
+      Diagnostics->SupportedLanguages, Language, IsNewer ? LanguageForm::Rfc4646 : LanguageForm::Iso639));
   EFI_GUID* ErrorType = nullptr;  // stays the driver's
   UINTN ReportSize = 0;
   CHAR16* Report = nullptr;
-  const EFI_STATUS Status = Diagnostics->RunDiagnostics(Diagnostics, Device.Controller, Device.Child, Type, Best.c_str(),
-                                                        &ErrorType, &ReportSize, &Report);
+  const EFI_STATUS Status = Diagnostics->RunDiagnostics(Diagnostics, Device.Controller, Device.Child, Type,
+                                                        Best.c_str(), &ErrorType, &ReportSize, &Report);
   const Owned<CHAR16> Unread(Report);
   return Status;
 }
@@ -80,8 +81,8 @@ private:
   }
 
   EFI_STATUS VisitDriver(EFI_HANDLE Driver) {
-    const Handles Controllers =
-        mGiven.Controller != nullptr ? TRY(Handles::CopyOf({&mGiven.Controller, 1})) : ControllersManagedBy(Driver);
+    const Handles Controllers = mGiven.Controller != nullptr ? TRY(Handles::CopyOf({&mGiven.Controller, 1}))
+                                                             : ControllersManagedBy(Driver);
     if (!mType) {
       mCall.Print(Msg::DiagnosableDriver, NumberOf(Driver));
       if (Controllers.empty()) {
@@ -104,12 +105,14 @@ private:
 
   void Visit(const Subject& Device) {
     if (!mType) {
-      mCall.Print(Msg::DiagnosableDevice, NumberOf(Device.Driver), NumberOf(Device.Controller), NumberOf(Device.Child));
+      mCall.Print(Msg::DiagnosableDevice, NumberOf(Device.Driver), NumberOf(Device.Controller),
+                  NumberOf(Device.Child));
       return;
     }
     const EFI_STATUS Status = Diagnose(Device, *mType, mLanguage);
     mLastFailure = IsError(Status) ? Status : mLastFailure;
-    mCall.Print(Msg::TripleResult, u"DrvDiag", NumberOf(Device.Driver), NumberOf(Device.Controller), NumberOf(Device.Child), Status);
+    mCall.Print(Msg::TripleResult, u"DrvDiag", NumberOf(Device.Driver), NumberOf(Device.Controller),
+                NumberOf(Device.Child), Status);
   }
 
   const Invocation& mCall;

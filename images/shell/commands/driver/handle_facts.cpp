@@ -5,16 +5,22 @@ namespace shell::driver {
 bool IsDriver(EFI_HANDLE Handle) { return HasProtocol<EFI_DRIVER_BINDING_PROTOCOL>(Handle); }
 
 bool OffersConfiguration(EFI_HANDLE Handle) {
-  return HasProtocol<EFI_DRIVER_CONFIGURATION_PROTOCOL>(Handle) || HasProtocol<EFI_DRIVER_CONFIGURATION2_PROTOCOL>(Handle);
+  return HasProtocol<EFI_DRIVER_CONFIGURATION_PROTOCOL>(Handle) ||
+         HasProtocol<EFI_DRIVER_CONFIGURATION2_PROTOCOL>(Handle);
 }
 
 bool OffersDiagnostics(EFI_HANDLE Handle) {
-  return HasProtocol<EFI_DRIVER_DIAGNOSTICS_PROTOCOL>(Handle) || HasProtocol<EFI_DRIVER_DIAGNOSTICS2_PROTOCOL>(Handle);
+  return HasProtocol<EFI_DRIVER_DIAGNOSTICS_PROTOCOL>(Handle) ||
+         HasProtocol<EFI_DRIVER_DIAGNOSTICS2_PROTOCOL>(Handle);
 }
 
-Handles DriversOf(EFI_HANDLE Controller) { return OrEmpty(HandleParsingFindRelated(nullptr, Controller, ManagingDrivers)); }
+Handles DriversOf(EFI_HANDLE Controller) {
+  return OrEmpty(HandleParsingFindRelated(nullptr, Controller, ManagingDrivers));
+}
 
-Handles ParentsOf(EFI_HANDLE Controller) { return OrEmpty(HandleParsingFindRelated(nullptr, Controller, RelParent)); }
+Handles ParentsOf(EFI_HANDLE Controller) {
+  return OrEmpty(HandleParsingFindRelated(nullptr, Controller, RelParent));
+}
 
 Handles ChildrenOf(EFI_HANDLE Controller) { return OrEmpty(HandleParsingChildControllers(Controller)); }
 
@@ -26,7 +32,9 @@ Handles ChildrenMadeBy(EFI_HANDLE Driver, EFI_HANDLE Controller) {
   return OrEmpty(HandleParsingFindRelated(Driver, Controller, ChildDevices));
 }
 
-const CHAR16* TextOr(const Result<String>& Text, const CHAR16* Otherwise) { return Text ? Text->c_str() : Otherwise; }
+const CHAR16* TextOr(const Result<String>& Text, const CHAR16* Otherwise) {
+  return Text ? Text->c_str() : Otherwise;
+}
 
 SHELL_STATUS ShellStatusOfService(EFI_STATUS Status) {
   if (Status == EFI_SECURITY_VIOLATION || Status == EFI_INVALID_PARAMETER) {

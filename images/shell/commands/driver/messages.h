@@ -32,7 +32,8 @@ MESSAGE(TripleResult, 25, u"%H%s%N - (%H%02x%N,%H%02x%N,%H%02x%N) Result %r.\r\n
 MESSAGE(NothingConnected, 26, u"%HConnect%N No drivers could be connected.\r\n");
 
 // devices
-MESSAGE(DevicesHeading, 50, u"%N     T   D\r\n"
+MESSAGE(DevicesHeading, 50,
+        u"%N     T   D\r\n"
         u"     Y C I\r\n"
         u"     P F A\r\n"
         u"CTRL E G G #P #D #C  Device Name\r\n"
@@ -49,7 +50,8 @@ MESSAGE(HandleLine, 57, u"%H%02x%N: %s\r\n");
 MESSAGE(HandleDetails, 58, u"%H%02x%N: %lx\r\n%s");
 MESSAGE(HandleRecord, 59, u"%s, %s, %s, %H%02x%N, %s, %s\r\n");
 MESSAGE(ControllerName, 60, u"   Controller Name    : %B%s%N\r\n");
-MESSAGE(ControllerFacts, 61, u"   Device Path        : %B%s%N\r\n"
+MESSAGE(ControllerFacts, 61,
+        u"   Device Path        : %B%s%N\r\n"
         u"   Controller Type    : %B%s%N\r\n"
         u"   Configuration      : %B%s%N\r\n"
         u"   Diagnostics        : %B%s%N\r\n");
@@ -61,14 +63,16 @@ MESSAGE(Parent, 66, u"     Parent[%H%02x%N]       : %B%s%N\r\n");
 MESSAGE(Children, 67, u"   Child Controllers  : %B%s%N\r\n");
 MESSAGE(Child, 68, u"     Child[%H%02x%N]        : %B%s%N\r\n");
 MESSAGE(DriverImageName, 69, u"   Driver Image Name  : %B%s%N\r\n");
-MESSAGE(DriverFacts, 70, u"   Driver Version     : %B%08x%N\r\n"
+MESSAGE(DriverFacts, 70,
+        u"   Driver Version     : %B%08x%N\r\n"
         u"   Driver Type        : %B%s%N\r\n"
         u"   Configuration      : %B%s%N\r\n"
         u"   Diagnostics        : %B%s%N\r\n");
 MESSAGE(ManagedController, 71, u"     Ctrl[%H%02x%N]         : %B%s%N\r\n");
 
 // drivers
-MESSAGE(DriversHeading, 53, u"%N             T   D\r\n"
+MESSAGE(DriversHeading, 53,
+        u"%N             T   D\r\n"
         u"             Y C I\r\n"
         u"             P F A\r\n"
         u"DRV VERSION  E G G #D  #C  DRIVER NAME                         IMAGE PATH\r\n"
@@ -83,7 +87,8 @@ MESSAGE(UpdatedFromFile, 29, u"Handle[%H%02x%N] successfully updated from file.\
 MESSAGE(ConfigAccessLine, 30, u"Handle[%H%02x%N]                        HII Config Access\r\n");
 MESSAGE(DriverConfigLine, 31, u"Driver[%H%02x%N]  Ctrl[--]  Lang[%H%a%N]    Driver Configuration");
 MESSAGE(ControllerConfigLine, 32, u"Driver[%H%02x%N]  Ctrl[%H%02x%N]  Lang[%H%a%N]    Driver Configuration");
-MESSAGE(ChildConfigLine, 33, u"Driver[%H%02x%N]  Ctrl[%H%02x%N]  Child[%H%02x%N]  Lang[%H%a%N]    Driver Configuration");
+MESSAGE(ChildConfigLine, 33,
+        u"Driver[%H%02x%N]  Ctrl[%H%02x%N]  Child[%H%02x%N]  Lang[%H%a%N]    Driver Configuration");
 MESSAGE(ActionRestart, 34, u"Restart %s\r\n");
 MESSAGE(ActionStop, 35, u"Stop Controller\r\n");
 MESSAGE(PressEnterTo, 36, u"\r\nPress [ENTER] to %s");

@@ -28,7 +28,8 @@ void PrintRecord(MessagePrinter Out, const EFI_OPEN_PROTOCOL_INFORMATION_ENTRY& 
   const UINTN Agent = NumberOf(Open.AgentHandle);
   const CHAR16* AgentName = Agent != 0 ? HandleParsingDriverName(Open.AgentHandle) : nullptr;
   if (const UINTN Controller = NumberOf(Open.ControllerHandle); Controller != 0) {
-    Out.Print(Msg::OpenForController, Agent, Controller, Open.OpenCount, AttributeText(Open.Attributes), AgentName);
+    Out.Print(Msg::OpenForController, Agent, Controller, Open.OpenCount, AttributeText(Open.Attributes),
+              AgentName);
   } else {
     Out.Print(Msg::OpenWithoutController, Agent, Open.OpenCount, AttributeText(Open.Attributes), AgentName);
   }

@@ -14,7 +14,8 @@ constexpr CHAR8 Page[] = {
 constexpr COMMAND_SWITCH Switches[] = {{u"-n"}, {u"-v"}, {u"-verbose"}};
 
 void UnloadShowImageInfo(EFI_HANDLE Image) {
-  ShellLibPrint(u"%s", TextOr(HandleParsingDumpProtocol(Image, EFI_LOADED_IMAGE_PROTOCOL::Guid, true), nullptr));
+  ShellLibPrint(u"%s",
+                TextOr(HandleParsingDumpProtocol(Image, EFI_LOADED_IMAGE_PROTOCOL::Guid, true), nullptr));
 }
 
 SHELL_STATUS UnloadCommandHandler(Invocation& Call) {

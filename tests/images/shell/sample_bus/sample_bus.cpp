@@ -48,13 +48,15 @@ constinit Owned<Driver> gDriver;
 template <typename Node>
 EFI_STATUS Attach(Device& Added, DevicePathView Parent, const Node& Last) {
   Added.Path = TRY(AddDevicePathNode(Parent, BytesOf(Last)));
-  Added.InstalledPath = TRY(InstalledProtocol::Install(nullptr, EFI_DEVICE_PATH_PROTOCOL::Guid, Added.Path.Raw()));
+  Added.InstalledPath =
+      TRY(InstalledProtocol::Install(nullptr, EFI_DEVICE_PATH_PROTOCOL::Guid, Added.Path.Raw()));
   return EFI_SUCCESS;
 }
 
 // PortCount for the controller itself, or a stranger.
 UINTN PortOf(EFI_HANDLE Child) {
-  return std::ranges::find_if(gDriver->Ports, [Child](const auto& Port) { return Port && Port->Handle() == Child; }) -
+  return std::ranges::find_if(gDriver->Ports,
+                              [Child](const auto& Port) { return Port && Port->Handle() == Child; }) -
          gDriver->Ports.begin();
 }
 
@@ -78,7 +80,8 @@ EFI_STATUS Start(EFI_DRIVER_BINDING_PROTOCOL*, EFI_HANDLE Controller, const EFI_
       Node.ControllerNumber = Number;
       Owned<Device> Port = TRY(New<Device>());
       TRY(Attach(*Port, gDriver->Controller.Path, Node));
-      Port->Parent = TRY(Opened::Open(Controller, gImageHandle, Port->Handle(), EFI_OPEN_PROTOCOL_BY_CHILD_CONTROLLER));
+      Port->Parent =
+          TRY(Opened::Open(Controller, gImageHandle, Port->Handle(), EFI_OPEN_PROTOCOL_BY_CHILD_CONTROLLER));
       gDriver->Ports[Number] = std::move(Port);
     }
   }
@@ -104,19 +107,21 @@ EFI_STATUS GetDriverName(ComponentNameInterface*, const CHAR8* Language, const C
   return EFI_SUCCESS;
 }
 
-EFI_STATUS GetControllerName(ComponentNameInterface*, EFI_HANDLE Controller, EFI_HANDLE Child, const CHAR8* Language,
-                             const CHAR16** Name) {
+EFI_STATUS GetControllerName(ComponentNameInterface*, EFI_HANDLE Controller, EFI_HANDLE Child,
+                             const CHAR8* Language, const CHAR16** Name) {
   if (Controller != gDriver->Controller.Handle()) {
     return EFI_UNSUPPORTED;
   }
-  *Name = std::array{u"Port 0", u"Port 1", IsFrench(Language) ? u"Bus exemple" : u"Sample Bus"}[PortOf(Child)];
+  *Name =
+      std::array{u"Port 0", u"Port 1", IsFrench(Language) ? u"Bus exemple" : u"Sample Bus"}[PortOf(Child)];
   return EFI_SUCCESS;
 }
 
 // Diagnostics and configuration
 
-EFI_STATUS RunDiagnostics(DriverDiagnosticsInterface*, EFI_HANDLE, EFI_HANDLE, EFI_DRIVER_DIAGNOSTIC_TYPE Type,
-                          const CHAR8* Language, EFI_GUID** ErrorType, UINTN* ReportSize, CHAR16** Report) {
+EFI_STATUS RunDiagnostics(DriverDiagnosticsInterface*, EFI_HANDLE, EFI_HANDLE,
+                          EFI_DRIVER_DIAGNOSTIC_TYPE Type, const CHAR8* Language, EFI_GUID** ErrorType,
+                          UINTN* ReportSize, CHAR16** Report) {
   PrintToConsole(u"test %d in %a\n", Type, Language);
   if (Type != EfiDriverDiagnosticTypeManufacturing) {
     return EFI_SUCCESS;

@@ -4,7 +4,8 @@
 namespace {
 
 constexpr SHELL_STATUS Invalid = SHELL_INVALID_PARAMETER;
-constexpr std::array ConsoleVariables{u"ConInDev", u"ConOutDev", u"ErrOutDev", u"ErrOut", u"ConIn", u"ConOut"};
+constexpr std::array ConsoleVariables{u"ConInDev", u"ConOutDev", u"ErrOutDev",
+                                      u"ErrOut",   u"ConIn",     u"ConOut"};
 
 class BindingTest : public DriverTest {
 protected:
@@ -63,7 +64,8 @@ TEST_F(BindingTest, AChildOrADeviceIsDisconnectedAndConnectedByEitherHandle) {
 
 TEST_F(BindingTest, ReconnectTakesThreeHandlesOrEverything) {
   Expect({
-      {"reconnect $C $D $0", "Disconnect - ($C,$D,$0) Result Success.\nConnect - Handle [$C] Result Success.\n"},
+      {"reconnect $C $D $0",
+       "Disconnect - ($C,$D,$0) Result Success.\nConnect - Handle [$C] Result Success.\n"},
       {"dh $0", "dh: Handle - '$0' not found\n", Invalid},
       {"reconnect -r", "Connect - Handle [$C] Result Success.\n"},
       {"dh $1", "dh: Handle - '$1' not found\n", Invalid},

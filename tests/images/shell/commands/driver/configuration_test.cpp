@@ -94,18 +94,24 @@ TEST_F(ConfigurationTest, DrvcfgListsValidatesAndSets) {
       {"drvcfg $D $0", ""},
       {"drvcfg -c", All},
       {"drvcfg -s -c", All},
-      {"drvcfg -v -c", "Validate Configuration Options\n" + BusLine + " - Options valid\n" + Port0Line + " - Options valid\n" +
-           Port1Line + " - Options not valid. Status = Device Error\n", SHELL_DEVICE_ERROR},
+      {"drvcfg -v -c",
+       "Validate Configuration Options\n" + BusLine + " - Options valid\n" + Port0Line +
+           " - Options valid\n" + Port1Line + " - Options not valid. Status = Device Error\n",
+       SHELL_DEVICE_ERROR},
       {"drvcfg -s", Set + "<options in en-US>Driver[$D]  Ctrl[--]" + Tail + Done},
       {"drvcfg -s $D $C $1", Set + Port1Line + "<options in en-US>" + Port1Line + Done},
-      {"drvcfg -s -l fr", Set + "<options in fr-FR>Driver[$D]  Ctrl[--]" + Tail + " - Options not set. Status = Unsupported\n",
+      {"drvcfg -s -l fr",
+       Set + "<options in fr-FR>Driver[$D]  Ctrl[--]" + Tail + " - Options not set. Status = Unsupported\n",
        SHELL_DEVICE_ERROR},
-      {"drvcfg -f 0x4000", "Force Default Configuration to DefaultType 00004000\n" + BusLine +
-           " - Force of defaults failed.  Status = Unsupported\n", SHELL_DEVICE_ERROR},
+      {"drvcfg -f 0x4000",
+       "Force Default Configuration to DefaultType 00004000\n" + BusLine +
+           " - Force of defaults failed.  Status = Unsupported\n",
+       SHELL_DEVICE_ERROR},
   });
   Withdraw<EFI_DRIVER_CONFIGURATION2_PROTOCOL>();
   EXPECT_THAT(Show("drvcfg -s -l fra"), Has("<options in fra>Driver[$D]  Ctrl[--]  Lang[engfra]"));
-  Expect({{"unload -n $D > NUL\ndrvcfg", "DrvCfg No configurable devices were found.\n"}, {"drvcfg -c", "", SHELL_NOT_FOUND}});
+  Expect({{"unload -n $D > NUL\ndrvcfg", "DrvCfg No configurable devices were found.\n"},
+          {"drvcfg -c", "", SHELL_NOT_FOUND}});
 }
 
 TEST_F(ConfigurationTest, TheRequiredActionWaitsForEnterAndCtrlCLeavesItUndone) {
@@ -117,16 +123,19 @@ TEST_F(ConfigurationTest, TheRequiredActionWaitsForEnterAndCtrlCLeavesItUndone) 
   }
 
   const std::string Forced = " - Defaults forced.  Action Required is ";
-  EXPECT_THAT(Show("drvcfg -f 1 $D $C $0"), EndsWith(Port0Line + Forced + "Stop Controller\n\nPress [ENTER] to stop controller"));
+  EXPECT_THAT(Show("drvcfg -f 1 $D $C $0"),
+              EndsWith(Port0Line + Forced + "Stop Controller\n\nPress [ENTER] to stop controller"));
   EXPECT_THAT(Answer("{Enter}").Output, EndsWith("Controller stopped\n"));
   EXPECT_EQ(Port(0), nullptr);
   EXPECT_NE(Port(1), nullptr);
 
-  EXPECT_THAT(Show("drvcfg -f 2"), EndsWith(Forced + "Restart controller\n\nPress [ENTER] to restart controller"));
+  EXPECT_THAT(Show("drvcfg -f 2"),
+              EndsWith(Forced + "Restart controller\n\nPress [ENTER] to restart controller"));
   EXPECT_THAT(Answer("{Enter}").Output, EndsWith("Controller restarted\n"));
   EXPECT_NE(Port(0), nullptr);
 
-  EXPECT_THAT(Show("drvcfg -f 3"), EndsWith(Forced + "Restart platform\n\nPress [ENTER] to restart platform"));
+  EXPECT_THAT(Show("drvcfg -f 3"),
+              EndsWith(Forced + "Restart platform\n\nPress [ENTER] to restart platform"));
   static std::vector<EFI_RESET_TYPE> Resets;
   Resets.clear();
   gRT->ResetSystem = [](EFI_RESET_TYPE Kind, auto, auto, auto) { Resets.push_back(Kind); };
@@ -141,19 +150,24 @@ TEST_F(ConfigurationTest, AnExportedListComesBack) {
     EXPECT_EQ(Volume().Read("one"), std::string(Exported.begin(), Exported.end()));
   }
   const std::string Updated = "Handle[$S] successfully updated from file.\n";
-  for (const ShellCase& Case : {ShellCase{"drvcfg $S -i one", Complete}, ShellCase{"drvcfg -i all", Updated + Complete}}) {
+  for (const ShellCase& Case :
+       {ShellCase{"drvcfg $S -i one", Complete}, ShellCase{"drvcfg -i all", Updated + Complete}}) {
     ChangeSetting();
     Expect({Case});
     EXPECT_FALSE(IsSettingChanged());
   }
-  Expect({{"unload -n $D > NUL\ndrvcfg -i one",
-           "DevicePath 'VenHw(5A3B1E01-7C41-4D6B-9E52-0B8F6A1C2D01)' from file not found in HII DB. Skipped.\n" + Complete}});
+  Expect(
+      {{"unload -n $D > NUL\ndrvcfg -i one",
+        "DevicePath 'VenHw(5A3B1E01-7C41-4D6B-9E52-0B8F6A1C2D01)' from file not found in HII DB. Skipped.\n" +
+            Complete}});
 }
 
 TEST_F(ConfigurationTest, AMalformedFileUpdatesNothing) {
   Show("drvcfg $S -o good");
   const std::string Good = Volume().Read("good");
-  const auto With = [&](size_t Offset, const std::string& Patch) { return std::string(Good).replace(Offset, Patch.size(), Patch); };
+  const auto With = [&](size_t Offset, const std::string& Patch) {
+    return std::string(Good).replace(Offset, Patch.size(), Patch);
+  };
   const size_t FirstNode = Good.rfind(std::string("\x01\x04\x14\x00", 4));
   ChangeSetting();
   for (const std::string& Bad : {
@@ -170,7 +184,8 @@ TEST_F(ConfigurationTest, AMalformedFileUpdatesNothing) {
        }) {
     Volume().Write("bad", Bad);
     const std::string Refusal = "drvcfg: Read file error - 'bad'\n";
-    Expect({{"drvcfg -i bad", Refusal, SHELL_DEVICE_ERROR}, {"drvcfg $S -i bad", Refusal, SHELL_DEVICE_ERROR}});
+    Expect(
+        {{"drvcfg -i bad", Refusal, SHELL_DEVICE_ERROR}, {"drvcfg $S -i bad", Refusal, SHELL_DEVICE_ERROR}});
   }
   EXPECT_TRUE(IsSettingChanged());
   Show("drvcfg -i good");

@@ -41,7 +41,9 @@ protected:
     const auto Found = LocateDevice(EFI_DEVICE_PATH_PROTOCOL::Guid, Path);
     return Found && Found->Remainder.empty() ? Found->Handle : nullptr;
   }
-  static EFI_HANDLE Port(int Number) { return HandleAt(std::u16string(BusPath) + (Number == 0 ? u"/Ctrl(0)" : u"/Ctrl(1)")); }
+  static EFI_HANDLE Port(int Number) {
+    return HandleAt(std::u16string(BusPath) + (Number == 0 ? u"/Ctrl(0)" : u"/Ctrl(1)"));
+  }
 
   // The shell has numbered the handles in the firmware's order, so this holds until one goes away.
   void Name(char Letter, EFI_HANDLE Handle) {
@@ -68,7 +70,9 @@ protected:
   std::string Show(const std::string& Line) { return Output(Numbered(Line)); }
   auto Has(const std::string& Text) { return testing::HasSubstr(Numbered(Text)); }
   auto EndsWith(const std::string& Text) { return testing::EndsWith(Numbered(Text)); }
-  ShellOutcome Outcome(const std::string& Text, SHELL_STATUS Status = SHELL_SUCCESS) { return {Numbered(Text), Status}; }
+  ShellOutcome Outcome(const std::string& Text, SHELL_STATUS Status = SHELL_SUCCESS) {
+    return {Numbered(Text), Status};
+  }
 
   template <typename Protocol>
   void Withdraw() {

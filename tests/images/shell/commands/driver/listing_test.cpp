@@ -33,9 +33,10 @@ TEST_F(ListingTest, WrongLinesAreRefused) {
 
 TEST_F(ListingTest, DevicesListsWhatHasARelation) {
   Expect({
-      {"devices", "     T   D\n     Y C I\n     P F A\nCTRL E G G #P #D #C  Device Name\n"
-                  "==== = = = == == === =========================================================\n"
-                  "  $C R X X  0  1   2 Sample Bus\n  $0 D - -  1  0   0 Port 0\n  $1 D - -  1  0   0 Port 1\n"},
+      {"devices",
+       "     T   D\n     Y C I\n     P F A\nCTRL E G G #P #D #C  Device Name\n"
+       "==== = = = == == === =========================================================\n"
+       "  $C R X X  0  1   2 Sample Bus\n  $0 D - -  1  0   0 Port 0\n  $1 D - -  1  0   0 Port 1\n"},
       {"devices -sfo -l fr-FR", R"(ShellCommand,"devices"
 DevicesInfo,"$C","R","Y","Y","0","1","2","Bus exemple"
 DevicesInfo,"$0","D","N","N","1","0","0","Port 0"
@@ -45,11 +46,14 @@ DevicesInfo,"$1","D","N","N","1","0","0","Port 1"
 }
 
 TEST_F(ListingTest, DriversCutsTheNameOnlyInTheTable) {
-  EXPECT_THAT(Show("drivers"), AllOf(Has("DRV VERSION  E G G #D  #C  DRIVER NAME  "),
-                                     Has(" $D 00000012 B Y Y   1   2 Sample Bus Driver With A Rather Lon FS0:\\")));
-  EXPECT_THAT(Show("drivers -sfo"),
-              AllOf(StartsWith("ShellCommand,\"drivers\"\n"),
-                    Has(R"(DriversInfo,"$D","12","B","Y","Y","1","2","Sample Bus Driver With A Rather Long Name","FS0:)")));
+  EXPECT_THAT(Show("drivers"),
+              AllOf(Has("DRV VERSION  E G G #D  #C  DRIVER NAME  "),
+                    Has(" $D 00000012 B Y Y   1   2 Sample Bus Driver With A Rather Lon FS0:\\")));
+  EXPECT_THAT(
+      Show("drivers -sfo"),
+      AllOf(
+          StartsWith("ShellCommand,\"drivers\"\n"),
+          Has(R"(DriversInfo,"$D","12","B","Y","Y","1","2","Sample Bus Driver With A Rather Long Name","FS0:)")));
   Show("disconnect $C");
   EXPECT_THAT(Show("drivers -l fr"), Has(" $D 00000012 ? Y Y   0   0 Pilote de bus      "));
   Withdraw<EFI_COMPONENT_NAME_PROTOCOL>();
@@ -71,7 +75,8 @@ TEST_F(ListingTest, DevtreeIndentsChildrenAndGoesOnPastAHandleThatIsGone) {
 TEST_F(ListingTest, DevtreeEndsACircle) {
   for (const UINT32 Way : {EFI_OPEN_PROTOCOL_BY_DRIVER, EFI_OPEN_PROTOCOL_BY_CHILD_CONTROLLER}) {
     void* Interface = nullptr;
-    EXPECT_OK(gBS->OpenProtocol(Port(0), &EFI_DEVICE_PATH_PROTOCOL::Guid, &Interface, Driver, Controller, Way));
+    EXPECT_OK(
+        gBS->OpenProtocol(Port(0), &EFI_DEVICE_PATH_PROTOCOL::Guid, &Interface, Driver, Controller, Way));
   }
   const std::string Tree = Show("devtree $C");
   EXPECT_THAT(Tree, Has("\n     Ctrl[$C] "));
@@ -98,7 +103,8 @@ TEST_F(ListingTest, DhHasThreeForms) {
       {"dh $C", Heading + Short + "\nUnknownDevice\n"},
       {"dh -verbose $C", Heading + "DevicePath\n" + Path + "\nUnknownDevice\n"},
       {"dh -sfo -d $C", "HandleInfo, DriverName, ControllerName, $C, DevPath, DevicePath;UnknownDevice;\n"},
-      {"dh -sfo -p hiiconfigaccess", "HandlesInfo, DriverName, ControllerName, $S, DevPath, DevicePath;HIIConfigAccess;\n"},
+      {"dh -sfo -p hiiconfigaccess",
+       "HandlesInfo, DriverName, ControllerName, $S, DevPath, DevicePath;HIIConfigAccess;\n"},
   });
   EXPECT_THAT(Show("dh"), Has("\n$C: " + Short + " UnknownDevice \n"));
 }
@@ -106,35 +112,39 @@ TEST_F(ListingTest, DhHasThreeForms) {
 TEST_F(ListingTest, DhShowsTheDriverModel) {
   const std::string Name = "Sample Bus Driver With A Rather Long Name\n";
   const std::string Ports = "     Child[$0]        : Port 0\n     Child[$1]        : Port 1\n";
-  EXPECT_THAT(Show("dh -d $C"),
-              EndsWith("   Controller Name    : Sample Bus\n   Device Path        : " + Path +
-                       "\n   Controller Type    : ROOT\n   Configuration      : NO\n   Diagnostics        : NO\n"
-                       "   Managed by         : \n     Drv[$D]          : " + Name +
-                       "   Parent Controllers : <None>\n   Child Controllers  : \n" + Ports));
+  EXPECT_THAT(
+      Show("dh -d $C"),
+      EndsWith("   Controller Name    : Sample Bus\n   Device Path        : " + Path +
+               "\n   Controller Type    : ROOT\n   Configuration      : NO\n   Diagnostics        : NO\n"
+               "   Managed by         : \n     Drv[$D]          : " +
+               Name + "   Parent Controllers : <None>\n   Child Controllers  : \n" + Ports));
   EXPECT_THAT(Show("dh -d $0"),
               AllOf(Has("Type    : DEVICE\n"),
                     EndsWith("   Managed by         : <None>\n   Parent Controllers : \n"
                              "     Parent[$C]       : Sample Bus\n   Child Controllers  : <None>\n")));
-  EXPECT_THAT(Show("dh -d $D"),
-              AllOf(Not(Has("Controller Name")), Has("     Child[$D]        : " + Name + "   Driver Image Name  : \\"),
-                    EndsWith("   Driver Version     : 00000012\n   Driver Type        : Bus\n"
-                             "   Configuration      : YES\n   Diagnostics        : YES\n   Child Controllers  : \n"
-                             "     Ctrl[$C]         : Sample Bus\n" + Ports)));
+  EXPECT_THAT(
+      Show("dh -d $D"),
+      AllOf(Not(Has("Controller Name")),
+            Has("     Child[$D]        : " + Name + "   Driver Image Name  : \\"),
+            EndsWith("   Driver Version     : 00000012\n   Driver Type        : Bus\n"
+                     "   Configuration      : YES\n   Diagnostics        : YES\n   Child Controllers  : \n"
+                     "     Ctrl[$C]         : Sample Bus\n" +
+                     Ports)));
   EXPECT_EQ(Show("dh -d $S"), Show("dh $S"));
 
   Withdraw<EFI_COMPONENT_NAME_PROTOCOL>();
   Withdraw<EFI_COMPONENT_NAME2_PROTOCOL>();
   EXPECT_THAT(Show("dh -d $C"), AllOf(Has("     Drv[$D]          : Image(\\"), Has(".efi)r\n")));
   Show("disconnect $C");
-  EXPECT_THAT(Show("dh -d $D"), AllOf(Has("Type        : <Unknown>\n"), EndsWith("   Child Controllers  : None\n")));
+  EXPECT_THAT(Show("dh -d $D"),
+              AllOf(Has("Type        : <Unknown>\n"), EndsWith("   Child Controllers  : None\n")));
 }
 
 TEST_F(ListingTest, OpeninfoShowsWhoHoldsEachProtocol) {
   const std::string Agent = " Image(Sample Bus Driver With A Rather Long Name)\n";
-  EXPECT_THAT(Show("openinfo $C"),
-              AllOf(StartsWith(Numbered("Handle $C (")), Has(")\nDevicePath\n"),
-                    Has("UnknownDevice\n  Drv[$D] Ctrl[$C] Cnt(01) Driver   " + Agent +
-                        "  Drv[$D] Ctrl[$0] Cnt(01) Child    " + Agent)));
+  EXPECT_THAT(Show("openinfo $C"), AllOf(StartsWith(Numbered("Handle $C (")), Has(")\nDevicePath\n"),
+                                         Has("UnknownDevice\n  Drv[$D] Ctrl[$C] Cnt(01) Driver   " + Agent +
+                                             "  Drv[$D] Ctrl[$0] Cnt(01) Child    " + Agent)));
   void* Interface = nullptr;
   EXPECT_OK(gBS->OpenProtocol(Port(0), &EFI_DEVICE_PATH_PROTOCOL::Guid, &Interface, Controller, nullptr,
                               EFI_OPEN_PROTOCOL_GET_PROTOCOL));
@@ -142,7 +152,8 @@ TEST_F(ListingTest, OpeninfoShowsWhoHoldsEachProtocol) {
 }
 
 TEST_F(ListingTest, LackOfMemoryNeitherCrashesNorLeaks) {
-  for (const char* Line : {"dh -d -v $D", "devtree $C", "drivers", "openinfo $C", "drvdiag -c -m", "drvcfg -c -v"}) {
+  for (const char* Line :
+       {"dh -d -v $D", "devtree $C", "drivers", "openinfo $C", "drvdiag -c -m", "drvcfg -c -v"}) {
     bool Fired = true;
     for (UINTN N = 1; Fired; N += 1 + N / 8) {
       RunWithFault(Fault::Allocation, N, Numbered(Line));
@@ -152,8 +163,8 @@ TEST_F(ListingTest, LackOfMemoryNeitherCrashesNorLeaks) {
 }
 
 TEST_F(ListingTest, EveryCommandHasItsHelpPage) {
-  for (const std::string Command : {"connect", "devices", "devtree", "dh", "disconnect", "drivers", "drvcfg", "drvdiag",
-                                    "openinfo", "reconnect", "unload"}) {
+  for (const std::string Command : {"connect", "devices", "devtree", "dh", "disconnect", "drivers", "drvcfg",
+                                    "drvdiag", "openinfo", "reconnect", "unload"}) {
     const auto* Shell = Must(LocateProtocol<EFI_SHELL_PROTOCOL>());
     CHAR16* Text = nullptr;
     ASSERT_OK(Shell->GetHelpText(host::FromUtf8(Command).c_str(), u"EXAMPLES", &Text));
