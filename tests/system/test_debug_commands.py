@@ -1,0 +1,81 @@
+"""The diagnostic commands on both platforms, and under QEMU on the firmware's own data."""
+
+import random
+import re
+import struct
+
+import pytest
+
+QUIET = "@echo -off\nfs0:\n"
+VENDOR = "01234567-89AB-CDEF-0123-456789ABCDEF"
+
+
+def output_of(kestrane, script):
+    result = kestrane.script(QUIET + script)
+    assert (result.stderr, result.returncode) == ("", 0), result.stdout
+    return result.stdout
+
+
+def test_compression_round_trips_over_longer_files(kestrane):
+    original = bytes(random.Random(1).choices(b"abcdefgh \n", k=50000))
+    (kestrane.volume / "in").write_bytes(original)
+    for name in ("packed", "out"):
+        (kestrane.volume / name).write_bytes(bytes(70000))
+    output = output_of(kestrane, "eficompress in packed\nefidecompress packed out\ncomp in out")
+    assert output.endswith("[no differences encountered]\n")
+    packed = (kestrane.volume / "packed").read_bytes()
+    assert struct.unpack_from("<II", packed) == (len(packed) - 8, len(original))
+    assert (kestrane.volume / "out").read_bytes() == original
+
+
+def test_variables_are_saved_deleted_and_loaded_back(kestrane):
+    ours = f"-guid {VENDOR}"
+    output = output_of(
+        kestrane,
+        f"setvar V {ours} -bs =0102\ndmpstore {ours} -s saved\ndmpstore {ours} -d\nsetvar V {ours}\n"
+        f"dmpstore {ours} -l saved\nsetvar V {ours}",
+    )
+    assert "setvar: Unable to get" in output
+    assert output.endswith(f"{VENDOR} - V - 0002 Bytes\n01 02 \n")
+
+
+def test_a_boot_option_is_added_given_data_and_removed(kestrane):
+    (kestrane.volume / "os.efi").write_bytes(b"MZ")
+    output = output_of(
+        kestrane,
+        'bcfg boot addp 0 os.efi Mine\nbcfg boot -opt 0 ^"quiet^"\nbcfg boot dump -v\n'
+        "bcfg boot rm 0\necho removed\nbcfg boot dump",
+    )
+    before, after = output.split("removed")
+    assert re.search(r"Desc    - Mine\n  DevPath - HD\(1,.*os\.efi\n  Optional- Y\n.*\*q\.u\.i\.e\.t\.\.\.\*", before)
+    assert "Mine" not in after
+
+
+def test_dmem_finds_the_system_table(kestrane):
+    assert re.match(r"Memory Address \w{16} 200 Bytes\n.*\*IBI SYST", output_of(kestrane, "dmem"))
+
+
+@pytest.mark.only("qemu")
+def test_memmap_shows_the_machines_gigabyte(kestrane):
+    output = output_of(kestrane, "memmap")
+    assert " 0000000040000000-" in output
+    assert 1000 <= int(re.search(r"Total Memory: +([\d,]+) MB", output)[1].replace(",", "")) <= 1024
+
+
+@pytest.mark.only("qemu")
+def test_dblk_and_mm_reach_real_devices(kestrane):
+    output = output_of(kestrane, "dblk fs0:\nmm 9000FE0 -w 4 -mmio")
+    assert re.search(r"000001F0: .* 55 AA  \*", output), "the volume's boot sector"
+    assert output.endswith("0x00000011\n"), "the UART's part number"
+
+
+def test_mm_and_dmem_go_through_the_root_bridge(kestrane):
+    identity = {"host": "0x00024B53", "qemu": "0x00051B36"}[kestrane.platform]
+    assert output_of(kestrane, "mm 10000 -w 4 -pci\nmm 100000 -w 4 -pcie") == f"{identity}\n{identity}\n"
+    assert re.match(r"Memory Mapped IO Address \w{16} 200 Bytes\n.*\*IBI SYST", output_of(kestrane, "dmem -mmio"))
+
+
+def test_the_console_and_its_port_are_listed(kestrane):
+    output = output_of(kestrane, "mode\nsermode")
+    assert "  Col    80 Row    25  *\n" in output
+    assert output.endswith(") - (115200, N, 8, 1)\n")
