@@ -63,8 +63,8 @@ EFI_STATUS BootMaintenance::Callback(const QuestionEvent& Event) {
     return EFI_INVALID_PARAMETER;
   }
   mHasJustSubmitted = false;
-  if (!IsError(
-          HiiReadBrowserData(gBootMaintenanceFormSetGuid, VarStoreName, MutableBytesOf(mData.Working)))) {
+  if (!IsError(HiiReadBrowserData(gBootMaintenanceFormSetGuid, VarStoreName,
+                                  MutableBytesOf(mData.BmmFakeNvData)))) {
     DropStaleTicks();
   }
   if (IsChanging) {
@@ -79,7 +79,7 @@ EFI_STATUS BootMaintenance::Callback(const QuestionEvent& Event) {
 }
 
 void BootMaintenance::UpdateBrowser() const {
-  Ignore(HiiWriteBrowserData(gBootMaintenanceFormSetGuid, VarStoreName, BytesOf(mData.Working)));
+  Ignore(HiiWriteBrowserData(gBootMaintenanceFormSetGuid, VarStoreName, BytesOf(mData.BmmFakeNvData)));
 }
 
 void BootMaintenance::OpenMainPage() {
@@ -113,17 +113,18 @@ void BootMaintenance::OnChanged(const QuestionEvent& Event) {
   using namespace BmmQuestion;
   switch (Event.Question) {
     case BootDescription:
-    case BootOptionalData: mData.Working.NewBootEdited = 1; break;
+    case BootOptionalData: mData.BmmFakeNvData.NewBootEdited = 1; break;
     case DriverDescription:
-    case DriverOptionalData: mData.Working.NewDriverEdited = 1; break;
+    case DriverOptionalData: mData.BmmFakeNvData.NewDriverEdited = 1; break;
     case CommitBoot:
     case CommitDriver:
-      (Event.Question == CommitBoot ? mData.Working.NewBootEdited : mData.Working.NewDriverEdited) = 0;
+      (Event.Question == CommitBoot ? mData.BmmFakeNvData.NewBootEdited
+                                    : mData.BmmFakeNvData.NewDriverEdited) = 0;
       [[fallthrough]];
     case Commit: *Event.Request = EFI_BROWSER_ACTION_REQUEST_FORM_SUBMIT_EXIT; break;
     case DiscardBoot:
     case DiscardDriver:
-      (Event.Question == DiscardBoot ? mBootOptions : mDriverOptions).DiscardNewOption();
+      (Event.Question == DiscardBoot ? mBootOptionMenu : mDriverOptionMenu).DiscardNewOption();
       *Event.Request = EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD_EXIT;
       break;
     case Discard:
@@ -134,7 +135,7 @@ void BootMaintenance::OnChanged(const QuestionEvent& Event) {
       for (const OptionMenu* Options : mOptionMenus) {
         const EFI_QUESTION_ID FirstBox = NthQuestion(FirstField, OffsetOf(Options->Kind().Ticks));
         if (const auto Box = PositionOfQuestion(Event.Question, FirstBox, MaxMenuItems)) {
-          (mData.Working.*Options->Kind().TicksByUser)[*Box] = Event.Value->Boolean != 0;
+          (mData.BmmFakeNvData.*Options->Kind().TicksByUser)[*Box] = Event.Value->Boolean != 0;
         }
       }
   }
@@ -172,7 +173,7 @@ void BootMaintenance::BmmDiscardPageChanges() {
     case BmmForm::AddDriver:
     case BmmForm::HandleList:
     case BmmForm::HandleOption:
-      mData.Working.HandleOptionDescription[0] = mData.Working.HandleOptionData[0] = 0;
+      mData.BmmFakeNvData.HandleOptionDescription[0] = mData.BmmFakeNvData.HandleOptionData[0] = 0;
       break;
     case BmmForm::BootNext: mData.Revert(&Data::BootNextIndex); break;
     case BmmForm::Timeout: mData.Revert(&Data::TimeoutSeconds); break;
@@ -185,7 +186,7 @@ void BootMaintenance::BuildPage(FormRegion Region, PageStrings& Strings,
                                 FunctionRef<EFI_STATUS(PageBuilder&)> Build) {
   Strings.Restart(HiiHandle());
   Ignore(FillRegion(Region, [&](HII_OPCODE_BUFFER& Body) {
-    PageBuilder Page(Body, Strings, mData.Working);
+    PageBuilder Page(Body, Strings, mData.BmmFakeNvData);
     return Build(Page);
   }));
 }
@@ -193,7 +194,7 @@ void BootMaintenance::BuildPage(FormRegion Region, PageStrings& Strings,
 void BootMaintenance::BuildMainPage() {
   if (mDriverLinks) {
     BuildPage(MainPageRegion, mMainStrings, [this](PageBuilder& Page) {
-      return Page.BmmBuildMainPage(*mDriverLinks, mBootOptions, mData.Saved.BootNextIndex);
+      return Page.BmmBuildMainPage(*mDriverLinks, mBootOptionMenu, mData.SavedNvData.BootNextIndex);
     });
   }
 }
@@ -250,7 +251,7 @@ void BootMaintenance::BmmOpenForm(OptionMenu& Options, DevicePathView File) {
 
   // The user has saved the texts or declined to. Either way, no later submit is to add an option for them.
   mData.MarkSaved(Kind.NewTexts);
-  mData.Working.NewDriverReconnect = 1;
+  mData.BmmFakeNvData.NewDriverReconnect = 1;
   mHasJustSubmitted = false;
 }
 

@@ -52,9 +52,9 @@ private:
   ConsoleModes mModes;
 
   VarStoreCopies mData;
-  OptionMenu mBootOptions{BootOptionKind, mData};
-  OptionMenu mDriverOptions{DriverOptionKind, mData};
-  const std::array<OptionMenu*, 2> mOptionMenus{&mBootOptions, &mDriverOptions};
+  OptionMenu mBootOptionMenu{BootOptionKind, mData};
+  OptionMenu mDriverOptionMenu{DriverOptionKind, mData};
+  const std::array<OptionMenu*, 2> mOptionMenus{&mBootOptionMenu, &mDriverOptionMenu};
   ConsoleMenus mConsoles{mData};
   Vector<DevicePath> mDriverHandleMenu;
 

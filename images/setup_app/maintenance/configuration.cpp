@@ -65,7 +65,7 @@ private:
 
   EFI_STATUS StoreTimeout() {
     if (Begin(&Data::TimeoutSeconds)) {
-      TRY(OverwriteVariable(TimeoutVariable, BytesOf(mData.Working.TimeoutSeconds)));
+      TRY(OverwriteVariable(TimeoutVariable, BytesOf(mData.BmmFakeNvData.TimeoutSeconds)));
       mData.MarkSaved(&Data::TimeoutSeconds);
     }
     return EFI_SUCCESS;
@@ -73,7 +73,7 @@ private:
 
   EFI_STATUS BmmApplyTextMode() {
     if (Begin(&Data::TextModeIndex)) {
-      gSetupConsoleMode.Text = TRY(QueryTextSize(*gST->ConOut, mData.Working.TextModeIndex));
+      gSetupConsoleMode.Text = TRY(QueryTextSize(*gST->ConOut, mData.BmmFakeNvData.TextModeIndex));
       mData.MarkSaved(&Data::TextModeIndex);
     }
     return EFI_SUCCESS;
@@ -97,7 +97,7 @@ private:
     if (!Begin(Texts)) {
       return EFI_SUCCESS;
     }
-    if ((mData.Working.*Texts).Description == (mData.Saved.*Texts).Description) {
+    if ((mData.BmmFakeNvData.*Texts).Description == (mData.SavedNvData.*Texts).Description) {
       mGroup += offsetof(NewOptionTexts, OptionalData);
     }
     return Options.AddNewOption();
@@ -154,9 +154,9 @@ EFI_STATUS BootMaintenance::BmmExtractConfig(const EFI_HII_CONFIG_ACCESS_PROTOCO
 // what is stored. Only the forms that run inside one of our callbacks share the unsaved edits.
 void BootMaintenance::PrepareForLoading() {
   if (std::exchange(mHasJustSubmitted, false)) {
-    mData.Working = mData.Saved;
+    mData.BmmFakeNvData = mData.SavedNvData;
   } else if (!mIsInExplorer) {
-    mData.Working = mData.Saved;
+    mData.BmmFakeNvData = mData.SavedNvData;
     // Another menu, or an image that it booted, may have changed them.
     ReloadOptions();
   }
@@ -164,7 +164,7 @@ void BootMaintenance::PrepareForLoading() {
 
 EFI_STATUS BootMaintenance::Extract(const CHAR16* Request, const CHAR16*& Progress, CHAR16*& Results) {
   const auto Convert = [&](const CHAR16* Elements) {
-    const ByteSpan Block = BytesOf(mData.Working);
+    const ByteSpan Block = BytesOf(mData.BmmFakeNvData);
     return gHiiConfigRoutingProtocol->BlockToConfig(gHiiConfigRoutingProtocol, Elements, Block.data(),
                                                     Block.size(), &Results, &Progress);
   };
@@ -194,17 +194,17 @@ EFI_STATUS BootMaintenance::BmmRouteConfig(const EFI_HII_CONFIG_ACCESS_PROTOCOL*
 
 EFI_STATUS BootMaintenance::Route(ZStringView Configuration, const CHAR16*& Progress) {
   // A configuration that turns out to be malformed must leave none of its first elements behind.
-  Buffer Submitted = TRY(Buffer::CopyOf(BytesOf(mData.Working)));
+  Buffer Submitted = TRY(Buffer::CopyOf(BytesOf(mData.BmmFakeNvData)));
   UINTN Size = Submitted.size();
   TRY(gHiiConfigRoutingProtocol->ConfigToBlock(gHiiConfigRoutingProtocol, Configuration.c_str(),
                                                Submitted.data(), &Size, &Progress));
-  CopyBytes(MutableBytesOf(mData.Working), Submitted);
+  CopyBytes(MutableBytesOf(mData.BmmFakeNvData), Submitted);
   DropStaleTicks();
 
   Submission Changes(mData, mConsoles);
-  const EFI_STATUS Status = Changes.Store(mBootOptions, mDriverOptions);
+  const EFI_STATUS Status = Changes.Store(mBootOptionMenu, mDriverOptionMenu);
   if (!IsError(Status)) {
-    mData.Saved = mData.Working;
+    mData.SavedNvData = mData.BmmFakeNvData;
   }
   ReloadOptions();
   UpdateBrowser();

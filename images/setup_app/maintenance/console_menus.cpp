@@ -77,14 +77,14 @@ EFI_STATUS ConsoleMenus::AddTerminals(ConsoleMenu& Console, const DeviceInstance
 void ConsoleMenus::FillVarstore() {
   for (const ConsoleMenu& Console : mConsoles) {
     for (UINTN Position = 0; Position < std::min(Console.Items.size(), MaxMenuItems); ++Position) {
-      (mData.Working.*Console.Selected)[Position] = Console.Items[Position].InUse;
+      (mData.BmmFakeNvData.*Console.Selected)[Position] = Console.Items[Position].InUse;
     }
     mData.MarkSaved(Console.Selected);
   }
   for (UINTN Id = 0; Id < ComSettingCount; ++Id) {
     const ComSetting& Setting = ComSettings[Id];
     for (UINTN Terminal = 0; Terminal < EditableTerminals().size(); ++Terminal) {
-      (mData.Working.*Setting.Chosen)[Terminal] = Setting.ChoiceOf(mTerminals[Terminal].Values[Id]);
+      (mData.BmmFakeNvData.*Setting.Chosen)[Terminal] = Setting.ChoiceOf(mTerminals[Terminal].Values[Id]);
     }
     mData.MarkSaved(Setting.Chosen);
   }
@@ -96,7 +96,7 @@ std::span<const BMM_TERMINAL_INFO> ConsoleMenus::EditableTerminals() const {
 
 const ComSetting* ConsoleMenus::FirstChangedSetting() const {
   return FindIf(ComSettings, [this](const ComSetting& Setting) {
-    return CompareMem(&(mData.Working.*Setting.Chosen), &(mData.Saved.*Setting.Chosen),
+    return CompareMem(&(mData.BmmFakeNvData.*Setting.Chosen), &(mData.SavedNvData.*Setting.Chosen),
                       EditableTerminals().size()) != 0;
   });
 }
@@ -106,7 +106,7 @@ Result<ComValues> ConsoleMenus::ChosenValuesOf(UINTN Terminal) const {
   ComValues Values = mTerminals[Terminal].Values;
   for (UINTN Id = 0; Id < ComSettingCount && Terminal < MaxMenuItems; ++Id) {
     const ComSetting& Setting = ComSettings[Id];
-    const UINT8 Choice = (mData.Working.*Setting.Chosen)[Terminal];
+    const UINT8 Choice = (mData.BmmFakeNvData.*Setting.Chosen)[Terminal];
     if (Choice >= Setting.Choices.size()) {
       return Failure(EFI_INVALID_PARAMETER);
     }
@@ -139,7 +139,7 @@ EFI_STATUS ConsoleMenus::BmmWriteConsoleVariable(const ConsoleMenu& Console) {
   const UINTN FirstTerminal = Console.Items.size() - mTerminals.size();
   std::optional<DevicePath> Path;
   for (UINTN Position = 0; Position < Console.Items.size(); ++Position) {
-    if (!Console.IsSelected(mData.Working, Position)) {
+    if (!Console.IsSelected(mData.BmmFakeNvData, Position)) {
       continue;
     }
     const UINTN Terminal = Position - FirstTerminal;

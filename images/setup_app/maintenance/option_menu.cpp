@@ -12,7 +12,7 @@ using Data = BMM_VARSTORE_DATA;
 constexpr UINT32 ChoiceOf(UINTN OptionNumber) { return static_cast<UINT32>(OptionNumber + 1); }
 
 // An option that the order names twice is listed once.
-Result<LoadOptions> ReadListedOptions(LOAD_OPTION_TYPE Type) {
+Result<LoadOptions> BmmGetOptions(LOAD_OPTION_TYPE Type) {
   LoadOptions Listed;
   for (LOAD_OPTION_RECORD& Option : TRY(EfiBootManagerCollectLoadOptions(Type))) {
     const auto IsNamesake = [&](const LOAD_OPTION_RECORD& Other) {
@@ -65,11 +65,11 @@ UINT32 OptionMenu::PositionOf(std::optional<UINTN> Number) const {
 }
 
 void OptionMenu::Reload() {
-  const std::optional<UINT16> ChosenNext = NumberAt(mData.Working.BootNextIndex);
-  const LoadOptions Previous = std::exchange(mItems, OrEmpty(ReadListedOptions(mKind.Type)));
+  const std::optional<UINT16> ChosenNext = NumberAt(mData.BmmFakeNvData.BootNextIndex);
+  const LoadOptions Previous = std::exchange(mItems, OrEmpty(BmmGetOptions(mKind.Type)));
   if (!std::ranges::equal(Previous, mItems, IsSameItem)) {
     ClearTicks();
-    FillOrderChoices(mData.Saved.*mKind.Order);
+    FillOrderChoices(mData.SavedNvData.*mKind.Order);
     mData.Revert(mKind.Order);
   }
   if (IsBootMenu()) {
@@ -81,7 +81,7 @@ void OptionMenu::ReloadBootNext(std::optional<UINT16> UnsavedChoice) {
   const bool IsUnsaved = mData.Differs(&Data::BootNextIndex);
   mData.SetBoth(&Data::BootNextIndex, PositionOf(OrEmpty(ReadNumberVariable(BootNextVariable))));
   if (IsUnsaved && (!UnsavedChoice || PositionOf(UnsavedChoice) != NoBootNext)) {
-    mData.Working.BootNextIndex = PositionOf(UnsavedChoice);
+    mData.BmmFakeNvData.BootNextIndex = PositionOf(UnsavedChoice);
   }
 }
 
@@ -100,7 +100,7 @@ void OptionMenu::FillOrderChoices(OrderChoices& Choices) const {
 }
 
 void OptionMenu::DropStaleTicks() {
-  ItemBytes& Ticks = mData.Working.*mKind.Ticks;
+  ItemBytes& Ticks = mData.BmmFakeNvData.*mKind.Ticks;
   for (UINTN Position = 0; Position < MaxMenuItems; ++Position) {
     // Once the browser has been seen without the tick, the next one is the user's own.
     mIsTickStale[Position] &= Ticks[Position] != 0;
@@ -112,15 +112,15 @@ void OptionMenu::DropStaleTicks() {
 
 void OptionMenu::ClearTicks() {
   for (UINTN Position = 0; Position < MaxMenuItems; ++Position) {
-    mIsTickStale[Position] |= (mData.Working.*mKind.Ticks)[Position] != 0;
+    mIsTickStale[Position] |= (mData.BmmFakeNvData.*mKind.Ticks)[Position] != 0;
   }
   mData.SetBoth(mKind.Ticks, {});
   mData.SetBoth(mKind.TicksByUser, {});
 }
 
 EFI_STATUS OptionMenu::StoreBootNext() {
-  const std::optional<UINT16> Number = NumberAt(mData.Working.BootNextIndex);
-  if (!Number && mData.Working.BootNextIndex != NoBootNext) {
+  const std::optional<UINT16> Number = NumberAt(mData.BmmFakeNvData.BootNextIndex);
+  if (!Number && mData.BmmFakeNvData.BootNextIndex != NoBootNext) {
     return EFI_NOT_FOUND;
   }
   TRY(BmmWriteBootNext(Number));
@@ -131,7 +131,7 @@ EFI_STATUS OptionMenu::StoreBootNext() {
 EFI_STATUS OptionMenu::DeleteTicked() {
   OptionOrder Numbers;
   for (UINT32 Position = 0; Position < std::min(mItems.size(), MaxMenuItems); ++Position) {
-    if ((mData.Working.*mKind.Ticks)[Position] != 0) {
+    if ((mData.BmmFakeNvData.*mKind.Ticks)[Position] != 0) {
       TRY(Numbers.Append(*NumberAt(Position)));
     }
   }
@@ -142,7 +142,7 @@ EFI_STATUS OptionMenu::DeleteTicked() {
 
 EFI_STATUS OptionMenu::StoreOrder() {
   OptionOrder Front;
-  for (const UINT32 Choice : mData.Working.*mKind.Order) {
+  for (const UINT32 Choice : mData.BmmFakeNvData.*mKind.Order) {
     if (Choice == 0) {
       break;
     }
@@ -154,8 +154,8 @@ EFI_STATUS OptionMenu::StoreOrder() {
 }
 
 EFI_STATUS OptionMenu::AddNewOption() {
-  mData.Working.*mKind.NewTextsEdited = 0;
-  const bool Reconnects = !IsBootMenu() && mData.Working.NewDriverReconnect != 0;
+  mData.BmmFakeNvData.*mKind.NewTextsEdited = 0;
+  const bool Reconnects = !IsBootMenu() && mData.BmmFakeNvData.NewDriverReconnect != 0;
   TRY(InsertNewOption(LOAD_OPTION_ACTIVE | (Reconnects ? LOAD_OPTION_FORCE_RECONNECT : 0)));
   mData.MarkSaved(mKind.NewTexts);
   if (!IsBootMenu()) {
@@ -165,7 +165,7 @@ EFI_STATUS OptionMenu::AddNewOption() {
 }
 
 EFI_STATUS OptionMenu::InsertNewOption(UINT32 Attributes) const {
-  const NewOptionTexts& Texts = mData.Working.*mKind.NewTexts;
+  const NewOptionTexts& Texts = mData.BmmFakeNvData.*mKind.NewTexts;
   const std::u16string_view Description = TextIn(Texts.Description);
   const String Arguments = TRY(String::Copy(TextIn(Texts.OptionalData)));
   if (Description.empty() && Arguments.empty()) {
@@ -186,8 +186,8 @@ EFI_STATUS OptionMenu::InsertNewOption(UINT32 Attributes) const {
 EFI_STATUS OptionMenu::BeginNewOption(DevicePathView File) {
   mChosenFile.reset();
   mChosenFile = TRY(CloneDevicePath(File));
-  mData.Saved.*mKind.NewTexts = {};
-  if (mData.Working.*mKind.NewTextsEdited == 0) {
+  mData.SavedNvData.*mKind.NewTexts = {};
+  if (mData.BmmFakeNvData.*mKind.NewTextsEdited == 0) {
     mData.Revert(mKind.NewTexts);
   }
   return EFI_SUCCESS;
@@ -195,9 +195,9 @@ EFI_STATUS OptionMenu::BeginNewOption(DevicePathView File) {
 
 void OptionMenu::DiscardNewOption() {
   mData.SetBoth(mKind.NewTexts, {});
-  mData.Working.*mKind.NewTextsEdited = 0;
+  mData.BmmFakeNvData.*mKind.NewTextsEdited = 0;
   if (!IsBootMenu()) {
-    mData.Working.NewDriverReconnect = 1;
+    mData.BmmFakeNvData.NewDriverReconnect = 1;
   }
 }
 

@@ -26,7 +26,7 @@ std::optional<UINT32> BmmSerialPortUid(DevicePathView Path) {
   return std::nullopt;
 }
 
-void BmmUpdateUartNode(DevicePath& Path, const ComValues& Settings) {
+void BmmUpdateUartNodes(DevicePath& Path, const ComValues& Settings) {
   for (const DevicePathNode Node : Path) {
     if (auto Uart = Node.As<UART_DEVICE_PATH>()) {
       Uart->BaudRate = Settings[BaudRate];
@@ -52,7 +52,7 @@ Result<DevicePath> BMM_TERMINAL_INFO::InstanceWith(const ComValues& Settings) co
   auto Type = MakeDevicePathNode<MESSAGING_VENDOR_DEVICE_PATH>();
   Type.Guid = TerminalTypeGuid[Settings[TerminalType]];
   DevicePath Instance = TRY(AddDevicePathNode(Port, BytesOf(Type)));
-  BmmUpdateUartNode(Instance, Settings);
+  BmmUpdateUartNodes(Instance, Settings);
   return Instance;
 }
 

@@ -98,23 +98,23 @@ UINT16 OffsetOf(Field<T> Member) {
 struct VarStoreCopies {
   template <typename T>
   bool Differs(Field<T> Member) const {
-    return Working.*Member != Saved.*Member;
+    return BmmFakeNvData.*Member != SavedNvData.*Member;
   }
   template <typename T>
   void MarkSaved(Field<T> Member) {
-    Saved.*Member = Working.*Member;
+    SavedNvData.*Member = BmmFakeNvData.*Member;
   }
   template <typename T>
   void Revert(Field<T> Member) {
-    Working.*Member = Saved.*Member;
+    BmmFakeNvData.*Member = SavedNvData.*Member;
   }
   template <typename T>
   void SetBoth(Field<T> Member, const std::type_identity_t<T>& Value) {
-    Working.*Member = Saved.*Member = Value;
+    BmmFakeNvData.*Member = SavedNvData.*Member = Value;
   }
 
-  BMM_VARSTORE_DATA Working{};  // follows the browser's copy
-  BMM_VARSTORE_DATA Saved{};
+  BMM_VARSTORE_DATA BmmFakeNvData{};  // the working copy, which follows the browser's
+  BMM_VARSTORE_DATA SavedNvData{};
 };
 
 }  // namespace setup
