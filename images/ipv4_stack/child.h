@@ -15,7 +15,7 @@ struct IP4_SERVICE_CONTEXT;
 
 // A transmit token in flight. It stands for the client's bytes, so the token completes when the last packet
 // over them has gone, whichever way that happens.
-struct IP4_TX_WRAP final : NBUF_VECTOR {
+struct IP4_TX_WRAP final : PacketVector {
   IP4_TX_WRAP(IP4_CHILD_INSTANCE& Sender, EFI_IP4_COMPLETION_TOKEN& ClientToken);
   ~IP4_TX_WRAP() override;
 
@@ -30,6 +30,8 @@ struct IP4_TX_WRAP final : NBUF_VECTOR {
 
 // A datagram for a child: it waits for a receive token, and is then the client's until it is recycled.
 struct IP4_RX_WRAP {
+  using Holder = PacketRecord<IP4_RX_WRAP>;
+
   LIST_LINK Link;
   const IP4_SERVICE_CONTEXT* Service;  // whose link the bytes are from; only compared
   NBUF Packet;

@@ -4,7 +4,7 @@
 #include "base/arithmetic.h"
 #include "base/services.h"
 #include "ipv4_stack/header.h"
-#include "net/netbuf.h"
+#include "ipv4_stack/packet_record.h"
 
 // How a destination relates to this host.
 enum class CastType : UINT8 {
@@ -55,27 +55,3 @@ struct SignalEvent {
   void operator()(EFI_EVENT Handle) const { Ignore(gBS->SignalEvent(Handle)); }
 };
 using RecycleSignal = std::unique_ptr<OpaqueEvent, SignalEvent>;
-
-// A record that ends in a protocol's fragment table, with room for this many more entries.
-template <typename T>
-Result<Owned<T>> NewWithFragments(UINTN ExtraCount) {
-  void* Memory = AllocatePool(sizeof(T) + ExtraCount * sizeof(NBUF_FRAGMENT));
-  if (Memory == nullptr) {
-    return Failure(EFI_OUT_OF_RESOURCES);
-  }
-  return Owned<T>(new (Memory) T);
-}
-
-// Unlinks a record that its list owned.
-template <typename Records>
-Owned<typename Records::Record> TakeOwned(Records& From, typename Records::Record& Entry) {
-  From.Remove(Entry);
-  return Owned<typename Records::Record>(&Entry);
-}
-
-template <typename Records>
-void FreeAll(Records& From) {
-  while (auto* Entry = From.First()) {
-    TakeOwned(From, *Entry);
-  }
-}

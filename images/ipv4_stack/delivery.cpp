@@ -51,7 +51,7 @@ bool Ip4InstanceWants(const IP4_CHILD_INSTANCE& Child, const Ip4Datagram& Datagr
 }
 
 EFI_STATUS Ip4InstanceQueue(IP4_CHILD_INSTANCE& Child, const Ip4Datagram& Datagram) {
-  Owned<IP4_RX_WRAP> Wrap = TRY(NewWithFragments<IP4_RX_WRAP>(Datagram.Packet.Blocks().size()));
+  PacketRecord<IP4_RX_WRAP> Wrap = TRY(NewPacketRecord<IP4_RX_WRAP>(Datagram.Packet.Blocks().size()));
   Wrap->Service = Child.Service.get();
   Wrap->Status = Datagram.Clip.Status;
   Wrap->Life = Lifetime::OfMicroseconds(Child.ConfigData.ReceiveTimeout);

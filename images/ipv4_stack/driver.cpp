@@ -145,5 +145,6 @@ EFI_STATUS Ipv4StackUnload(EFI_HANDLE ImageHandle) {
   Completion::DispatchAll();
   Ip4ForgetIpSec();
   Ip4FreeDelivered();
+  gPacketRecords.Clear();
   return EFI_SUCCESS;
 }

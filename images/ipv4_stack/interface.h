@@ -6,6 +6,8 @@
 
 // The frames that wait for one next hop to be resolved.
 struct IP4_ARP_QUEUE {
+  using Holder = Owned<IP4_ARP_QUEUE>;
+
   LIST_LINK Link{};
   FrameList Frames;
   IP4_LINK_INTERFACE* Interface = nullptr;

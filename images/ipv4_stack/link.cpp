@@ -7,7 +7,7 @@ namespace {
 using Step = IP4_LINK_TX_TOKEN::Step;
 
 // Stands for a received frame, which goes back to the managed network with the last packet over it.
-class ReceivedFrame final : public NBUF_VECTOR {
+class ReceivedFrame final : public PacketVector {
 public:
   explicit ReceivedFrame(RecycleSignal Recycle) : mRecycle(std::move(Recycle)) {}
 
@@ -15,7 +15,7 @@ private:
   RecycleSignal mRecycle;
 };
 
-void CompleteFrame(Owned<IP4_LINK_TX_TOKEN> Frame, EFI_STATUS IoStatus) {
+void CompleteFrame(PacketRecord<IP4_LINK_TX_TOKEN> Frame, EFI_STATUS IoStatus) {
   if (Frame->Wrap != nullptr && !IsError(Frame->Wrap->Status)) {
     Frame->Wrap->Status = IoStatus;
   }
@@ -23,7 +23,7 @@ void CompleteFrame(Owned<IP4_LINK_TX_TOKEN> Frame, EFI_STATUS IoStatus) {
 
 void Ip4TxTokenDone(IP4_LINK_TX_TOKEN& Frame) {
   FrameList::Remove(Frame);
-  CompleteFrame(Owned<IP4_LINK_TX_TOKEN>(&Frame), Frame.MnpToken.Status);
+  CompleteFrame(PacketRecord<IP4_LINK_TX_TOKEN>(&Frame), Frame.MnpToken.Status);
 }
 
 }  // namespace
@@ -129,7 +129,7 @@ Result<NBUF> Ip4Link::TakeReceivedFrame() {
   }
   const NBUF_FRAGMENT Data{RxData->DataLength, RxData->PacketData};
   RecycleSignal Recycle(RxData->RecycleEvent);
-  return NetbufFromExt({&Data, 1}, *TRY(NewCounted<ReceivedFrame>(std::move(Recycle))));
+  return NetbufFromExt({&Data, 1}, *TRY(NewPacketVector<ReceivedFrame>(std::move(Recycle))));
 }
 
 void Ip4Link::OnReceived(Ip4Link& Link) {
@@ -137,9 +137,9 @@ void Ip4Link::OnReceived(Ip4Link& Link) {
   Link.mOnFrame(Link.mService, Link.TakeReceivedFrame());
 }
 
-Result<Owned<IP4_LINK_TX_TOKEN>> Ip4Link::NewFrame(const Ip4WireHeader& Header, NBUF& Packet) {
+Result<PacketRecord<IP4_LINK_TX_TOKEN>> Ip4Link::NewFrame(const Ip4WireHeader& Header, NBUF& Packet) {
   const UINTN BlockCount = Packet.Blocks().size();
-  Owned<IP4_LINK_TX_TOKEN> Frame = TRY(NewWithFragments<IP4_LINK_TX_TOKEN>(BlockCount));
+  PacketRecord<IP4_LINK_TX_TOKEN> Frame = TRY(NewPacketRecord<IP4_LINK_TX_TOKEN>(BlockCount));
   TRY(Frame->Done.Open<Ip4TxTokenDone>(*Frame));
   if (BlockCount >= UINT16_MAX) {
     return Failure(EFI_BAD_BUFFER_SIZE);
@@ -159,7 +159,7 @@ Result<Owned<IP4_LINK_TX_TOKEN>> Ip4Link::NewFrame(const Ip4WireHeader& Header, 
   return Frame;
 }
 
-EFI_STATUS Ip4Link::Transmit(Owned<IP4_LINK_TX_TOKEN>& Frame) {
+EFI_STATUS Ip4Link::Transmit(PacketRecord<IP4_LINK_TX_TOKEN>& Frame) {
   EFI_MANAGED_NETWORK_PROTOCOL* Network = TRY(Mnp());
 
   // It may complete, and be freed, before the call returns.
@@ -208,7 +208,7 @@ void Ip4Link::ScheduleCancel(const IP4_LINK_INTERFACE& Interface, EFI_STATUS IoS
 
 void Ip4Link::RunSchedule() {
   while (IP4_LINK_TX_TOKEN* Next = mScheduled.First()) {
-    Owned<IP4_LINK_TX_TOKEN> Frame = TakeOwned(mScheduled, *Next);
+    PacketRecord<IP4_LINK_TX_TOKEN> Frame = TakeOwned(mScheduled, *Next);
     if (Frame->NextStep == Step::Recall) {
       mSentFrames.Append(*Frame.release());
       if (mMnp) {

@@ -12,6 +12,8 @@ inline constexpr UINT16 Ip4EtherType = 0x0800;
 
 // One frame. It is always on one list, which owns it: an ARP queue's, or one of the link's two.
 struct IP4_LINK_TX_TOKEN {
+  using Holder = PacketRecord<IP4_LINK_TX_TOKEN>;
+
   enum class Step : UINT8 {
     Transmit,  // hand it to the managed network
     Fail,      // complete it with the token's status
@@ -66,10 +68,10 @@ public:
   EFI_STATUS StartReceive();
 
   // A frame that takes Packet. If it is not sent after all, the caller takes the packet back.
-  static Result<Owned<IP4_LINK_TX_TOKEN>> NewFrame(const Ip4WireHeader& Header, NBUF& Packet);
+  static Result<PacketRecord<IP4_LINK_TX_TOKEN>> NewFrame(const Ip4WireHeader& Header, NBUF& Packet);
 
   // Takes the frame, unless it fails.
-  EFI_STATUS Transmit(Owned<IP4_LINK_TX_TOKEN>& Frame);
+  EFI_STATUS Transmit(PacketRecord<IP4_LINK_TX_TOKEN>& Frame);
 
   // Work on several frames goes in two stages, because every step may run a client's callback. First the
   // frames are scheduled, which calls nobody; then `RunSchedule` takes them off one by one.

@@ -13,6 +13,8 @@ struct Ip4Piece {
 };
 
 struct IP4_REASSEMBLY_ENTRY {
+  using Holder = Owned<IP4_REASSEMBLY_ENTRY>;
+
   LIST_LINK Link{};
 
   // Those of the piece at offset 0, once that has come. Until then only the header's addresses,

@@ -80,7 +80,7 @@ Result<Envelope> ReadRawEnvelope(const EFI_IP4_TRANSMIT_DATA& TxData) {
 }
 
 EFI_STATUS Send(IP4_CHILD_INSTANCE& Child, EFI_IP4_COMPLETION_TOKEN& Token, const Envelope& Outer) {
-  Ref<IP4_TX_WRAP> Held = TRY(NewCounted<IP4_TX_WRAP>(Child, Token));
+  Ref<IP4_TX_WRAP> Held = TRY(NewPacketVector<IP4_TX_WRAP>(Child, Token));
   IP4_TX_WRAP& Wrap = *Held;
   NBUF Packet = TRY(NetbufFromExt(FragmentTableOf(*Token.Packet.TxData), Wrap));
   Packet.TrimHead(Outer.RawHeaderLength);

@@ -5,6 +5,6 @@
 void Counted::DropReference() {
   ASSERT(mRefCnt > 0);
   if (--mRefCnt == 0) {
-    PoolDelete()(this);
+    Dispose();
   }
 }

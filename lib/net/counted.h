@@ -17,6 +17,9 @@ public:
   void DropReference();
 
 private:
+  // Ends the record after its last reference.
+  virtual void Dispose() { PoolDelete()(this); }
+
   UINTN mRefCnt = 0;
 };
 

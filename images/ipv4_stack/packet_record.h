@@ -1,0 +1,52 @@
+// The records that exist once for each packet, in memory that is used again, and records that a list owns.
+#pragma once
+
+#include "net/netbuf.h"
+#include "net/spare_blocks.h"
+
+extern SpareBlocks gPacketRecords;
+
+struct PacketRecordDelete {
+  template <typename T>
+  void operator()(T* Record) const {
+    Record->~T();
+    gPacketRecords.Give(Record);
+  }
+};
+
+template <typename T>
+using PacketRecord = std::unique_ptr<T, PacketRecordDelete>;
+
+// If the record ends in a protocol's fragment table, ExtraFragments more entries follow it.
+template <typename T, typename... Types>
+Result<PacketRecord<T>> NewPacketRecord(UINTN ExtraFragments = 0, Types&&... Arguments) {
+  void* Memory = gPacketRecords.Take(sizeof(T) + ExtraFragments * sizeof(NBUF_FRAGMENT));
+  if (Memory == nullptr) {
+    return Failure(EFI_OUT_OF_RESOURCES);
+  }
+  return PacketRecord<T>(new (Memory) T(std::forward<Types>(Arguments)...));
+}
+
+// Such a record that stands for a packet's bytes. It is made with `NewPacketVector`.
+class PacketVector : public NBUF_VECTOR {
+  void Dispose() final { PacketRecordDelete()(this); }
+};
+
+template <typename T, typename... Types>
+Result<Ref<T>> NewPacketVector(Types&&... Arguments) {
+  return Ref<T>(*TRY(NewPacketRecord<T>(0, std::forward<Types>(Arguments)...)).release());
+}
+
+// Unlinks a record that its list owned. The record names its owning type as `Holder`.
+template <typename Records>
+typename Records::Record::Holder TakeOwned(Records& From, typename Records::Record& Entry) {
+  From.Remove(Entry);
+  return typename Records::Record::Holder(&Entry);
+}
+
+template <typename Records>
+void FreeAll(Records& From) {
+  while (auto* Entry = From.First()) {
+    TakeOwned(From, *Entry);
+  }
+}
