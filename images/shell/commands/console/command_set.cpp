@@ -7,7 +7,7 @@ namespace shell::console {
 namespace {
 
 constexpr const CommandDescription* Commands[] = {
-    &TypeCommand, &VerCommand,   &AliasCommand,  &ClsCommand,
+    &TypeCommand, &TouchCommand, &VerCommand,    &AliasCommand, &ClsCommand,
     &EchoCommand, &PauseCommand, &GetMtcCommand, &HelpCommand,
 };
 

@@ -8,6 +8,7 @@ namespace shell::console {
 
 extern const CommandDescription EchoCommand;
 extern const CommandDescription TypeCommand;
+extern const CommandDescription TouchCommand;
 extern const CommandDescription VerCommand;
 extern const CommandDescription AliasCommand;
 extern const CommandDescription ClsCommand;

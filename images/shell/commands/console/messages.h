@@ -14,6 +14,7 @@ MESSAGE(UnknownFlag, 5, u"%H%s%N: Unknown flag - '%H%s%N'\r\n");
 MESSAGE(AccessDenied, 6, u"%H%s%N: Access denied.\r\n");
 MESSAGE(Status, 7, u"%H%s%N: Status: %r\r\n");
 MESSAGE(CannotOpenFile, 10, u"%H%s%N: Cannot open file - '%H%s%N'\r\n");
+MESSAGE(FileNotFound, 11, u"%H%s%N: File not found - '%H%s%N'\r\n");
 MESSAGE(SfoHeader, 13, u"ShellCommand,\"%s\"\r\n");
 
 // echo

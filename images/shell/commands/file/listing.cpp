@@ -10,8 +10,8 @@
 namespace shell::file {
 namespace {
 
-// Twice what a sound FAT volume can have. It ends the walk of a directory that contains itself.
-constexpr INTN DeepestDirectory = 260;
+// No path of a FAT volume has more elements. The bound ends the walk of a directory that contains itself.
+constexpr INTN DeepestDirectory = 130;
 
 // FAT drops the dots and blanks at the end of a name, so one of nothing else means a directory above.
 bool IsPlainName(std::u16string_view Name) {

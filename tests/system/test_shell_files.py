@@ -1,0 +1,58 @@
+"""The file commands on both platforms. Under QEMU they work on real FAT, through a driver that cannot rename."""
+
+import shutil
+
+import pytest
+
+QUIET = "@echo -off\nfs0:\n"
+LARGE = bytes(range(256)) * 50
+TREE = {"d/Long name [1].txt": b"hello", "d/e/large.bin": LARGE, "d/empty": b""}
+
+
+def contents(folder):
+    return {str(path.relative_to(folder)): path.read_bytes() for path in folder.rglob("*") if path.is_file()}
+
+
+@pytest.fixture
+def shell(kestrane):
+    for name, data in TREE.items():
+        (kestrane.volume / name).parent.mkdir(parents=True, exist_ok=True)
+        (kestrane.volume / name).write_bytes(data)
+    return kestrane
+
+
+def test_a_script_lists_copies_types_and_deletes(shell):
+    result = shell.script(
+        QUIET + "mkdir n\ncp -r d n\ncp d\\Long* n\\d\\e\\large.bin\ntype n\\d\\e\\large.bin\n"
+        "rm -q d\nls -r -sfo *.bin | parse FileInfo 3\necho %lasterror%")
+    assert result.stdout == "- [ok]\n- [ok]\nhello\n5\n0x0\n"
+    assert contents(shell.volume) == {f"n/{name}": data for name, data in TREE.items()} | {"n/d/e/large.bin": b"hello"}
+
+
+def test_a_tree_moves_to_another_volume(shell, tmp_path):
+    (tmp_path / "fs1").mkdir()
+    result = shell.script(QUIET + "mv d fs1:\\", "--volume", tmp_path / "fs1")
+    assert result.stdout.endswith("- [ok]\n")
+    assert (list(shell.volume.iterdir()), contents(tmp_path / "fs1")) == ([], TREE)
+
+
+@pytest.mark.only("qemu")
+def test_a_refused_rename_and_a_short_name_cost_no_file(shell):
+    terminal = shell.terminal()
+    terminal.wait_for("to skip startup.nsh")
+    terminal.type(" fs0:{Enter}cd d{Enter}mv empty e\\large.bin{Enter}")
+    terminal.wait_for("Overwrite?")
+    terminal.type("y")
+    terminal.wait_for("mv: Status:")
+    terminal.type("cp -q Long* LONGNA~1.TXT{Enter}")
+    terminal.wait_for("cp: ")
+    terminal.leave()
+    assert contents(shell.volume) == TREE
+
+
+def test_load_starts_a_driver_and_refuses_an_application(kestrane):
+    shutil.copy(kestrane.built_image("tests/SampleBus"), kestrane.volume / "a.efi")
+    shutil.copy(kestrane.built_image("tests/ShellSample"), kestrane.volume / "b.efi")
+    lines = kestrane.script(QUIET + "load a.efi b.efi\necho %lasterror%").stdout.splitlines()
+    assert lines[0].startswith("Image 'FS0:\\a.efi' loaded at ")
+    assert lines[1:] == ["Image 'FS0:\\b.efi' is not a driver.", "0x7"]
