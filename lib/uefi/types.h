@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -178,5 +179,5 @@ constexpr EFI_STATUS ToEfiStatus(SHELL_STATUS Status) {
 
 // The number whose bytes in memory spell the text: Signature32("IP4S").
 consteval UINT32 Signature32(const char (&Text)[5]) {
-  return UINT32(Text[0]) | UINT32(Text[1]) << 8 | UINT32(Text[2]) << 16 | UINT32(Text[3]) << 24;
+  return std::bit_cast<UINT32>(std::array{Text[0], Text[1], Text[2], Text[3]});
 }

@@ -11,7 +11,7 @@ template <typename T>
 class Scratch : public T {
 public:
   Scratch() : T(sCount == 0 ? T() : std::move(sSpares[--sCount])) {}
-  Scratch(Scratch&& Other) : T(std::move(Other)) { Other.mIsMovedFrom = true; }
+  Scratch(Scratch&& Other) : T(std::move(static_cast<T&>(Other))) { Other.mIsMovedFrom = true; }
   ~Scratch() {
     if (!mIsMovedFrom && sCount < sSpares.size()) {
       this->Clear();
