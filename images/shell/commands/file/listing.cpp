@@ -89,17 +89,20 @@ Result<Listing> FindAllMatches(Invocation& Call, std::span<const ZStringView> Pa
   return Files;
 }
 
-Result<Listing> ListDirectory(const ResolvedPath& Directory) {
+EFI_STATUS ForEachInDirectory(const ResolvedPath& Directory, FunctionRef<EFI_STATUS(FoundFile)> Visit) {
   if (std::ranges::count(Directory.Text(), u'\\') > DeepestDirectory) {
-    return Failure(EFI_VOLUME_CORRUPTED);
+    return EFI_VOLUME_CORRUPTED;
   }
   const File Opened = TRY(Directory.Open(OpenMode::Read));
-  Listing Files;
-  while (const FileInfo Info = TRY(Opened.NextEntry())) {
-    // The copy is only as long as its name needs.
-    FileInfo Kept = TRY(CopyFileInfo(*Info, Info->FileName));
-    TRY(Files.Append({TRY(PathOfEntry(Directory, Info->FileName)), std::move(Kept)}));
+  while (FileInfo Info = TRY(Opened.NextEntry())) {
+    TRY(Visit({TRY(PathOfEntry(Directory, Info->FileName)), std::move(Info)}));
   }
+  return EFI_SUCCESS;
+}
+
+Result<Listing> ListDirectory(const ResolvedPath& Directory) {
+  Listing Files;
+  TRY(ForEachInDirectory(Directory, [&](FoundFile Found) { return Files.Append(std::move(Found)); }));
   return Files;
 }
 

@@ -29,6 +29,9 @@ Result<Listing> FindMatches(std::u16string_view Pattern);
 // The matches of every pattern, but no file twice. A pattern without a match is reported, and ends it.
 Result<Listing> FindAllMatches(Invocation& Call, std::span<const ZStringView> Patterns);
 
+// Holds one entry at a time. Some firmware's pool slows down with every block that is in use.
+EFI_STATUS ForEachInDirectory(const ResolvedPath& Directory, FunctionRef<EFI_STATUS(FoundFile)> Visit);
+
 Result<Listing> ListDirectory(const ResolvedPath& Directory);
 
 // Goes through a tree depth first, and passes over "." and "..". Enter gives what is to be walked below a

@@ -48,10 +48,21 @@ Result<AttributeFilter> ReadFilter(const Invocation& Call) {
 
 // What the argument asks for.
 struct Request {
-  String FullPath;  // of the directory, as messages show it
-  Listing Entries;  // all that it holds
+  String FullPath;                   // of the directory, as messages show it
+  Vector<ResolvedPath> Directories;  // several if that path holds wildcards
   String SearchString;
 };
+
+// As in the shell's own search, what lies in a root goes by the volume's first name, and the rest as typed.
+Result<ResolvedPath> UnderShownMapping(const ResolvedPath& Directory, std::u16string_view FullPath) {
+  std::u16string_view Mapping = FullPath.substr(0, FullPath.find(u':') + 1);
+  if (Directory.IsRoot()) {
+    const String Typed = TRY(String::Copy(Mapping));
+    std::u16string_view Names = ShellLibMappingsOf(TRY(ShellLibDevicePathOfMapping(Typed))).value_or(u"");
+    Mapping = Names.empty() ? Mapping : TakeUntil(Names, u';');
+  }
+  return ResolvedPath::Of(TRY(String::Join({Mapping, Directory.OnVolume()})));
+}
 
 Result<Request> ReadRequest(const Invocation& Call) {
   String Typed = TRY(ShellLibCopyWithoutQuotes(Call.Argument(0).value_or(u"")));
@@ -63,16 +74,20 @@ Result<Request> ReadRequest(const Invocation& Call) {
   String Pattern;
   if (Typed.empty() || ShellLibPathIsDirectory(Typed) == EFI_SUCCESS) {
     TRY(Asked.SearchString.Assign(u"*"));
-    Pattern = TRY(String::Join({TRY(LiteralPattern(Typed)), Typed.empty() ? u"*" : u"\\*"}));
+    Pattern = TRY(LiteralPattern(Typed));
   } else {
     const std::u16string_view Trimmed = TrimEnd(Typed, u"\\");
     const UINTN NameStart = Trimmed.find_last_of(u"\\:") + 1;
     TRY(Asked.SearchString.Assign(Trimmed.substr(NameStart)));
     Typed.Truncate(NameStart);
-    Pattern = TRY(String::Join({Typed, u"*"}));
+    TRY(Pattern.Assign(Typed));
   }
   Asked.FullPath = TRY(JoinCurrentDirectory(Typed));
-  Asked.Entries = TRY(FindMatches(Pattern));
+  for (const FoundFile& Match : TRY(FindMatches(Pattern))) {
+    if (Match.IsDirectory() && !Match.IsDot()) {
+      TRY(Asked.Directories.Append(TRY(UnderShownMapping(Match.Path, Asked.FullPath))));
+    }
+  }
   return Asked;
 }
 
@@ -118,43 +133,39 @@ public:
 
   bool HasListed() const { return mHasListed; }
 
-  // A directory in which no name matches prints nothing.
-  SHELL_STATUS LsPrintDirectory(std::u16string_view Directory, const Listing& Entries) {
-    bool HasMatch = false;
-    Totals Counted;
-    for (const FoundFile& Found : Entries) {
-      TRY(mCall.CheckBreak());
-      if (MatchesPattern(Found.Name(), mSearchString)) {
-        HasMatch = true;
-        TRY(mSfo ? PrintAsRecord(Directory, Found) : PrintAsLine(Directory, Found, Counted));
-      }
-    }
-    if (HasMatch && !mSfo) {
-      mCall.Print(Msg::ListingFooter, Counted.Files, Counted.Bytes, Counted.Directories);
-    }
-    return SHELL_SUCCESS;
-  }
-
-  SHELL_STATUS PrintSubdirectories(const Listing& Entries) {
-    for (const FoundFile& Found : Entries) {
-      if (Found.IsDirectory() && !Found.IsDot()) {
-        TRY(WalkTree(mCall, Found, [this](const FoundFile& Directory) { return Enter(Directory); }));
-      }
+  SHELL_STATUS Print(const Request& Asked) {
+    for (const FoundFile& Top : TRY(LsPrintDirectory(Asked.FullPath, Asked.Directories))) {
+      TRY(WalkTree(mCall, Top, [this](const FoundFile& Below) {
+        return LsPrintDirectory(Below.Path.Text(), {&Below.Path, 1});
+      }));
     }
     return SHELL_SUCCESS;
   }
 
 private:
-  // A directory that cannot be read lists nothing.
-  Result<Listing> Enter(const FoundFile& Directory) {
-    Result<Listing> Read = ListDirectory(Directory.Path);
-    if (StatusOf(Read) == EFI_OUT_OF_RESOURCES) {
-      return Read;
+  // Prints nothing where no name matches. Gives the directories that -r goes on with.
+  Result<Listing> LsPrintDirectory(std::u16string_view Shown, std::span<const ResolvedPath> Directories) {
+    bool HasMatch = false;
+    Totals Counted;
+    Listing Below;
+    const auto Visit = [&](FoundFile Found) -> EFI_STATUS {
+      TRY(mCall.CheckBreak());
+      if (MatchesPattern(Found.Name(), mSearchString)) {
+        HasMatch = true;
+        TRY(mSfo ? PrintAsRecord(Shown, Found) : PrintAsLine(Shown, Found, Counted));
+      }
+      return mRecursive && Found.IsDirectory() && !Found.IsDot() ? Below.Append(std::move(Found))
+                                                                 : EFI_SUCCESS;
+    };
+    for (const ResolvedPath& Directory : Directories) {
+      if (const EFI_STATUS Status = ForEachInDirectory(Directory, Visit); Status != EFI_NOT_FOUND) {
+        TRY(Status);
+      }
     }
-    Listing Entries = OrEmpty(std::move(Read));
-    TRY(LsPrintDirectory(Directory.Path.Text(), Entries));
-    Entries.EraseIf([](const FoundFile& Found) { return !Found.IsDirectory(); });
-    return Entries;
+    if (HasMatch && !mSfo) {
+      mCall.Print(Msg::ListingFooter, Counted.Files, Counted.Bytes, Counted.Directories);
+    }
+    return Below;
   }
 
   SHELL_STATUS PrintAsLine(std::u16string_view Directory, const FoundFile& Found, Totals& Counted) {
@@ -184,7 +195,7 @@ private:
   SHELL_STATUS LsPrintVolumeInfoSfo(std::u16string_view Directory) const {
     const auto Volume = OrEmpty(TRY(ResolvedPath::Of(Directory)).VolumeInfo());
     if (!Volume) {
-      return mCall.Fail(SHELL_ACCESS_DENIED, Msg::FileAccessError, Directory);
+      return SHELL_ACCESS_DENIED;
     }
     mCall.PrintSfoHeader();
     mCall.PrintRecord(Msg::VolumeRecord, ZStringView(Volume->VolumeLabel), Volume->VolumeSize,
@@ -196,6 +207,7 @@ private:
   AttributeFilter mFilter;
   ZStringView mSearchString;
   bool mSfo = mCall.Has(u"-sfo");
+  bool mRecursive = mCall.Has(u"-r");
   bool mHasListed = false;
   bool mHasVolumeRecord = false;
 };
@@ -209,11 +221,11 @@ SHELL_STATUS LsCommandHandler(Invocation& Call) {
   }
 
   Lister Printer(Call, Filter, Asked.SearchString);
-  SHELL_STATUS Status = Printer.LsPrintDirectory(Asked.FullPath, Asked.Entries);
-  if (Status == SHELL_SUCCESS && Call.Has(u"-r")) {
-    Status = Printer.PrintSubdirectories(Asked.Entries);
+  const SHELL_STATUS Status = Printer.Print(Asked);
+  if (Status == SHELL_ACCESS_DENIED) {
+    return Call.Fail(Status, Msg::FileAccessError, Asked.FullPath);
   }
-  if (Status == SHELL_OUT_OF_RESOURCES) {
+  if (Status != SHELL_SUCCESS && Status != SHELL_ABORTED) {
     return Call.Fail(Status, Msg::InvalidArgument, Asked.FullPath);
   }
   TRY(Status);

@@ -119,7 +119,7 @@ TEST_F(DirectoryTest, VolShowsAndLabels) {
 }
 
 TEST_F(DirectoryTest, NoFailedFileOperationPassesForSuccess) {
-  for (const std::string Line : {"vol -n x", "attrib +h a", "touch -r d", "ls -sfo"}) {
+  for (const std::string Line : {"vol -n x", "attrib +h a", "touch -r d"}) {
     FailEachStep(
         Fault::FileOperation, Line, [] {},
         [&](const ShellOutcome& Ended) {

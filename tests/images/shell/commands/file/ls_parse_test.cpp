@@ -65,6 +65,15 @@ TEST_F(LsTest, OnlyWhatIsTypedIsAPattern) {
   EXPECT_EQ(Names("\\q1\\w*"), "FS0:\\q1\\wrong\n");
 }
 
+TEST_F(LsTest, AListingThatIsCutShortIsAFailure) {
+  const std::string Whole = Output("ls -r -sfo");
+  FailEachStep(
+      Fault::FileOperation, "ls -r -sfo", [] {},
+      [&](const ShellOutcome& Outcome) {
+        EXPECT_EQ(Outcome.LastError == SHELL_SUCCESS, Outcome.Output == Whole);
+      });
+}
+
 TEST_F(LsTest, StopsAtCtrlC) {
   Console().PressWhenPrinted("Directory of", "{Ctrl-C}");
   EXPECT_EQ(Brief("ls -r"), "Directory of: FS0:\\\n 1 a\n");
