@@ -11,6 +11,7 @@
 #include "qemu/languages.h"
 #include "qemu/network.h"
 #include "qemu/pci_bridge.h"
+#include "qemu/pool.h"
 #include "qemu/serial_port.h"
 #include "qemu/waiting.h"
 #include "services/startup/startup.h"
@@ -60,6 +61,7 @@ Result<String> FolderOf(const EFI_LOADED_IMAGE_PROTOCOL& Image) {
 Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, Keyboard& Keys) {
   // U-Boot would reset the machine after five minutes.
   Ignore(gBS->SetWatchdogTimer(0, 0, 0, nullptr));
+  TRY(ReplacePool());
   TRY(ReplaceWaitForEvent());
   TRY(Keys.Install());
   TRY(ReplaceLanguageList());

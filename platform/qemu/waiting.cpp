@@ -1,6 +1,7 @@
 #include "qemu/waiting.h"
 
 #include "base/tpl.h"
+#include "qemu/boot_services.h"
 
 namespace qemu {
 namespace {
@@ -26,8 +27,7 @@ EFI_STATUS WaitForEvent(UINTN Count, const EFI_EVENT* Events, UINTN* Index) {
 
 EFI_STATUS ReplaceWaitForEvent() {
   gBS->WaitForEvent = WaitForEvent;
-  gBS->Hdr.CRC32 = 0;
-  return gBS->CalculateCrc32(gBS, gBS->Hdr.HeaderSize, &gBS->Hdr.CRC32);
+  return ResealBootServices();
 }
 
 }  // namespace qemu

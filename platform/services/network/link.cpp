@@ -164,12 +164,13 @@ void Link::OnTick() {
   const auto WantsPolling = [](const Listener& Next) { return Next.NeedsOfLink().BackgroundPolling; };
   UINTN Frames = 0;
   while (Frames < MostFramesPerTick && std::ranges::any_of(mListeners, WantsPolling) &&
-         Poll() == EFI_SUCCESS) {
+         Hear() == EFI_SUCCESS) {
     ++Frames;
   }
   for (Listener& Next : mListeners) {
     Next.OnTick();
   }
+  // Last, since one of them may stop the interface.
   RunDeferredCalls();
 }
 
