@@ -7,6 +7,7 @@
 #include "base/protocol.h"
 #include "base/text.h"
 #include "device_path/view.h"
+#include "qemu/events.h"
 #include "qemu/keyboard.h"
 #include "qemu/languages.h"
 #include "qemu/network.h"
@@ -62,6 +63,7 @@ Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, Keyboard& Keys) {
   // U-Boot would reset the machine after five minutes.
   Ignore(gBS->SetWatchdogTimer(0, 0, 0, nullptr));
   TRY(ReplacePool());
+  TRY(ShortenEventCalls());
   TRY(ReplaceWaitForEvent());
   TRY(Keys.Install());
   TRY(ReplaceLanguageList());

@@ -39,3 +39,17 @@ def test_fetched_files_equal_the_served_ones(kestrane, served):
     assert run.returncode == 0, run.stdout + run.stderr
     for name in files:
         assert (kestrane.volume / name).read_bytes() == (served / "dir" / name).read_bytes(), name
+
+
+@pytest.mark.parametrize("setting", ["dhcp", "static 10.0.2.20 255.255.255.0 10.0.2.2"], ids=["dhcp", "static"])
+def test_the_network_comes_back_after_reconnecting_everything(kestrane, served, setting):
+    (served / "file").write_text("fetched")
+
+    run = kestrane.script(
+        f"ifconfig -s eth0 {setting}\nreconnect -r\necho reconnected %lasterror%\nstall 500000\nping -n 1 10.0.2.2\ntftp 10.0.2.2 file fs0:\\file",
+        "--tftp", served,
+    )
+
+    assert "\nreconnected 0x0\n" in run.stdout, run.stdout + run.stderr
+    assert "1 packets transmitted, 1 received" in run.stdout, run.stdout + run.stderr
+    assert (kestrane.volume / "file").read_text() == "fetched"

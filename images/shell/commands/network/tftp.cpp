@@ -80,7 +80,7 @@ Result<ShellFile> CreateAfresh(ZStringView Path) {
   }
   ShellFile File = TRY(ShellLibOpenByName(Path, OpenMode::Create));
   // Whatever kept the old file from being deleted, its tail must not end up behind the new data.
-  if (TRY(File.Size()) != 0) {
+  if (IsOnVolume(Path) && TRY(File.Size()) != 0) {
     return Failure(EFI_ACCESS_DENIED);
   }
   return File;
