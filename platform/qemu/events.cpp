@@ -20,7 +20,8 @@ constinit std::array<LentEvent, 16> gEvents{};
 constinit EFI_BOOT_SERVICES gFirmware{};
 
 LentEvent* Find(EFI_EVENT Handle) {
-  return FindIf(gEvents, [Handle](const LentEvent& Next) { return Next.Handle == Handle && Next.Notify != nullptr; });
+  return FindIf(gEvents,
+                [Handle](const LentEvent& Next) { return Next.Handle == Handle && Next.Notify != nullptr; });
 }
 
 // U-Boot's RaiseTPL only sets the level, in either direction.
@@ -46,8 +47,10 @@ void Forward(EFI_EVENT Handle, void* Context) {
 }
 
 EFI_STATUS Create(UINT32 Type, EFI_TPL Level, EFI_EVENT_NOTIFY Notify, void* Context, EFI_EVENT* Made) {
-  LentEvent* Free = FindIf(gEvents, [](const LentEvent& Next) { return Next.Notify == nullptr && !Next.IsNotifying; });
-  if (Free == nullptr || Type != EVT_NOTIFY_SIGNAL || Level != TPL_NOTIFY || Notify == nullptr || Made == nullptr) {
+  LentEvent* Free =
+      FindIf(gEvents, [](const LentEvent& Next) { return Next.Notify == nullptr && !Next.IsNotifying; });
+  if (Free == nullptr || Type != EVT_NOTIFY_SIGNAL || Level != TPL_NOTIFY || Notify == nullptr ||
+      Made == nullptr) {
     return gFirmware.CreateEvent(Type, Level, Notify, Context, Made);
   }
   if (Free->Handle == nullptr) {

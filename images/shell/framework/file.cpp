@@ -19,11 +19,6 @@ Result<ShellFile> OpenThroughShell(ZStringView FileName, OpenMode Mode) {
   return ShellFile(Handle);
 }
 
-// The shell's own streams and variable files have neither a parent nor attributes.
-bool IsOnVolume(ZStringView FileName) {
-  return !FileName.starts_with(u'>') && !SameName(FileName, u"NUL") && !SameName(FileName, u"NULL");
-}
-
 Result<ShellFile> UnlessDirectory(ShellFile Opened) {
   if (FileHandleIsDir(Opened) == EFI_SUCCESS) {
     return Failure(EFI_ACCESS_DENIED);
@@ -104,6 +99,10 @@ Result<String> FileNamed(std::initializer_list<std::u16string_view> Pieces) {
 bool GoesOn(const Result<String>& Search) { return StatusOf(Search) == EFI_NOT_FOUND; }
 
 }  // namespace
+
+bool IsOnVolume(ZStringView FileName) {
+  return !FileName.starts_with(u'>') && !SameName(FileName, u"NUL") && !SameName(FileName, u"NULL");
+}
 
 EFI_STATUS ShellFile::Close() { return *this ? gFileFunctions.CloseFile(Release()) : EFI_SUCCESS; }
 

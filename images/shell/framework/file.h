@@ -27,6 +27,9 @@ public:
   [[nodiscard]] EFI_FILE_PROTOCOL* Release() { return std::exchange(mHandle, nullptr); }
 };
 
+// The shell's own streams and variable files are not: they have no parent, attributes or size.
+bool IsOnVolume(ZStringView FileName);
+
 // `OpenMode::Create` also makes a missing parent directory, and gives Attributes to a file that is new.
 // It refuses an existing directory (EFI_ACCESS_DENIED) unless Attributes ask for one.
 Result<ShellFile> ShellLibOpenByName(ZStringView FileName, OpenMode Mode, UINT64 Attributes = 0);

@@ -38,22 +38,22 @@ constexpr CommandSet TftpSet{
     .Commands = TftpCommands,
 };
 
-constinit HiiPackageList gNetwork1HiiHandle;
-constinit HiiPackageList gTftpHiiHandle;
+constinit HiiPackageList mNetwork1HiiHandle;
+constinit HiiPackageList mTftpHiiHandle;
 
 }  // namespace
 }  // namespace shell::network
 
 EFI_STATUS Network1CommandSetConstructor(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  shell::network::gNetwork1HiiHandle = TRY(shell::PublishCommandSet(shell::network::Network1Set));
+  shell::network::mNetwork1HiiHandle = TRY(shell::PublishCommandSet(shell::network::Network1Set));
   return EFI_SUCCESS;
 }
 
-void Network1CommandSetDestructor() { shell::network::gNetwork1HiiHandle = {}; }
+void Network1CommandSetDestructor() { shell::network::mNetwork1HiiHandle = {}; }
 
 EFI_STATUS TftpCommandSetConstructor(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-  shell::network::gTftpHiiHandle = TRY(shell::PublishCommandSet(shell::network::TftpSet));
+  shell::network::mTftpHiiHandle = TRY(shell::PublishCommandSet(shell::network::TftpSet));
   return EFI_SUCCESS;
 }
 
-void TftpCommandSetDestructor() { shell::network::gTftpHiiHandle = {}; }
+void TftpCommandSetDestructor() { shell::network::mTftpHiiHandle = {}; }

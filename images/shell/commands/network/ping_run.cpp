@@ -130,13 +130,13 @@ private:
   EFI_STATUS PingSendEchoRequest() {
     const RaisedTpl Raised(TPL_CALLBACK);
     TRY(mTxList.Reserve(mTxList.size() + 1));
-    Owned<PING_TX_RECORD> Request = TRY(NewRequest());
+    Owned<PING_TX_RECORD> Request = TRY(PingNewTransmitToken());
     TRY(mChild.Transmit(Request->Sending, Request->Sent.Handle(), Request->Message));
     ++mTxCount;
     return mTxList.Append(std::move(Request));
   }
 
-  Result<Owned<PING_TX_RECORD>> NewRequest() const {
+  Result<Owned<PING_TX_RECORD>> PingNewTransmitToken() const {
     Owned<PING_TX_RECORD> Request = TRY(New<PING_TX_RECORD>());
     Request->SequenceNum = static_cast<UINT16>(mTxCount + 1);
     Request->TimeStamp = mClock.PingReadTime();

@@ -67,6 +67,7 @@ TEST_F(TftpTest, DrawsItsProgressAndReplacesALongerFile) {
   EXPECT_THAT(Server.Requests,
               testing::ElementsAre("1234>70 dir/sub\\f|octet|tsize|0|", "1234>70 dir/sub\\f|octet|"));
 
+  EXPECT_EQ(Run("tftp 10.0.2.2 f NUL").LastError, SHELL_SUCCESS);
   ExpectFetched("tftp -s 65464 10.0.2.2 f other", "other");
   EXPECT_THAT(Server.Requests.back(), EndsWith(">69 f|octet|blksize|65464|"))
       << "which this server passes over";
