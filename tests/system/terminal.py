@@ -1,5 +1,6 @@
 """A program on a pseudo-terminal, with a terminal emulator that keeps its screen."""
 
+import io
 import re
 import time
 
@@ -29,6 +30,7 @@ class Terminal:
         self._stream = pyte.ByteStream(self.screen)
         self.process = pexpect.spawn(command[0], command[1:], env=environment, dimensions=(rows, columns))
         self.process.delaybeforesend = None
+        self.process.logfile_read = self._received = io.BytesIO()
 
     @property
     def lines(self):
@@ -38,12 +40,23 @@ class Terminal:
     def text(self):
         return "\n".join(self.lines)
 
+    @property
+    def transcript(self):
+        """All that the program has written, with what has scrolled away and the control sequences."""
+        return self._received.getvalue().decode(errors="replace")
+
     def type(self, keys):
         """Types text in which braces name keys: "ls{Enter}", "{Ctrl-C}"."""
         for piece in re.split(r"(\{[^{}]+\})", keys):
             self.process.send(KEYS.get(piece[1:-1], piece) if piece.startswith("{") else piece)
             if piece == "{Esc}":
                 time.sleep(PAUSE_AFTER_ESC)
+
+    def go(self, *steps):
+        """Each step is keys, and a text that they bring up."""
+        for keys, text in steps:
+            self.type(keys)
+            self.wait_for(text)
 
     def wait_for(self, text, timeout=TIMEOUT):
         """Waits until the screen shows the text."""

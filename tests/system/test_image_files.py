@@ -10,6 +10,7 @@ BOARDS = sorted(path.stem for path in (ROOT / "boards").glob("*.cmake"))
 IMAGES = ROOT / "build/images"
 APPLICATION, BOOT_SERVICE_DRIVER = 10, 11
 DRIVERS = {"Ipv4Stack", "FormPainter", "PcdStore", "HwDescSelect"}
+APPLICATIONS = {"Shell", "SetupApp"}
 RELOCATIONS_STRIPPED = 0x1
 WRITABLE_AND_EXECUTABLE = 0xA0000000
 
@@ -17,7 +18,7 @@ WRITABLE_AND_EXECUTABLE = 0xA0000000
 @pytest.mark.parametrize("board", BOARDS)
 def test_images_are_relocatable_pe32_plus_with_protectable_sections(board):
     paths = sorted((IMAGES / board).glob("*.efi"))
-    assert paths
+    assert {path.stem for path in paths} >= APPLICATIONS | DRIVERS
     for path in paths:
         data = path.read_bytes()
         (header,) = struct.unpack_from("<I", data, 0x3C)

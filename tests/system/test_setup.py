@@ -11,17 +11,11 @@ def open_setup(kestrane, *options, first_page="Select Language"):
     return terminal
 
 
-def go(terminal, *steps):
-    """Each step is keys, and a text that they bring up."""
-    for keys, text in steps:
-        terminal.type(keys)
-        terminal.wait_for(text)
-
-
 def test_the_boot_manager_menu_starts_the_shell_and_gets_control_back(kestrane):
     terminal = open_setup(kestrane)
-    go(terminal, ("{Down}{Down}{Enter}", "Boot Manager Menu"), ("{Enter}", "Press ESC in"), ("{Esc}", "Shell> "),
-       ("exit{Enter}", "Boot Manager Menu"), ("{Esc}", "Select Language"))
+    terminal.go(
+        ("{Down}{Down}{Enter}", "Boot Manager Menu"), ("{Enter}", "Press ESC in"), ("{Esc}", "Shell> "),
+        ("exit{Enter}", "Boot Manager Menu"), ("{Esc}", "Select Language"))
     terminal.type("{Down}{Down}{Enter}")
     assert terminal.wait_for_exit() == 0
 
@@ -30,13 +24,13 @@ def test_a_new_option_and_the_language_are_there_at_the_next_start(kestrane, tmp
     shutil.copy(kestrane.built_image("Shell"), kestrane.volume / "Mine.efi")
     state = ("--state", tmp_path / "state")
     terminal = open_setup(kestrane, *state)
-    go(terminal,
-       ("{Down}{Down}{Down}{Enter}", "Boot From File"), ("{Enter}", "Add Boot Option"),
-       ("{Down}{Enter}", "File Explorer"), ("{Enter}", "Mine.efi"), ("{Enter}", "Input the description"),
-       ("{Enter}My own shell{Enter}{Down}{Down}{Enter}", "Change Boot Order"), ("{Esc}", "Boot From File"),
-       ("{Esc}", "Select Language"), ("{Up}{Up}{Up}{Enter}{Down}{Enter}", "Choisir la Langue"))
+    terminal.go(
+        ("{Down}{Down}{Down}{Enter}", "Boot From File"), ("{Enter}", "Add Boot Option"),
+        ("{Down}{Enter}", "File Explorer"), ("{Enter}", "Mine.efi"), ("{Enter}", "Input the description"),
+        ("{Enter}My own shell{Enter}{Down}{Down}{Enter}", "Change Boot Order"), ("{Esc}", "Boot From File"),
+        ("{Esc}", "Select Language"), ("{Up}{Up}{Up}{Enter}{Down}{Enter}", "Choisir la Langue"))
     terminal.type(CONTINUE)
     assert terminal.wait_for_exit() == 0
 
     terminal = open_setup(kestrane, *state, first_page="Choisir la Langue")
-    go(terminal, ("{Down}{Down}{Enter}", "le Menu d'Option de Botte"), ("", "My own shell"))
+    terminal.go(("{Down}{Down}{Enter}", "le Menu d'Option de Botte"), ("", "My own shell"))
