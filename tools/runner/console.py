@@ -10,6 +10,7 @@ from project import say
 
 STDIN, STDOUT = 0, 1
 STANDARD_SIZE = os.terminal_size((80, 25))
+CONTROL = re.compile(rb"\x1b\[[0-?]*[ -/]*[@-~]|\x1b[0-Z\\-~]|[\x00-\x08\x0b-\x1f\x7f]")
 
 
 class Transcript:
@@ -19,8 +20,6 @@ class Transcript:
     size = STANDARD_SIZE
     attended = False
 
-    _CONTROL = re.compile(rb"\x1b\[[0-?]*[ -/]*[@-~]|\x1b[0-Z\\-~]|[\x00-\x08\x0b-\x1f\x7f]")
-
     def __enter__(self):
         return self
 
@@ -28,7 +27,7 @@ class Transcript:
         pass
 
     def show(self, data):
-        _write(self._CONTROL.sub(b"", data))
+        _write(CONTROL.sub(b"", data))
 
 
 class Terminal:

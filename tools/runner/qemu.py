@@ -66,7 +66,7 @@ class Machine:
 
     def run(self, stop_request):
         process = subprocess.Popen(
-            self._command(), stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, bufsize=0,
+            self.command(), stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, bufsize=0,
             start_new_session=True, preexec_fn=_end_with_parent,
         )
         try:
@@ -110,19 +110,21 @@ class Machine:
         disk.create(staging, signature=len(self._options.volumes) + 1, kind=EFI_SYSTEM_PARTITION)
         return disk
 
-    def _make_flash(self):
-        """U-Boot's stored environment: no countdown, and straight into Platform.efi."""
+    def environment(self):
+        """U-Boot's settings: no countdown, and straight into Platform.efi."""
         own = len(self._volumes)
         arguments = f"-report {self._token} {self._application.name}"
         if self._options.script:
             arguments += f" -nomap -noversion -_exit FS{own}:\\script.nsh"
-        environment = {
+        return {
             "bootdelay": "-2",
             "bootargs": arguments.replace("\\", "\\\\"),
             "bootcmd": f"virtio scan; load virtio {own:x}:1 {LOAD_ADDRESS} Platform.efi && "
             f"bootefi {LOAD_ADDRESS} $fdtcontroladdr; poweroff",
         }
-        data = "".join(f"{name}={value}\0" for name, value in environment.items()).encode()
+
+    def _make_flash(self):
+        data = "".join(f"{name}={value}\0" for name, value in self.environment().items()).encode()
         data = data.ljust(ENVIRONMENT_SIZE - 4, b"\0")
         path = self._workspace / "flash.img"
         with open(path, "wb") as flash:
@@ -130,7 +132,7 @@ class Machine:
             flash.truncate(FLASH_SIZE)
         return path
 
-    def _command(self):
+    def command(self):
         network = "user,id=net,restrict=on,ipv6=off"
         if self._options.tftp:
             network += f",tftp={_quoted(self._options.tftp)}"

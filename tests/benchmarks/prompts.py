@@ -1,0 +1,122 @@
+"""Command prompts at which a command is typed, and timed from the Enter key to the next prompt."""
+
+import ctypes
+import os
+import select
+import subprocess
+import time
+
+import options
+import project
+import qemu
+from console import CONTROL
+
+TIMEOUT = 120
+SHELL_PROMPT = "FS0:\\> "
+
+
+class Prompt:
+    def __init__(self, command, prompt):
+        self._prompt = prompt
+        self._process = subprocess.Popen(
+            command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, bufsize=0)
+
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
+
+    def __exit__(self, *_):
+        self._process.terminate()
+        self._process.communicate()
+
+    def run(self, command, expect="", dialogue=()):
+        """Returns the seconds that the command took, and fails unless it printed `expect`.
+
+        `dialogue` has pairs: a text that the command shows, and the keys that answer it.
+        """
+        self._type(command)
+        self._read_until(command)
+        start = self._clock()
+        self._type("\r")
+        self._converse(dialogue)
+        output = self._read_until(self._prompt)
+        seconds = self._clock() - start
+        if expect not in _text(output):
+            raise project.Failure(f"'{command}' did not print '{expect}':\n{_text(output)[-1000:]}")
+        return seconds
+
+    def _start(self):
+        """Gets to the first prompt."""
+        self._converse([("Press ESC in", "\x1b"), ("Shell> ", "fs0:\r"), (SHELL_PROMPT, "")])
+
+    def _clock(self):
+        return time.monotonic()
+
+    def _converse(self, dialogue):
+        for text, keys in dialogue:
+            self._read_until(text)
+            self._type(keys)
+
+    def _type(self, keys):
+        self._process.stdin.write(keys.encode())
+
+    def _read_until(self, text):
+        """Only the end of the output is searched, so that long output costs this side no more than short."""
+        output = bytearray()
+        deadline = time.monotonic() + TIMEOUT
+        searched = 0
+        while text not in _text(output[max(searched - 2048, 0):]):
+            searched = len(output)
+            ready = select.select([self._process.stdout], [], [], max(deadline - time.monotonic(), 0))[0]
+            if not ready or not (data := os.read(self._process.stdout.fileno(), 1 << 16)):
+                raise project.Failure(f"'{text}' did not appear:\n{_text(output)[-1000:]}")
+            output += data
+        return output
+
+
+class HostShell(Prompt):
+    """The Shell as a Linux process. It sleeps while it waits, so its processor time is the command's alone."""
+
+    def __init__(self, volume):
+        super().__init__([project.built(project.BUILD / "bench/bin/kestrane-host"), "--volume", volume], SHELL_PROMPT)
+        self._processor_clock = ctypes.c_int()
+        ctypes.CDLL(None).clock_getcpuclockid(self._process.pid, ctypes.byref(self._processor_clock))
+
+    def _clock(self):
+        return time.clock_gettime(self._processor_clock.value)
+
+
+class QemuShell(Prompt):
+    """The Shell on the machine of ./run. `volume` shows the changes once the prompt has been left."""
+
+    def __init__(self, volume, *more_options, machine=qemu.Machine, prompt=SHELL_PROMPT):
+        workspace = volume.with_name(f"{volume.name}-machine")
+        workspace.mkdir()
+        self._machine = machine(options.parse([str(word) for word in ("--volume", volume, *more_options)]), workspace)
+        super().__init__(self._machine.command(), prompt)
+
+    def __exit__(self, *_):
+        super().__exit__()
+        self._machine.bring_back()
+
+
+class UBootShell(QemuShell):
+    """The same machine, stopped at U-Boot's own prompt, with `variables` in its environment."""
+
+    def __init__(self, volume, *more_options, **variables):
+        class Machine(qemu.Machine):
+            def environment(self):
+                return {**super().environment(), "bootcmd": "virtio scan", **variables}
+
+        super().__init__(volume, *more_options, machine=Machine, prompt="=> ")
+
+    def _start(self):
+        self._read_until(self._prompt)
+
+
+def _text(output):
+    return CONTROL.sub(b"", output).decode(errors="replace")

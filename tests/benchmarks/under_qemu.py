@@ -1,0 +1,84 @@
+"""The real images against what the firmware beneath them can do by itself, in elapsed time."""
+
+import random
+import shutil
+
+import project
+import qemu
+from disk import MIB
+from figures import compare
+from prompts import QemuShell, UBootShell
+
+SERVER = "10.0.2.2"
+ADDRESS = "10.0.2.15"
+BLOCK_SIZES = (512, 1428)  # the protocol's default, and the most that the emulated server grants
+
+
+def loop(folder):
+    ours, theirs = _folders(folder, "ours", "theirs")
+    items = " ".join(map(str, range(100)))
+    (ours / "loop.nsh").write_text(
+        f"@echo -off\nfor %a in {items}\n  for %b in {items}\n    if %a == %b then\n      set -v last %a\n"
+        "    endif\n  endfor\nendfor\necho last=%last%\n")
+    same_loop = (f"for a in {items}; do for b in {items}; do if test $a = $b; then setenv last $a; "
+                 "fi; done; done; echo last=$last")
+
+    with QemuShell(ours) as shell, UBootShell(theirs, loop=same_loop) as u_boot:
+        yield compare("10,000 passes of for and if / U-Boot's shell", lambda: shell.run("loop", "last=99"),
+                      lambda: u_boot.run("run loop", "last=99"), bar=5, rounds=7)
+
+
+def tftp(folder):
+    ours, theirs, served = _folders(folder, "ours", "theirs", "served")
+    contents = _random_file(served / "source", 16 * MIB)
+    fetch = f"tftpboot {qemu.LOAD_ADDRESS} source && fatwrite virtio 0:1 {qemu.LOAD_ADDRESS} copy $filesize"
+
+    with (QemuShell(ours, "--tftp", served) as shell,
+          UBootShell(theirs, "--tftp", served, ipaddr=ADDRESS, serverip=SERVER, fetch=fetch) as u_boot):
+        shell.run(f"ifconfig -s eth0 static {ADDRESS} 255.255.255.0 {SERVER}")
+        for size in BLOCK_SIZES:
+            u_boot.run(f"setenv tftpblocksize {size}")
+            yield compare(
+                f"tftp of 16 MiB, blocks of {size} / U-Boot's",
+                lambda: _run_checked(shell, f"tftp -s {size} {SERVER} source copy"),
+                lambda: u_boot.run("run fetch", f"{len(contents)} bytes written"), bar=2, rounds=3)
+    _check_copies(contents, ours / "copy", theirs / "copy")
+
+
+def copy(folder):
+    (volume,) = _folders(folder, "volume")
+    contents = _random_file(volume / "source", 4 * MIB)
+    shutil.copy(project.built(qemu.IMAGES / "tests/BareCopy.efi"), volume)
+
+    def afresh(command, target):
+        shell.run(f"rm -q {target}")
+        return _run_checked(shell, command)
+
+    with QemuShell(volume) as shell:
+        yield compare("cp of 4 MiB / its bare reads and writes", lambda: afresh("cp source copy", "copy"),
+                      lambda: afresh("BareCopy", "bare"), bar=1.15, rounds=7)
+    _check_copies(contents, volume / "copy", volume / "bare")
+
+
+def _run_checked(shell, command):
+    seconds = shell.run(command)
+    shell.run("echo [%lasterror%]", "[0x0]")
+    return seconds
+
+
+def _folders(parent, *names):
+    for name in names:
+        (parent / name).mkdir()
+    return [parent / name for name in names]
+
+
+def _random_file(path, size):
+    contents = random.Random(size).randbytes(size)
+    path.write_bytes(contents)
+    return contents
+
+
+def _check_copies(contents, *copies):
+    for path in copies:
+        if path.read_bytes() != contents:
+            raise project.Failure(f"{path} differs from its source")
