@@ -4,20 +4,36 @@
 #include "shell/commands/bcfg/registration.h"
 #include "shell/commands/debug/commands.h"
 #include "shell/commands/pci/pci.h"
+#include "shell/editors/hex/hexedit.h"
+#include "shell/editors/text/edit.h"
 
 namespace shell::debug {
 namespace {
 
 constexpr const CommandDescription* Commands[] = {
-    &SetSizeCommand,       &CompCommand,     &ModeCommand,       &MemMapCommand,   &EfiCompressCommand,
-    &EfiDecompressCommand, &DmemCommand,     &LoadPciRomCommand, &MmCommand,       &SetVarCommand,
-    &SerModeCommand,       &DmpStoreCommand, &DblkCommand,       &pci::PciCommand,
+    &SetSizeCommand,
+    &CompCommand,
+    &ModeCommand,
+    &MemMapCommand,
+    &EfiCompressCommand,
+    &EfiDecompressCommand,
+    &DmemCommand,
+    &LoadPciRomCommand,
+    &MmCommand,
+    &SetVarCommand,
+    &SerModeCommand,
+    &DmpStoreCommand,
+    &DblkCommand,
+    &editor::text::EditCommand,
+    &editor::hex::HexEditCommand,
+    &pci::PciCommand,
 };
 
 constexpr AliasRow Aliases[] = {{u"mem", u"dmem"}};
 
 constexpr EFI_GUID gDebug1StringsGuid = "25F200AA-D3CB-470A-BF51-E7D162D22E6F"_guid;
-constexpr auto Strings = CommandStrings<debug_common::Msg::Table, Msg::Table, pci::Msg::Table>();
+constexpr auto Strings =
+    CommandStrings<debug_common::Msg::Table, Msg::Table, pci::Msg::Table, editor::Msg::Table>();
 
 constexpr CommandSet Debug1Set{
     .Enabled = IsProfileEnabled(CommandProfile::Debug1),

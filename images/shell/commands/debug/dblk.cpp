@@ -1,7 +1,7 @@
 // dblk: dumps blocks of the device behind a mapping.
-#include "base/arithmetic.h"
 #include "base/protocol.h"
 #include "shell/commands/debug/commands.h"
+#include "shell/commands/debug_common/transfer_room.h"
 #include "shell/framework/hex_dump.h"
 #include "shell/framework/session.h"
 #include "uefi/block_io.h"
@@ -18,14 +18,10 @@ using BlockIo = EFI_BLOCK_IO_PROTOCOL;
 constexpr UINT64 MostBlocks = 0x10;
 constexpr ZStringView ProtocolName = u"BlockIo";
 
-// Room is larger than the blocks, so that they can lie where the device wants them.
-Result<ByteSpan> ReadBlocks(BlockIo& Disk, EFI_LBA Lba, UINTN Size, Buffer& Room) {
-  const UINTN Alignment = std::max<UINTN>(Disk.Media->IoAlign, 1);
-  TRY(Room.Resize(Size + Alignment - 1));
-  const auto Start = reinterpret_cast<UINTN>(Room.data());
-  const MutableByteSpan Blocks = std::span(Room).subspan(AlignUp(Start, Alignment) - Start, Size);
-  TRY(Disk.ReadBlocks(&Disk, Disk.Media->MediaId, Lba, Size, Blocks.data()));
-  return Blocks;
+Result<Buffer> ReadBlocks(BlockIo& Disk, EFI_LBA Lba, UINTN Size) {
+  auto Room = TRY(debug_common::TransferRoom::Make(Size, Disk.Media->IoAlign));
+  TRY(Disk.ReadBlocks(&Disk, Disk.Media->MediaId, Lba, Size, Room.Bytes.data()));
+  return Room.Take();
 }
 
 SHELL_STATUS DblkDisplayBlocks(const Invocation& Call, BlockIo& Disk, EFI_LBA Lba, UINTN BlockCount) {
@@ -33,8 +29,7 @@ SHELL_STATUS DblkDisplayBlocks(const Invocation& Call, BlockIo& Disk, EFI_LBA Lb
   if (Size == 0) {
     Call.Print(u"  BlockSize: 0x%08x, BlockCount: 0x%08x\r\n", Disk.Media->BlockSize, BlockCount);
   }
-  Buffer Room;
-  const ByteSpan Blocks = Size == 0 ? ByteSpan() : OrEmpty(ReadBlocks(Disk, Lba, Size, Room));
+  const Buffer Blocks = Size == 0 ? Buffer() : OrEmpty(ReadBlocks(Disk, Lba, Size));
   if (Blocks.empty()) {
     return Call.Fail(SHELL_DEVICE_ERROR, Msg::ReadError, ProtocolName);
   }

@@ -1,0 +1,48 @@
+"""The two editors on a real terminal, on both platforms."""
+
+
+def start_at_fs0(kestrane):
+    terminal = kestrane.terminal()
+    terminal.wait_for("startup.nsh")
+    terminal.type("{Esc}")
+    terminal.wait_for("Shell> ")
+    step(terminal, "fs0:{Enter}", "FS0:\\>")
+    return terminal
+
+
+def step(terminal, keys, text):
+    terminal.type(keys)
+    terminal.wait_for(text)
+
+
+def test_a_text_is_shortened_saved_and_typed(kestrane):
+    (kestrane.volume / "notes.txt").write_bytes(b"first\r\nunwanted\nthe cat\r\n")
+    terminal = start_at_fs0(kestrane)
+    step(terminal, "edit notes.txt{Enter}", "4 Lines Read")
+    step(terminal, "{End}!{Down}{Ctrl-K}{F5}cat{Enter}dog{Enter}a{Ctrl-S}", "File to Save: [notes.txt]")
+    step(terminal, "{Enter}", "3 Lines Wrote")
+    assert terminal.lines[:4] == ["UEFI EDIT notes.txt                   ASCII", "first!", "the dog", ""]
+    step(terminal, "{Ctrl-Q}", "FS0:\\>")
+    step(terminal, "type notes.txt{Enter}", "first!\nthe dog")
+    terminal.leave()
+    assert {file.name: file.read_bytes() for file in kestrane.volume.iterdir()} == {
+        "notes.txt": b"first!\r\nthe dog\r\n"
+    }
+
+
+def test_bytes_are_edited_in_a_file_and_in_memory_and_read_from_a_disk(kestrane):
+    (kestrane.volume / "data.bin").write_bytes(bytes(range(20)))
+    terminal = start_at_fs0(kestrane)
+    step(terminal, "hexedit data.bin{Enter}", "00000010 10 11 12 13")
+    step(terminal, "ff{Delete}{F9}yfs0{Enter}0{Enter}1{Enter}", "33 Lines Read")
+    assert terminal.lines[0] == "UEFI HEXEDIT fs0                    Offset 0 | Size 1"
+
+    # Free memory under QEMU, and the host's bridge has storage in its window.
+    address = "60000000" if kestrane.platform == "qemu" else "10000000"
+    open_memory = f"{{F10}}{address}{{Enter}}2{{Enter}}"
+    step(terminal, open_memory + "4f4b{F2}y" + open_memory, "1 Lines Read")
+    step(terminal, "{F1}2{Enter}", "Invalid Offset")
+    assert terminal.lines[1].split() == ["00000000", "4F", "4B", "OK"]
+    step(terminal, "{F3}", "FS0:\\>")
+    terminal.leave()
+    assert (kestrane.volume / "data.bin").read_bytes() == b"\xff" + bytes(range(2, 20))
