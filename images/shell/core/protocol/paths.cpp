@@ -1,6 +1,7 @@
 #include "shell/core/protocol/paths.h"
 
 #include "base/text.h"
+#include "shell/core/environment.h"
 #include "shell/core/protocol/mappings.h"
 #include "shell/core/shell_info.h"
 #include "uefi/device_path_nodes.h"
@@ -41,8 +42,9 @@ Result<String> AbsolutePath(std::u16string_view Path, ZStringView CurrentDirecto
 }
 
 Result<DevicePath> DevicePathOfFile(std::u16string_view Path) {
-  const FreeListScope ForCurrentDirectory;
-  const String Whole = TRY(AbsolutePath(Path, MappingOf(Path).empty() ? GetCurDir(nullptr) : nullptr));
+  // GetCurDir makes a copy, and without memory for that an existing file would pass for a missing one.
+  const ENV_VAR_ENTRY* Cwd = MappingOf(Path).empty() ? EnvFindVariable(u"cwd") : nullptr;
+  const String Whole = TRY(AbsolutePath(Path, Cwd == nullptr ? ZStringView() : Cwd->Value.View()));
   const EFI_HANDLE Volume = TRY(VolumeOf(TRY(MappingIn(Whole))->DevicePath)).Handle;
   const std::u16string_view OnVolume = Whole.View().After(MappingOf(Whole).size());
   return BuildFileDevicePath(Volume, OnVolume.empty() ? u"\\" : OnVolume);
