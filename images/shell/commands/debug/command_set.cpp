@@ -22,11 +22,11 @@ constexpr const CommandDescription* Commands[] = {
     &MmCommand,
     &SetVarCommand,
     &SerModeCommand,
+    &pci::PciCommand,
     &DmpStoreCommand,
     &DblkCommand,
     &editor::text::EditCommand,
     &editor::hex::HexEditCommand,
-    &pci::PciCommand,
 };
 
 constexpr AliasRow Aliases[] = {{u"mem", u"dmem"}};

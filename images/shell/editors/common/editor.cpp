@@ -61,7 +61,8 @@ bool Editor::MenuBarDispatchControlHotKey(EFI_INPUT_KEY Key) {
 
 EFI_STATUS Editor::MenuBarDispatchFunctionKey(EFI_INPUT_KEY Key) {
   const UINTN Index = Key.ScanCode - SCAN_F1;
-  return Index < mMenu.MenuItems.size() ? mMenu.MenuItems[Index].Function(*this) : Status.Report(UnknownCommand);
+  return Index < mMenu.MenuItems.size() ? mMenu.MenuItems[Index].Function(*this)
+                                        : Status.Report(UnknownCommand);
 }
 
 // Fails only for lack of memory; any other failure is a matter for the status bar.

@@ -17,7 +17,9 @@ bool IsFileNameCharAllowed(CHAR16 Char) {
   return Char >= u' ' && !std::u16string_view(u"\"*/<>?|").contains(Char);
 }
 
-std::u16string_view LastElementOf(std::u16string_view Path) { return Path.substr(Path.find_last_of(u"\\:") + 1); }
+std::u16string_view LastElementOf(std::u16string_view Path) {
+  return Path.substr(Path.find_last_of(u"\\:") + 1);
+}
 
 // Format takes a number, and then Extension.
 Result<String> FirstFreeName(std::u16string_view Directory, std::u16string_view Format,
@@ -33,11 +35,17 @@ Result<String> FirstFreeName(std::u16string_view Directory, std::u16string_view 
   return Failure(EFI_ACCESS_DENIED);
 }
 
-// The name is known to be free. A failure leaves nothing under it.
+// The name is believed to be free. Creating also opens an existing file, so one with contents is refused
+// and left alone; any other failure leaves nothing behind.
 Result<ShellFile> MakeFile(ZStringView Name, UINT64 Attributes) {
   Result<ShellFile> Made = ShellLibOpenByName(Name, OpenMode::Create, Attributes);
+  if (Made && OrEmpty(Made->Size()) != 0) {
+    return Failure(EFI_ACCESS_DENIED);
+  }
   if (!Made) {
-    Ignore(ShellLibDeleteByName(Name));
+    if (const FileInfo Left = OrEmpty(InfoOfFile(Name)); Left && Left->FileSize == 0) {
+      Ignore(ShellLibDeleteByName(Name));
+    }
   }
   return Made;
 }
@@ -82,7 +90,8 @@ struct Saving {
   }
 
   EFI_STATUS Replace(ShellFile Old) const {
-    const std::u16string_view Directory = FileName.substr(0, FileName.size() - LastElementOf(FileName).size());
+    const std::u16string_view Directory =
+        FileName.substr(0, FileName.size() - LastElementOf(FileName).size());
     const Result<String> Temporary = FirstFreeName(Directory, u"Saving%d.%s", u"tmp");
     if (!Temporary) {
       return Fail(CreateFileFailed);
@@ -121,7 +130,9 @@ Result<String> EditorMakeNewFileName(std::u16string_view Extension) {
   return FirstFreeName({}, u"NewFile%d.%s", Extension);
 }
 
-Result<FileInfo> InfoOfFile(ZStringView FileName) { return TRY(ShellLibOpenByName(FileName, OpenMode::Read)).Info(); }
+Result<FileInfo> InfoOfFile(ZStringView FileName) {
+  return TRY(ShellLibOpenByName(FileName, OpenMode::Read)).Info();
+}
 
 Result<WholeFile> LoadWholeFile(ZStringView FileName) {
   Result<ShellFile> Opened = ShellLibOpenByName(FileName, OpenMode::Read);

@@ -18,7 +18,8 @@ INT64 Pointer::Axis::Cells(INT32 Movement, UINT64 Resolution, UINTN CellsAcross)
   if (Resolution == 0) {
     return 0;
   }
-  const INT64 CountsAcross = static_cast<INT64>(std::min<UINT64>(Resolution, UINT32_MAX)) * MillimetresAcrossScreen;
+  const INT64 CountsAcross =
+      static_cast<INT64>(std::min<UINT64>(Resolution, UINT32_MAX)) * MillimetresAcrossScreen;
   const auto Extent = static_cast<INT64>(CellsAcross);
   const INT64 Scaled = (Accumulator + Movement) * Extent;
   Accumulator = Scaled % CountsAcross / Extent;

@@ -3,7 +3,9 @@
 namespace shell::editor::hex {
 namespace {
 
-UINTN StartOfCursorLine(const HEX_BUFFER_IMAGE& Image) { return Image.Position - Image.Position % BytesPerLine; }
+UINTN StartOfCursorLine(const HEX_BUFFER_IMAGE& Image) {
+  return Image.Position - Image.Position % BytesPerLine;
+}
 
 void NoteNewLength(HEX_BUFFER_IMAGE& Image, UINTN NewPosition) {
   Image.LacksEmptyLine = false;

@@ -16,7 +16,8 @@ constexpr COMMAND_SWITCH Switches[] = {{u"-f"}, {u"-d"}, {u"-m"}};
 // The last two arguments are the offset and the size.
 Result<Source> ParseRange(const Invocation& Call, EDITOR_FILE_TYPE Type, ZStringView Switch) {
   const auto Numbers = Call.Arguments().last(2);
-  Source Range{.BufferType = Type, .Offset = ShellLibTextToUintn(Numbers[0]), .Size = ShellLibTextToUintn(Numbers[1])};
+  Source Range{
+      .BufferType = Type, .Offset = ShellLibTextToUintn(Numbers[0]), .Size = ShellLibTextToUintn(Numbers[1])};
   if (Range.Offset == NotANumber || Range.Size == NotANumber) {
     return Call.Refuse(Msg::MissingFlagValue, Switch);
   }

@@ -23,7 +23,8 @@ EFI_STATUS HEX_MAIN_EDITOR::HBufferImageRead(Source Wanted) {
 
 EFI_STATUS HEX_MAIN_EDITOR::ReadAgain() {
   Buffer Bytes = TRY(ReadSource(Origin, Status));
-  BufferImage = {.Bytes = std::move(Bytes), .SelectStart = BufferImage.SelectStart, .SelectEnd = BufferImage.SelectEnd};
+  BufferImage = {
+      .Bytes = std::move(Bytes), .SelectStart = BufferImage.SelectStart, .SelectEnd = BufferImage.SelectEnd};
   ResetView();
   return EFI_SUCCESS;
 }
@@ -84,7 +85,8 @@ void HEX_MAIN_EDITOR::HBufferImagePrintLine(UINTN Row, UINTN Offset) {
 EDITOR_POSITION HEX_MAIN_EDITOR::Paint() {
   const EDITOR_POSITION Cursor = FollowCursor();
   MainTitleBarRefresh(mDisplay, u"UEFI HEXEDIT",
-                      {Origin.Name.View(), Origin.BufferType, Origin.ReadOnly, BufferImage.Modified, Origin.Offset, Origin.Size});
+                      {Origin.Name.View(), Origin.BufferType, Origin.ReadOnly, BufferImage.Modified,
+                       Origin.Offset, Origin.Size});
   const UINTN FirstLine = mView.LowVisibleRange().Row - 1;
   for (UINTN Index = 0; Index < mDisplay.WorkRows() && FirstLine + Index < BufferImage.NumLines(); ++Index) {
     HBufferImagePrintLine(Screen::FirstWorkRow + Index, (FirstLine + Index) * BytesPerLine);
@@ -107,11 +109,8 @@ EFI_STATUS HEX_MAIN_EDITOR::HBufferImageDoCharInput(CHAR16 Char) {
 
 EFI_STATUS HEX_MAIN_EDITOR::HandleInput(EFI_INPUT_KEY Key) {
   switch (Key.ScanCode) {
-    case SCAN_NULL:
-      return HBufferImageDoCharInput(Key.UnicodeChar);
-    case SCAN_DELETE:
-      HBufferImageDoDelete(BufferImage);
-      break;
+    case SCAN_NULL: return HBufferImageDoCharInput(Key.UnicodeChar);
+    case SCAN_DELETE: HBufferImageDoDelete(BufferImage); break;
     case SCAN_UP:
     case SCAN_PAGE_UP:
       HBufferImageCursorUp(BufferImage, Key.ScanCode == SCAN_UP ? 1 : mDisplay.WorkRows());
@@ -120,20 +119,11 @@ EFI_STATUS HEX_MAIN_EDITOR::HandleInput(EFI_INPUT_KEY Key) {
     case SCAN_PAGE_DOWN:
       HBufferImageCursorDown(BufferImage, Key.ScanCode == SCAN_DOWN ? 1 : mDisplay.WorkRows());
       break;
-    case SCAN_LEFT:
-      HBufferImageCursorLeft(BufferImage);
-      break;
-    case SCAN_RIGHT:
-      HBufferImageCursorRight(BufferImage);
-      break;
-    case SCAN_HOME:
-      HBufferImageHome(BufferImage);
-      break;
-    case SCAN_END:
-      HBufferImageEnd(BufferImage);
-      break;
-    default:
-      return Status.Report(UnknownCommand);
+    case SCAN_LEFT: HBufferImageCursorLeft(BufferImage); break;
+    case SCAN_RIGHT: HBufferImageCursorRight(BufferImage); break;
+    case SCAN_HOME: HBufferImageHome(BufferImage); break;
+    case SCAN_END: HBufferImageEnd(BufferImage); break;
+    default: return Status.Report(UnknownCommand);
   }
   return EFI_SUCCESS;
 }

@@ -10,7 +10,9 @@ namespace {
 constexpr UINTN DigitsOf32Bits = 8;
 constexpr UINTN DigitsOf64Bits = 16;
 
-Result<UINT64> HexValueOf(const Answer& Typed) { return ShellLibTextToUint64(Typed.View(), {.ForceHex = true}); }
+Result<UINT64> HexValueOf(const Answer& Typed) {
+  return ShellLibTextToUint64(Typed.View(), {.ForceHex = true});
+}
 
 // Asks until it gets a number that is at least Least.
 Result<UINT64> AskNumber(HEX_MAIN_EDITOR& Main, std::u16string_view Prompt, UINTN Digits, UINT64 Least = 0) {
@@ -58,7 +60,8 @@ EFI_STATUS BufferSave(HEX_MAIN_EDITOR& Main) {
     TRY(CheckNameToSave(Main, Name));
     return Main.HFileImageSave(Name);
   }
-  if (Main.BufferImage.Modified && TRY(Main.Confirm(u"Dangerous to save disk/mem buffer. Save (Yes/No/Cancel) ? "))) {
+  if (Main.BufferImage.Modified &&
+      TRY(Main.Confirm(u"Dangerous to save disk/mem buffer. Save (Yes/No/Cancel) ? "))) {
     return Main.SaveToDevice(u"BufferSave: Problems Writing");
   }
   return EFI_SUCCESS;
@@ -67,7 +70,8 @@ EFI_STATUS BufferSave(HEX_MAIN_EDITOR& Main) {
 // Succeeds if the bytes may be left behind.
 EFI_STATUS OfferToSave(HEX_MAIN_EDITOR& Main) {
   if (Main.BufferImage.Modified && TRY(Main.Confirm(u"Buffer modified. Save (Yes/No/Cancel) ? "))) {
-    return Main.Origin.IsFile() ? Main.HFileImageSave(Main.Origin.Name) : Main.SaveToDevice(DiskErrorTryAgain);
+    return Main.Origin.IsFile() ? Main.HFileImageSave(Main.Origin.Name)
+                                : Main.SaveToDevice(DiskErrorTryAgain);
   }
   return EFI_SUCCESS;
 }
@@ -172,20 +176,21 @@ constexpr EDITOR_MENU_ITEM MenuItems[] = {
 
 // Ctrl-I is also Tab, and Ctrl-M is Enter.
 constexpr ControlKey ControlKeys[] = {
-    {u'D', Action<HMainCommandSelectEnd>}, {u'E', Action<HMainCommandDisplayHelp>},
-    {u'G', Action<HMainCommandGoToOffset>}, {u'I', Action<HMainCommandOpenDisk>},
-    {u'M', Action<HMainCommandOpenMemory>}, {u'O', Action<HMainCommandOpenFile>},
-    {u'Q', Action<HMainCommandExit>}, {u'S', Action<BufferSave>},
+    {u'D', Action<HMainCommandSelectEnd>},   {u'E', Action<HMainCommandDisplayHelp>},
+    {u'G', Action<HMainCommandGoToOffset>},  {u'I', Action<HMainCommandOpenDisk>},
+    {u'M', Action<HMainCommandOpenMemory>},  {u'O', Action<HMainCommandOpenFile>},
+    {u'Q', Action<HMainCommandExit>},        {u'S', Action<BufferSave>},
     {u'T', Action<HMainCommandSelectStart>}, {u'V', Action<HMainCommandPaste>},
     {u'X', Action<HMainCommandCut>},
 };
 
 constexpr StringId HelpLines[] = {
-    Msg::HexHelpTitle, Msg::HexHelpBlank, Msg::HexHelpHeading, Msg::HexHelpRule, Msg::HexHelpGoToOffset,
-    Msg::HexHelpSaveBuffer, Msg::HexHelpExit, Msg::HexHelpSelectStart, Msg::HexHelpSelectEnd, Msg::HexHelpCut,
-    Msg::HexHelpPaste, Msg::HexHelpOpenFile, Msg::HexHelpOpenDisk, Msg::HexHelpOpenMemory, Msg::HexHelpBlank,
-    Msg::HexHelpLeave, Msg::HexHelpBlank, Msg::HexHelpBlank, Msg::HexHelpBlank, Msg::HexHelpBlank,
-    Msg::HexHelpBlank, Msg::HexHelpBlank, Msg::HexHelpRule,
+    Msg::HexHelpTitle,      Msg::HexHelpBlank,      Msg::HexHelpHeading, Msg::HexHelpRule,
+    Msg::HexHelpGoToOffset, Msg::HexHelpSaveBuffer, Msg::HexHelpExit,    Msg::HexHelpSelectStart,
+    Msg::HexHelpSelectEnd,  Msg::HexHelpCut,        Msg::HexHelpPaste,   Msg::HexHelpOpenFile,
+    Msg::HexHelpOpenDisk,   Msg::HexHelpOpenMemory, Msg::HexHelpBlank,   Msg::HexHelpLeave,
+    Msg::HexHelpBlank,      Msg::HexHelpBlank,      Msg::HexHelpBlank,   Msg::HexHelpBlank,
+    Msg::HexHelpBlank,      Msg::HexHelpBlank,      Msg::HexHelpRule,
 };
 
 }  // namespace

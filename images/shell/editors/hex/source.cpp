@@ -43,7 +43,8 @@ Result<EFI_BLOCK_IO_PROTOCOL*> BlockIoAt(DevicePathView Device) {
 
 // Nothing, unless all the blocks lie on the medium.
 std::optional<UINT64> LengthOfBlocks(const Source& Range, const EFI_BLOCK_IO_MEDIA& Media) {
-  if (Range.Offset > Media.LastBlock || (Range.Size != 0 && Range.Size - 1 > Media.LastBlock - Range.Offset)) {
+  if (Range.Offset > Media.LastBlock ||
+      (Range.Size != 0 && Range.Size - 1 > Media.LastBlock - Range.Offset)) {
     return std::nullopt;
   }
   return CheckedMultiply(Range.Size, Media.BlockSize);

@@ -69,7 +69,9 @@ void FileBufferCursorDown(EDITOR_FILE_BUFFER& Text, UINTN Rows) {
 
 void FileBufferHome(EDITOR_FILE_BUFFER& Text) { Text.FilePosition.Column = 1; }
 
-void FileBufferEnd(EDITOR_FILE_BUFFER& Text) { FileBufferMovePosition(Text, {Text.FilePosition.Row, LineEnd}); }
+void FileBufferEnd(EDITOR_FILE_BUFFER& Text) {
+  FileBufferMovePosition(Text, {Text.FilePosition.Row, LineEnd});
+}
 
 void FileBufferAddChar(EDITOR_FILE_BUFFER& Text, CHAR16 Char) {
   const UINTN Overwritten = Text.ModeInsert || IsAtLineEnd(Text) ? 0 : 1;

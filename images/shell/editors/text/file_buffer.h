@@ -10,8 +10,8 @@ namespace shell::editor::text {
 struct EDITOR_FILE_BUFFER {
   String FileName;
   EDITOR_FILE_TYPE FileType = FileTypeUnicode;
-  Vector<CHAR16> LoadedText;  // what unchanged lines refer to
-  Vector<EDITOR_LINE> Lines;  // at least one, once a file has been read
+  Vector<CHAR16> LoadedText;     // what unchanged lines refer to
+  Vector<EDITOR_LINE> Lines;     // at least one, once a file has been read
   EDITOR_POSITION FilePosition;  // the column may lie just behind the line's last character
   bool FileModified = false;
   bool ModeInsert = true;

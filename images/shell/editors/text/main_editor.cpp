@@ -32,8 +32,9 @@ bool MAIN_EDITOR::MayModify() {
 
 EDITOR_POSITION MAIN_EDITOR::Paint() {
   const EDITOR_POSITION Cursor = mView.Follow(FileBuffer.FilePosition, mDisplay);
-  MainTitleBarRefresh(mDisplay, u"UEFI EDIT",
-                      {FileBuffer.FileName.View(), FileBuffer.FileType, FileBuffer.ReadOnly, FileBuffer.FileModified});
+  MainTitleBarRefresh(
+      mDisplay, u"UEFI EDIT",
+      {FileBuffer.FileName.View(), FileBuffer.FileType, FileBuffer.ReadOnly, FileBuffer.FileModified});
   const EDITOR_POSITION Low = mView.LowVisibleRange();
   for (UINTN Index = 0; Index < mDisplay.WorkRows() && Low.Row + Index <= FileBuffer.NumLines(); ++Index) {
     const std::u16string_view Line = FileBuffer.Lines[Low.Row + Index - 1].Text();
@@ -60,13 +61,9 @@ EFI_STATUS MAIN_EDITOR::FileBufferDoCharInput(CHAR16 Char) {
 
 EFI_STATUS MAIN_EDITOR::HandleInput(EFI_INPUT_KEY Key) {
   switch (Key.ScanCode) {
-    case SCAN_NULL:
-      return MayModify() ? FileBufferDoCharInput(Key.UnicodeChar) : EFI_SUCCESS;
-    case SCAN_DELETE:
-      return MayModify() ? FileBufferDoDelete(FileBuffer) : EFI_SUCCESS;
-    case SCAN_INSERT:
-      FileBuffer.ModeInsert = !FileBuffer.ModeInsert;
-      break;
+    case SCAN_NULL: return MayModify() ? FileBufferDoCharInput(Key.UnicodeChar) : EFI_SUCCESS;
+    case SCAN_DELETE: return MayModify() ? FileBufferDoDelete(FileBuffer) : EFI_SUCCESS;
+    case SCAN_INSERT: FileBuffer.ModeInsert = !FileBuffer.ModeInsert; break;
     case SCAN_UP:
     case SCAN_PAGE_UP:
       FileBufferCursorUp(FileBuffer, Key.ScanCode == SCAN_UP ? 1 : mDisplay.WorkRows());
@@ -75,18 +72,10 @@ EFI_STATUS MAIN_EDITOR::HandleInput(EFI_INPUT_KEY Key) {
     case SCAN_PAGE_DOWN:
       FileBufferCursorDown(FileBuffer, Key.ScanCode == SCAN_DOWN ? 1 : mDisplay.WorkRows());
       break;
-    case SCAN_LEFT:
-      FileBufferCursorLeft(FileBuffer);
-      break;
-    case SCAN_RIGHT:
-      FileBufferCursorRight(FileBuffer);
-      break;
-    case SCAN_HOME:
-      FileBufferHome(FileBuffer);
-      break;
-    case SCAN_END:
-      FileBufferEnd(FileBuffer);
-      break;
+    case SCAN_LEFT: FileBufferCursorLeft(FileBuffer); break;
+    case SCAN_RIGHT: FileBufferCursorRight(FileBuffer); break;
+    case SCAN_HOME: FileBufferHome(FileBuffer); break;
+    case SCAN_END: FileBufferEnd(FileBuffer); break;
   }
   return EFI_SUCCESS;
 }

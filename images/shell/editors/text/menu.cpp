@@ -77,7 +77,9 @@ Result<Answer> AskOrEnd(MAIN_EDITOR& Main, std::u16string_view Prompt, UINTN Str
   return Typed;
 }
 
-Result<Answer> AskSearchString(MAIN_EDITOR& Main) { return AskOrEnd(Main, u"Enter Search String: ", LongestSearch); }
+Result<Answer> AskSearchString(MAIN_EDITOR& Main) {
+  return AskOrEnd(Main, u"Enter Search String: ", LongestSearch);
+}
 
 EFI_STATUS ConfirmFindingNext(MAIN_EDITOR& Main) {
   return TRY(Main.Choose(u"Find Next (Yes/No) ?", u"YN")) == u'Y' ? EFI_SUCCESS : Cancelled;
@@ -85,7 +87,8 @@ EFI_STATUS ConfirmFindingNext(MAIN_EDITOR& Main) {
 
 EFI_STATUS MainCommandSearch(MAIN_EDITOR& Main) {
   const Answer Search = TRY(AskSearchString(Main));
-  for (UINTN Offset = 0; FileBufferFindInLine(Main.FileBuffer, Search.View(), Offset); Offset = Search.size()) {
+  for (UINTN Offset = 0; FileBufferFindInLine(Main.FileBuffer, Search.View(), Offset);
+       Offset = Search.size()) {
     TRY(ConfirmFindingNext(Main));
   }
   return Main.Status.Report(SearchStringNotFound);
@@ -168,19 +171,20 @@ constexpr EDITOR_MENU_ITEM MenuItems[] = {
 };
 
 constexpr ControlKey ControlKeys[] = {
-    {u'E', Action<MainCommandDisplayHelp>},   {u'F', Action<MainCommandSearch>},
-    {u'G', Action<MainCommandGotoLine>},      {u'K', Action<MainCommandCutLine>},
-    {u'O', Action<MainCommandOpenFile>},      {u'Q', Action<MainCommandExit>},
-    {u'R', Action<MainCommandSearchReplace>}, {u'S', Action<MainCommandSaveFile>},
+    {u'E', Action<MainCommandDisplayHelp>},    {u'F', Action<MainCommandSearch>},
+    {u'G', Action<MainCommandGotoLine>},       {u'K', Action<MainCommandCutLine>},
+    {u'O', Action<MainCommandOpenFile>},       {u'Q', Action<MainCommandExit>},
+    {u'R', Action<MainCommandSearchReplace>},  {u'S', Action<MainCommandSaveFile>},
     {u'T', Action<MainCommandSwitchFileType>}, {u'U', Action<MainCommandPasteLine>},
 };
 
 constexpr StringId HelpLines[] = {
-    Msg::EditHelpTitle, Msg::EditHelpBlank, Msg::EditHelpHeading, Msg::EditHelpRule, Msg::EditHelpGoToLine,
-    Msg::EditHelpSaveFile, Msg::EditHelpExit, Msg::EditHelpSearch, Msg::EditHelpSearchReplace,
-    Msg::EditHelpCutLine, Msg::EditHelpPasteLine, Msg::EditHelpOpenFile, Msg::EditHelpFileType,
-    Msg::EditHelpBlank, Msg::EditHelpLeave, Msg::EditHelpBlank, Msg::EditHelpBlank, Msg::EditHelpBlank,
-    Msg::EditHelpBlank, Msg::EditHelpBlank, Msg::EditHelpBlank, Msg::EditHelpBlank, Msg::EditHelpRule,
+    Msg::EditHelpTitle,         Msg::EditHelpBlank,    Msg::EditHelpHeading,   Msg::EditHelpRule,
+    Msg::EditHelpGoToLine,      Msg::EditHelpSaveFile, Msg::EditHelpExit,      Msg::EditHelpSearch,
+    Msg::EditHelpSearchReplace, Msg::EditHelpCutLine,  Msg::EditHelpPasteLine, Msg::EditHelpOpenFile,
+    Msg::EditHelpFileType,      Msg::EditHelpBlank,    Msg::EditHelpLeave,     Msg::EditHelpBlank,
+    Msg::EditHelpBlank,         Msg::EditHelpBlank,    Msg::EditHelpBlank,     Msg::EditHelpBlank,
+    Msg::EditHelpBlank,         Msg::EditHelpBlank,    Msg::EditHelpRule,
 };
 
 }  // namespace

@@ -82,14 +82,11 @@ std::u16string_view ReasonForNoNewFile(EFI_STATUS Status) {
     case EFI_WRITE_PROTECTED:
     case EFI_ACCESS_DENIED:
     case EFI_NO_MEDIA:
-    case EFI_MEDIA_CHANGED:
-      return AccessDenied;
+    case EFI_MEDIA_CHANGED: return AccessDenied;
     case EFI_DEVICE_ERROR:
     case EFI_VOLUME_CORRUPTED:
-    case EFI_VOLUME_FULL:
-      return u"Disk Error";
-    default:
-      return u"Invalid File Name or Current-working-directory";
+    case EFI_VOLUME_FULL: return u"Disk Error";
+    default: return u"Invalid File Name or Current-working-directory";
   }
 }
 
@@ -112,7 +109,8 @@ EFI_STATUS LoadText(EDITOR_FILE_BUFFER& Text, StatusMessage& Status) {
 
 }  // namespace
 
-EFI_STATUS FileBufferRead(EDITOR_FILE_BUFFER& Text, ZStringView FileName, bool Recover, StatusMessage& Status) {
+EFI_STATUS FileBufferRead(EDITOR_FILE_BUFFER& Text, ZStringView FileName, bool Recover,
+                          StatusMessage& Status) {
   EDITOR_FILE_BUFFER Read{.FileType = Text.FileType, .ModeInsert = Text.ModeInsert};
   TRY(Read.FileName.Assign(FileName));
   TRY(LoadText(Read, Status));

@@ -9,7 +9,8 @@ namespace shell::editor::text {
 
 // A missing file is an empty text. A failure leaves the buffer as it was. Recover is for reading the
 // buffer's own file again, which is no news to report.
-EFI_STATUS FileBufferRead(EDITOR_FILE_BUFFER& Text, ZStringView FileName, bool Recover, StatusMessage& Status);
+EFI_STATUS FileBufferRead(EDITOR_FILE_BUFFER& Text, ZStringView FileName, bool Recover,
+                          StatusMessage& Status);
 
 // Afterwards the buffer goes by FileName. Every failure is EFI_LOAD_ERROR, which does not end the editor.
 EFI_STATUS FileBufferSave(EDITOR_FILE_BUFFER& Text, ZStringView FileName, StatusMessage& Status);

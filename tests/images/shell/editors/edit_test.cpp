@@ -22,9 +22,9 @@ public:
 
 TEST_F(EditTest, ShowsBarsAndTextLiterallyAndLeavesTheConsoleClean) {
   Open("100%N ^%E\r\na\0b\tc\x1b[2J\x9b."s);
-  EXPECT_EQ(Screen().Text(), "UEFI EDIT a.txt                       ASCII\n100%N ^%E\na.b c.[2J..\n" +
-                                 std::string(21, '\n') +
-                                 " 1,1       2 Lines Read                                    |INS|   Help: Ctrl-E\n");
+  EXPECT_EQ(Screen().Text(),
+            "UEFI EDIT a.txt                       ASCII\n100%N ^%E\na.b c.[2J..\n" + std::string(21, '\n') +
+                " 1,1       2 Lines Read                                    |INS|   Help: Ctrl-E\n");
   EXPECT_EQ(Highlighted(0).size(), 80U);
   EXPECT_EQ(Highlighted(BottomRow).size(), 79U);
   EXPECT_EQ(StatusAfter("x{Ins}"), "1,2");
@@ -47,26 +47,26 @@ TEST_F(EditTest, ShowsBarsAndTextLiterallyAndLeavesTheConsoleClean) {
 TEST_F(EditTest, EditsAndSavesExactly) {
   const std::string Mixed = "a\rb\nc\r\nd\n\r\0e\0\xE9\n"s;
   ExpectEdits("edit", {
-      {Mixed, "x", "x" + Mixed},
-      {Ucs2File("\u20ac\n"s + '\0' + "\r"), "x", Ucs2File("x\u20ac\n"s + '\0' + "\r")},
-      {"", "a{Enter}b{Tab}", "a\r\nb"},
-      {"\xFF", "x", "x\xFF"},
-      {"\xFF\xFE", "x", Ucs2File("x")},
-      {"abcdef\nx", "{Right*3}{Enter}", "abc\ndef\nx"},
-      {"a\0b\nc\0d\re"s, "{Down}{Backspace}-{End}{Del}", "a\0b-c\0de"s},
-      {"a\nb\r\nc", "{End}{Del}", "ab\nc"},
-      {"ab", "{Ins}xyz{Left}{Backspace}", "xz"},
-      {"ab\ncd", "{Right*3}1{Left*2}2{Left*9}{Up}3", "3ab2\n1cd"},
-      {"long line\nab\nlong line", "{End}{Down}{Down}x", "long line\nab\nloxng line"},
-      {"a\0b\nc\r\nd"s, "{Ctrl-K}{Down}{F7}{Ctrl-U}", "c\r\na\0b\na\0b\nd"s},
-      {"a\nb", "{Down}{F6}x", "a\nx"},
-      {Ucs2File("\u0141b"), "{F9}", "Ab"},
-      {"\xE9", "{F10}{Ctrl-T}{Ctrl-T}", Ucs2File("\u00e9")},
-      {"xa\0a\naa"s, "{Ctrl-R}a{Enter}aa{Enter}a", "xaa\0aa\naaaa"s},
-      {"a a a", "{Right}{F5}a{Enter}bb{Enter}A", "a bb bb"},
-      {"aaab", "{F5}a{Enter}{Enter}yyyyyy", "b"},
-      {"a a a a", "{F5}a{Enter}aa{Enter}yynyyyc", "aa a aa a"},
-  });
+                          {Mixed, "x", "x" + Mixed},
+                          {Ucs2File("\u20ac\n"s + '\0' + "\r"), "x", Ucs2File("x\u20ac\n"s + '\0' + "\r")},
+                          {"", "a{Enter}b{Tab}", "a\r\nb"},
+                          {"\xFF", "x", "x\xFF"},
+                          {"\xFF\xFE", "x", Ucs2File("x")},
+                          {"abcdef\nx", "{Right*3}{Enter}", "abc\ndef\nx"},
+                          {"a\0b\nc\0d\re"s, "{Down}{Backspace}-{End}{Del}", "a\0b-c\0de"s},
+                          {"a\nb\r\nc", "{End}{Del}", "ab\nc"},
+                          {"ab", "{Ins}xyz{Left}{Backspace}", "xz"},
+                          {"ab\ncd", "{Right*3}1{Left*2}2{Left*9}{Up}3", "3ab2\n1cd"},
+                          {"long line\nab\nlong line", "{End}{Down}{Down}x", "long line\nab\nloxng line"},
+                          {"a\0b\nc\r\nd"s, "{Ctrl-K}{Down}{F7}{Ctrl-U}", "c\r\na\0b\na\0b\nd"s},
+                          {"a\nb", "{Down}{F6}x", "a\nx"},
+                          {Ucs2File("\u0141b"), "{F9}", "Ab"},
+                          {"\xE9", "{F10}{Ctrl-T}{Ctrl-T}", Ucs2File("\u00e9")},
+                          {"xa\0a\naa"s, "{Ctrl-R}a{Enter}aa{Enter}a", "xaa\0aa\naaaa"s},
+                          {"a a a", "{Right}{F5}a{Enter}bb{Enter}A", "a bb bb"},
+                          {"aaab", "{F5}a{Enter}{Enter}yyyyyy", "b"},
+                          {"a a a a", "{F5}a{Enter}aa{Enter}yynyyyc", "aa a aa a"},
+                      });
 }
 
 TEST_F(EditTest, TheWindowFollowsTheCursor) {
@@ -134,7 +134,8 @@ TEST_F(EditTest, RefusalsAndQuestionsShowOnTheBottomRow) {
       {"{F2}dir{Enter}y", "Directory Can Not Be Saved"},
       {"x{F3}q", "File modified. Save (Yes/No/Cancel) ?"},
       {"c{F3}{Esc}{F2}other{Enter}y", "1 Lines Wrote"},
-      {"{F2}dir\\" + std::string(30, 'n') + "{Enter}{F2}", "File to Save: [dir\\" + std::string(27, 'n') + "...]"},
+      {"{F2}dir\\" + std::string(30, 'n') + "{Enter}{F2}",
+       "File to Save: [dir\\" + std::string(27, 'n') + "...]"},
   });
   EXPECT_THAT(Title(), HasSubstr("EDIT nnnnnnnnnnnnnnnnn...        ASCII"));
   Type("{Esc}");
@@ -152,7 +153,8 @@ TEST_F(EditTest, AReadOnlyFileIsOnlySavedElsewhereAndKeepsTheClipboard) {
   for (const char* Keys : {"x", "{Del}", "{F6}", "{F7}", "{F9}", "{F5}t{Enter}{Enter}y"}) {
     EXPECT_EQ(MessageAfter(Keys), "Read Only File Can Not Be Modified") << Keys;
   }
-  ExpectMessages({{"{F2}LOCKED{Enter}", "Access Denied"}, {"{F2}copy{Enter}", "1 Lines Wrote"}, {"{F7}", ""}});
+  ExpectMessages(
+      {{"{F2}LOCKED{Enter}", "Access Denied"}, {"{F2}copy{Enter}", "1 Lines Wrote"}, {"{F7}", ""}});
   Quit("y");
   EXPECT_EQ(Volume().Read("copy"), "cut\ntext");
   EXPECT_EQ(Volume().Read("a.txt"), "cut\nrest");

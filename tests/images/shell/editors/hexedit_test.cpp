@@ -44,18 +44,20 @@ TEST_F(HexEditTest, ShowsOffsetsDigitsAndCharacters) {
 }
 
 TEST_F(HexEditTest, EditsAndSavesExactly) {
-  ExpectEdits("hexedit", {
-      {"", "41 x42", "AB"},
-      {"\xAB", "5", "\xB5"},
-      {"\xAB", "574", "\x57\x04"},
-      {Sixteen, "{End}1", "0123456789ABCDEa"},
-      {Sixteen.substr(1), "{End}4{Right}{Down}142", Sixteen.substr(1) + "AB"},
-      {Sixteen, "{Down}{Left}{Del}{Del}41", "0123456789ABCDEA"},
-      {"abc", "{Backspace}{Right*2}{Backspace}41", "aA"},
-      {Sixteen + "x", "{Right*5}{Down}41{Up}{Home}42", "B" + Sixteen.substr(1) + "xA"},
-      {Sixteen, "{F1}{Enter}2{Enter}{Ctrl-T}{Right*2}{Ctrl-D}{Right*2}{Ctrl-X}{Ctrl-V}{F7}2a", "015234234*789ABCDEF"},
-      {"abc", "{F4}{Right*2}{F5}{F6}", ""},
-  });
+  ExpectEdits("hexedit",
+              {
+                  {"", "41 x42", "AB"},
+                  {"\xAB", "5", "\xB5"},
+                  {"\xAB", "574", "\x57\x04"},
+                  {Sixteen, "{End}1", "0123456789ABCDEa"},
+                  {Sixteen.substr(1), "{End}4{Right}{Down}142", Sixteen.substr(1) + "AB"},
+                  {Sixteen, "{Down}{Left}{Del}{Del}41", "0123456789ABCDEA"},
+                  {"abc", "{Backspace}{Right*2}{Backspace}41", "aA"},
+                  {Sixteen + "x", "{Right*5}{Down}41{Up}{Home}42", "B" + Sixteen.substr(1) + "xA"},
+                  {Sixteen, "{F1}{Enter}2{Enter}{Ctrl-T}{Right*2}{Ctrl-D}{Right*2}{Ctrl-X}{Ctrl-V}{F7}2a",
+                   "015234234*789ABCDEF"},
+                  {"abc", "{F4}{Right*2}{F5}{F6}", ""},
+              });
 }
 
 TEST_F(HexEditTest, TheWindowFollowsTheCursor) {
@@ -158,12 +160,14 @@ TEST_F(HexEditTest, DiskBlocksKeepTheirLength) {
       {"{Ctrl-S}", "Dangerous to save disk/mem buffer. Save (Yes/No/Cancel) ?"},
   });
   FailNth(Fault::FileOperation, 1);
-  ExpectMessages({{"y", "BufferSave: Problems Writing"}, {"{F9}yblk2{Enter}3{Enter}1{Enter}", "33 Lines Read"}});
+  ExpectMessages(
+      {{"y", "BufferSave: Problems Writing"}, {"{F9}yblk2{Enter}3{Enter}1{Enter}", "33 Lines Read"}});
   Type("42");
   FailNth(Fault::FileOperation, 1);
   EXPECT_EQ(MessageAfter("{Ctrl-Q}y"), "Disk Error. Try Again");
   Quit("y");
-  EXPECT_EQ(Disk.Peek(0, 4 * 512), std::string(512, 'd') + "A" + std::string(1021, 'd') + "\0\0B"s + std::string(511, 'd'));
+  EXPECT_EQ(Disk.Peek(0, 4 * 512),
+            std::string(512, 'd') + "A" + std::string(1021, 'd') + "\0\0B"s + std::string(511, 'd'));
 }
 
 TEST_F(HexEditTest, AGrownMemoryBufferIsCutAtItsLengthAndTheWholeAddressCounts) {

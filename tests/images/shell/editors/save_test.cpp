@@ -95,8 +95,10 @@ TEST_P(SaveTest, StartingWithAFaultSaysSoOrWorks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, SaveTest,
-                         testing::Values(Setting{"edit", false}, Setting{"edit", true}, Setting{"hexedit", false},
-                                         Setting{"hexedit", true}),
-                         [](const auto& Info) { return Info.param.Command + (Info.param.Limited ? "OnSimpleFat" : ""); });
+                         testing::Values(Setting{"edit", false}, Setting{"edit", true},
+                                         Setting{"hexedit", false}, Setting{"hexedit", true}),
+                         [](const auto& Info) {
+                           return Info.param.Command + (Info.param.Limited ? "OnSimpleFat" : "");
+                         });
 
 }  // namespace
