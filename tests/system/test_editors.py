@@ -22,6 +22,7 @@ def test_a_text_is_shortened_saved_and_typed(kestrane):
     step(terminal, "{End}!{Down}{Ctrl-K}{F5}cat{Enter}dog{Enter}a{Ctrl-S}", "File to Save: [notes.txt]")
     step(terminal, "{Enter}", "3 Lines Wrote")
     assert terminal.lines[:4] == ["UEFI EDIT notes.txt                   ASCII", "first!", "the dog", ""]
+    assert [terminal.screen.buffer[row][0].bg == "white" for row in (0, 1, 24)] == [True, False, True]
     step(terminal, "{Ctrl-Q}", "FS0:\\>")
     step(terminal, "type notes.txt{Enter}", "first!\nthe dog")
     terminal.leave()

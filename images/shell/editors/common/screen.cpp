@@ -89,6 +89,8 @@ void Screen::Invert(EDITOR_POSITION Place, UINTN Count) {
 void Screen::SetStyle(Style Look) const {
   UINTN Attribute = mColorAttributes;
   if (Look == Style::Swapped) {
+    // Some consoles report their default colours as 0, and black on black cannot be swapped.
+    Attribute = Attribute == 0 ? EFI_LIGHTGRAY : Attribute;
     Attribute = EFI_TEXT_ATTR((Attribute & BackgroundBits) >> 4, Attribute & BasicColourBits);
   } else if (Look == Style::Emphasis) {
     Attribute = (Attribute & BackgroundBits) | EFI_YELLOW;
