@@ -4,6 +4,7 @@
 #include "shell/commands/bcfg/registration.h"
 #include "shell/commands/debug/commands.h"
 #include "shell/commands/pci/pci.h"
+#include "shell/commands/smbios/smbiosview.h"
 #include "shell/editors/hex/hexedit.h"
 #include "shell/editors/text/edit.h"
 
@@ -22,7 +23,9 @@ constexpr const CommandDescription* Commands[] = {
     &MmCommand,
     &SetVarCommand,
     &SerModeCommand,
+
     &pci::PciCommand,
+    &smbios::SmbiosViewCommand,
     &DmpStoreCommand,
     &DblkCommand,
     &editor::text::EditCommand,
@@ -32,8 +35,8 @@ constexpr const CommandDescription* Commands[] = {
 constexpr AliasRow Aliases[] = {{u"mem", u"dmem"}};
 
 constexpr EFI_GUID gDebug1StringsGuid = "25F200AA-D3CB-470A-BF51-E7D162D22E6F"_guid;
-constexpr auto Strings =
-    CommandStrings<debug_common::Msg::Table, Msg::Table, pci::Msg::Table, editor::Msg::Table>();
+constexpr auto Strings = CommandStrings<debug_common::Msg::Table, Msg::Table, pci::Msg::Table,
+                                        editor::Msg::Table, smbios::Msg::Table>();
 
 constexpr CommandSet Debug1Set{
     .Enabled = IsProfileEnabled(CommandProfile::Debug1),
