@@ -23,7 +23,6 @@ constexpr const CommandDescription* Commands[] = {
     &MmCommand,
     &SetVarCommand,
     &SerModeCommand,
-
     &pci::PciCommand,
     &smbios::SmbiosViewCommand,
     &DmpStoreCommand,
