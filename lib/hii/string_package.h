@@ -74,17 +74,28 @@ private:
   constexpr void WriteBlocks(const PackageLanguage& Language, const MessageList& Messages) {
     WriteString(Language.Name, {});
     UINTN NextId = FirstMessageId;
+    UINTN EndId = FirstMessageId;
     for (const Message* Entry : Messages) {
-      if (Entry != nullptr && Language.Text != nullptr) {
-        if (Entry->Id != NextId) {
-          Put(EFI_HII_SIBT_SKIP2, 1);
-          Put(Entry->Id - NextId, sizeof(UINT16));
-        }
+      if (Entry == nullptr) {
+        continue;
+      }
+      EndId = Entry->Id + 1;
+      if (Language.Text != nullptr) {
+        Skip(Entry->Id - NextId);
         WriteString(Entry->*Language.Text, Entry->FileText);
-        NextId = Entry->Id + 1;
+        NextId = EndId;
       }
     }
+    // Every package ends at the same id, so that a string added later gets the same one in each.
+    Skip(EndId - NextId);
     Put(EFI_HII_SIBT_END, 1);
+  }
+
+  constexpr void Skip(UINTN Count) {
+    if (Count != 0) {
+      Put(EFI_HII_SIBT_SKIP2, 1);
+      Put(Count, sizeof(UINT16));
+    }
   }
 
   constexpr void WriteString(std::u16string_view Text, std::string_view FileText) {

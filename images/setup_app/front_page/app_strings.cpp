@@ -13,6 +13,7 @@ constexpr std::array Languages{EnglishLanguage, FrenchLanguage,
                                PackageLanguage{"fr", u"Standard Français", nullptr}};
 
 constexpr auto Strings = StringPackages<Languages, AppMsg::Table>();
+static_assert(Strings.size() == 1060);
 
 }  // namespace
 
