@@ -20,6 +20,24 @@ def test_the_boot_manager_menu_starts_the_shell_and_gets_control_back(kestrane):
     assert terminal.wait_for_exit() == 0
 
 
+def test_boot_next_and_a_new_console_outlast_a_boot_and_a_restart(kestrane, tmp_path):
+    state = ("--state", tmp_path / "state")
+    to_maintenance = ("{Down}{Down}{Down}{Enter}", "Boot From File")
+    to_console_output = ("{Enter}{Down}{Down}{Enter}", "Commit Changes")
+    terminal = open_setup(kestrane, *state)
+    go(terminal, to_maintenance, ("{Down}{Down}{Down}{Down}{Enter}" + "{Up}" * 5 + "{Enter}", "<Shell>"),
+       ("{Up}{Up}", "system console"), to_console_output,
+       ("{Down}{Enter}{Down}{Enter}", "COM Attribute"),
+       ("{Esc}", "Boot From File"), ("{Esc}", "Select Language"),
+       ("{Up}{Enter}", "Boot Manager Menu"), ("{Enter}", "Press ESC in"), ("{Esc}", "Shell> "))
+    terminal.leave()
+
+    terminal = open_setup(kestrane, *state)
+    go(terminal, to_maintenance, ("", "<Shell>"), ("{Down}{Down}", "system console"), to_console_output)
+    terminal.wait_for("Discard Changes")
+    assert "[X]" in next(line for line in terminal.lines if "Serial(0x0)" in line)
+
+
 def test_a_new_option_and_the_language_are_there_at_the_next_start(kestrane, tmp_path):
     shutil.copy(kestrane.built_image("Shell"), kestrane.volume / "Mine.efi")
     state = ("--state", tmp_path / "state")

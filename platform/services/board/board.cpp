@@ -1,5 +1,6 @@
 #include "services/board/board.h"
 
+#include "base/event_group.h"
 #include "base/protocol.h"
 #include "boot/consoles.h"
 #include "boot/instances.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr AsciiZStringView DefaultLanguage = "en-US";
 constexpr EFI_GUID ConsoleGuid = "7B0C52E4-91A6-4F3D-8C25-D40E6A1F93B7"_guid;
+constexpr std::array ChosenKinds{ConsoleKind::ConIn, ConsoleKind::ConOut, ConsoleKind::ErrOut};
 
 bool IsAbsent(ZStringView Name) { return StatusOf(ReadGlobalVariableIntoPool(Name)) == EFI_NOT_FOUND; }
 
@@ -57,18 +59,24 @@ EFI_STATUS AttachTerminal(DevicePath Terminal) {
   return EFI_NOT_FOUND;
 }
 
+void AttachChosenTerminals() {
+  for (const ConsoleKind Kind : ChosenKinds) {
+    for (DevicePath& Chosen : OrEmpty(ReadInstanceVariable(ConsoleVariableName(Kind), EFI_GLOBAL_VARIABLE))) {
+      Ignore(AttachTerminal(std::move(Chosen)));
+    }
+  }
+}
+
 EFI_STATUS DescribeConsoles() {
   using enum ConsoleKind;
   const DevicePathView Console = TRY(PathOfConsole());
   for (const ConsoleKind Kind : {ConInDev, ConOutDev, ErrOutDev}) {
     Ignore(EfiBootManagerChangeConsoleVariable(Kind, Console, std::nullopt));
   }
-  for (const ConsoleKind Kind : {ConIn, ConOut, ErrOut}) {
+  for (const ConsoleKind Kind : ChosenKinds) {
     SetDefault(ConsoleVariableName(Kind), Console.Bytes());
-    for (DevicePath& Chosen : OrEmpty(ReadInstanceVariable(ConsoleVariableName(Kind), EFI_GLOBAL_VARIABLE))) {
-      Ignore(AttachTerminal(std::move(Chosen)));
-    }
   }
+  AttachChosenTerminals();
   return EFI_SUCCESS;
 }
 
@@ -80,6 +88,11 @@ void DescribeBoard() {
                        LanguageList.BytesWithTerminator()));
   SetDefault(u"PlatformLang", DefaultLanguage.BytesWithTerminator());
   Ignore(DescribeConsoles());
+}
+
+Result<Event> AttachTerminalsBeforeEachBoot() {
+  return CreateReadyToBootGroupEventEx(
+      TPL_CALLBACK, [](EFI_EVENT, void*) { AttachChosenTerminals(); }, nullptr);
 }
 
 EFI_STATUS OfferFirstBootOption(std::u16string_view Description, DevicePathView Path) {

@@ -85,6 +85,7 @@ EFI_STATUS RunApplication(ImageFolder Folder, std::u16string_view FileName, std:
 EFI_STATUS StartSystem(ImageFolder Folder, std::u16string_view FileName, std::u16string_view LoadOptions) {
   TRY(InstallServices());
   DescribeBoard();
+  const Event TerminalKeeper = OrEmpty(AttachTerminalsBeforeEachBoot());
   if (FileName == u"SetupApp.efi") {
     Ignore(OfferShell(Folder));
   }
