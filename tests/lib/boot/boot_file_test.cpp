@@ -126,31 +126,17 @@ TEST_F(Expanding, ARamDiskKeepsItsPagesExactlyAsLongAsItIsRegistered) {
   EXPECT_EQ(Find("Pci(1,0)"), "nothing");
   ExpectNoLeaks();
 
-  static EFI_STATUS Answer;
-  static EFI_HANDLE Disk;
-  EFI_RAM_DISK_PROTOCOL Disks{.Unregister = [](const EFI_DEVICE_PATH_PROTOCOL*) {
-    const auto& Guid = EFI_BLOCK_IO_PROTOCOL::Guid;
-    return IsError(Answer) ? Answer
-                           : gBS->UninstallProtocolInterface(Disk, &Guid, Must(ProtocolOn(Disk, Guid)));
-  }};
-  Machine().Install(nullptr, Disks);
-  int Instance = 0;
-  Loader.OnLoaded = [&](void* Data) {
-    const auto Start = reinterpret_cast<UINTN>(Data);
-    Disk = AddDisk("Pci(1,0)/VirtualDisk(" + std::to_string(Start) + "," + std::to_string(Start + 4999) +
-                   "," + std::to_string(Instance++) + ")");
-    ShareFiles(Files, Disk);
-  };
+  ServeRamDisks(Loader, Files);
   {
     const DevicePath Path = Must(BmRamDiskPathOf(Must(BmLoadOptionImage(PathOf("Pci(1,0)"))).FullPath));
-    Answer = EFI_ACCESS_DENIED;
+    UnregisterAnswer = EFI_ACCESS_DENIED;
     EXPECT_EQ(BmReleaseRamDisk(Path), EFI_ACCESS_DENIED);
-    Answer = EFI_SUCCESS;
+    UnregisterAnswer = EFI_SUCCESS;
     EXPECT_OK(BmReleaseRamDisk(Path));
   }
   Files.Remove("EFI/BOOT/BOOTAA64.EFI");
   EXPECT_EQ(Find("Pci(1,0)"), "nothing");
-  EXPECT_FALSE(HasProtocol<EFI_BLOCK_IO_PROTOCOL>(Disk));
+  EXPECT_FALSE(HasProtocol<EFI_BLOCK_IO_PROTOCOL>(RamDisk));
 }
 
 }  // namespace

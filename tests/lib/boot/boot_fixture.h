@@ -136,6 +136,26 @@ public:
     Machine().Install(Device, *Must(ProtocolOn<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(Volume.Handle())));
   }
 
+  // What the loader on Pci(1,0) loads becomes the RamDisk, with these files on it.
+  void ServeRamDisks(FakeLoader& Loader, TemporaryVolume& Files) {
+    static EFI_RAM_DISK_PROTOCOL Disks{.Unregister = [](const EFI_DEVICE_PATH_PROTOCOL*) {
+      const auto& Guid = EFI_BLOCK_IO_PROTOCOL::Guid;
+      return IsError(UnregisterAnswer)
+                 ? UnregisterAnswer
+                 : gBS->UninstallProtocolInterface(RamDisk, &Guid, Must(ProtocolOn(RamDisk, Guid)));
+    }};
+    Machine().Install(nullptr, Disks);
+    UnregisterAnswer = EFI_SUCCESS;
+    Loader.SizeAnswer = EFI_WARN_FILE_SYSTEM;
+    Loader.OnLoaded = [&, Instance = 0](void* Data) mutable {
+      const auto Start = reinterpret_cast<UINTN>(Data);
+      RamDisk =
+          AddDisk("Pci(1,0)/VirtualDisk(" + std::to_string(Start) + "," +
+                  std::to_string(Start + Loader.File.size() - 1) + "," + std::to_string(Instance++) + ")");
+      ShareFiles(Files, RamDisk);
+    };
+  }
+
   static LOAD_OPTION_RECORD MakeOption(std::u16string_view Description, std::string_view Path,
                                        const Bytes& Data = {}) {
     return Must(EfiBootManagerMakeLoadOption(LoadOptionNumberNone, LoadOptionTypeBoot, LOAD_OPTION_ACTIVE,
@@ -165,6 +185,8 @@ public:
   }
   static Texts Stored() { return Descriptions(EfiBootManagerCollectLoadOptions(LoadOptionTypeBoot)); }
 
+  static inline EFI_HANDLE RamDisk;
+  static inline EFI_STATUS UnregisterAnswer;
   static inline std::function<void(const Report&)> OnReport;
   std::vector<Report> Reports;
 

@@ -2,6 +2,7 @@
 
 #include "boot_fixture.h"
 #include "hii/string_package.h"
+#include "support/stand_in.h"
 #include "uefi/driver_model.h"
 #include "uefi/form_browser.h"
 
@@ -76,7 +77,7 @@ TEST_F(DriverHealth, ARepairShowsItsMessagesAndMayLeadToAForm) {
     Self->Advance(*FormSet == gDriverHealthConfigFormSetGuid ? 'F' : '?');
     return EFI_SUCCESS;
   }};
-  Machine().Install(nullptr, Browser);
+  InstallStandIn(Browser);
   EXPECT_EQ(Repair({1, 2, 0}), "RF");
   EXPECT_EQ(TakeOutput(), "Controller: Pci(0x1,0x0)\n  Unwell\n  \n[BDS]RepairNotify: 1/2\n");
 }

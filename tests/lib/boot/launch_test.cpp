@@ -74,6 +74,38 @@ TEST_F(Launching, AnUnstoredOptionGetsAnUnlistedNumberAndNoFaultHarmsTheOthers) 
   EXPECT_EQ(Option.OptionNumber, LoadOptionNumberNone);
 }
 
+TEST_F(Launching, AShortFormBootsOrFailsCleanlyWhenMemoryRunsOut) {
+  TemporaryVolume& Files = AddVolume();
+  Files.Write("EFI/BOOT/BOOTAA64.EFI", std::string(Loader.File.begin(), Loader.File.end()));
+  ShareFiles(Files, AddDisk("Pci(2,0)/HD(1,MBR,0x77,0x1,0x1)"));
+  PutOption(u"Boot0000", u"kept");
+  PutOrder({0});
+  LOAD_OPTION_RECORD Option = MakeOption(u"os", "HD(1,MBR,0x77,0x1,0x1)");
+  ForEachFault(
+      Fault::Allocation, [&] { TakeOutput(); }, [&] { EfiBootManagerLaunchBootOption(Option); },
+      [&] {
+        EXPECT_TRUE(IsError(Option.Status));
+        EXPECT_EQ(Stored(), Texts{"kept"});
+        EXPECT_FALSE(VariableData(u"BootCurrent"));
+        EXPECT_EQ(Machine().Internals().WatchdogSeconds, 0);
+      });
+  EXPECT_EQ(TakeOutput(), "booted as 0001 with ''\n");
+}
+
+TEST_F(Launching, ARamDiskGoesWhenItsImageHasEndedOrIsRefused) {
+  TemporaryVolume& Files = AddVolume();
+  const std::string Image(Loader.File.begin(), Loader.File.end());
+  Loader.File.resize(5000);
+  ServeRamDisks(Loader, Files);
+  for (const auto& [File, Status] : {std::pair(Image, EFI_ABORTED), {"no image", EFI_NOT_FOUND}}) {
+    Files.Write("EFI/BOOT/BOOTAA64.EFI", File);
+    LOAD_OPTION_RECORD Option = MakeOption(u"net", "Pci(1,0)");
+    EfiBootManagerLaunchBootOption(Option);
+    EXPECT_EQ(Option.Status, Status);
+    EXPECT_FALSE(HasProtocol<EFI_BLOCK_IO_PROTOCOL>(RamDisk));
+  }
+}
+
 TEST_F(Launching, WhatCannotBeBootedLeavesNoBootCurrent) {
   const auto Launch = [&](std::string_view Path, LOAD_OPTION_TYPE Type = LoadOptionTypeBoot) {
     LOAD_OPTION_RECORD Option = MakeOption(u"x", Path);
