@@ -2,7 +2,7 @@
 #include "boot/boot_devices.h"
 #include "boot/connect.h"
 #include "boot/launch.h"
-#include "firmware/status_code.h"
+#include "boot/progress.h"
 #include "hii/pop_up.h"
 #include "setup_app/boot_manager/boot_manager_menu.h"
 #include "setup_app/device_manager/device_manager.h"
@@ -10,6 +10,7 @@
 #include "setup_app/front_page/app_strings.h"
 #include "setup_app/front_page/front_page.h"
 #include "setup_app/maintenance/boot_maintenance.h"
+#include "uefi/form_browser.h"
 
 namespace setup {
 namespace {
@@ -19,19 +20,15 @@ constexpr EFI_STATUS_CODE_VALUE UserSetupCode = 0x03050007;
 
 constexpr bool ResetPromptEnabled() { return true; }
 
-void ReportProgress(EFI_STATUS_CODE_VALUE Code) {
-  if (ProgressCodeReportingEnabled()) {
-    Ignore(PostStatusCode(EFI_PROGRESS_CODE, Code));
-  }
-}
-
 // Gives what the browser asks of us now that the user has left.
 Result<EFI_BROWSER_ACTION_REQUEST> ShowFrontPage() {
   FrontPage Page;
   TRY(Page.OpenFrontPage());
   ReportProgress(InputWaitCode);
   EFI_BROWSER_ACTION_REQUEST Request = EFI_BROWSER_ACTION_REQUEST_NONE;
-  Ignore(Page.Show(FirstForm, &Request));
+  if (Page.Show(FirstForm, &Request) == EFI_OUT_OF_RESOURCES && Request != EFI_BROWSER_ACTION_REQUEST_RESET) {
+    return Failure(EFI_OUT_OF_RESOURCES);
+  }
   return Request;
 }
 
@@ -43,7 +40,7 @@ void PromptForReset() {
   gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);
 }
 
-void RunFrontPage(bool ConnectAllDone) {
+EFI_STATUS RunFrontPage(bool ConnectAllDone) {
   ReportProgress(UserSetupCode);
   if (!ConnectAllDone) {
     EfiBootManagerConnectEverything();
@@ -51,10 +48,14 @@ void RunFrontPage(bool ConnectAllDone) {
   EfiBootManagerRefreshBootOptionList();
   ClearBootLogo();
 
-  const bool ResetRequested = OrEmpty(ShowFrontPage()) == EFI_BROWSER_ACTION_REQUEST_RESET;
+  if (!LocateProtocol<EFI_FORM_BROWSER2_PROTOCOL>()) {
+    return EFI_SUCCESS;
+  }
+  const bool ResetRequested = TRY(ShowFrontPage()) == EFI_BROWSER_ACTION_REQUEST_RESET;
   if (ResetPromptEnabled() && ResetRequested) {
     PromptForReset();
   }
+  return EFI_SUCCESS;
 }
 
 EFI_STATUS SetupAppEntryPoint() {
@@ -66,9 +67,9 @@ EFI_STATUS SetupAppEntryPoint() {
   const HiiPackageList Font = TRY(PublishAppFont());
   const HiiPackageList Strings = TRY(PublishAppStrings());
   Ignore(Modes.SwitchConsoleMode(ConsoleMode::Setup));
-  RunFrontPage(false);
+  const EFI_STATUS Status = RunFrontPage(false);
   Ignore(Modes.SwitchConsoleMode(ConsoleMode::Boot));
-  return EFI_SUCCESS;
+  return Status;
 }
 
 }  // namespace
@@ -79,12 +80,12 @@ EFI_STATUS SetupAppEntryPoint() {
 EFI_STATUS SetupAppCallEntryPoint(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   using namespace setup;
   FileExplorer Explorer;
-  TRY(Explorer.Publish());
+  TRY(Explorer.FileExplorerConstructor());
   DeviceManager Devices;
-  TRY(Devices.Publish());
+  TRY(Devices.DeviceManagerConstructor());
   BootManagerMenu BootMenu;
-  TRY(BootMenu.Publish());
+  TRY(BootMenu.BootManagerMenuConstructor());
   const Owned<BootMaintenance> Maintenance = TRY(New<BootMaintenance>(Explorer));
-  TRY(Maintenance->Publish());
+  TRY(Maintenance->BootMaintenanceConstructor());
   return SetupAppEntryPoint();
 }

@@ -10,12 +10,12 @@
 #include "boot/memory_types.h"
 #include "boot/option_store.h"
 #include "boot/performance_record.h"
+#include "boot/progress.h"
 #include "boot/ram_disk.h"
 #include "boot/variable_report.h"
 #include "device_path/file_loader.h"
 #include "device_path/text.h"
 #include "firmware/file_guids.h"
-#include "firmware/status_code.h"
 #include "uefi/firmware_volume.h"
 #include "uefi/loaded_image.h"
 #include "uefi/pe_coff.h"
@@ -31,18 +31,6 @@ constexpr EFI_STATUS_CODE_VALUE LoadFailed = 0x03051002;
 constexpr EFI_STATUS_CODE_VALUE ImageFailed = 0x03051003;
 constexpr EFI_STATUS_CODE_VALUE LoadingImage = 0x03058000;
 constexpr EFI_STATUS_CODE_VALUE StartingImage = 0x03058001;
-
-void ReportProgress(EFI_STATUS_CODE_VALUE Value) {
-  if (ProgressCodeReportingEnabled()) {
-    Ignore(PostStatusCode(EFI_PROGRESS_CODE, Value));
-  }
-}
-
-void ReportError(EFI_STATUS_CODE_VALUE Value) {
-  if (ErrorCodeReportingEnabled()) {
-    Ignore(PostStatusCode(EFI_ERROR_CODE | EFI_ERROR_MINOR, Value));
-  }
-}
 
 void BmPrintDevicePath(DevicePathView Path) {
   PrintDebugMessage(DEBUG_INFO, "%s", OrEmpty(DevicePathToText(Path)));
@@ -119,7 +107,7 @@ EFI_STATUS StartImage(LOAD_OPTION_RECORD& Option, EFI_HANDLE Image) {
   Option.ExitData.reset(ExitData);
   PrintDebugMessage(DEBUG_INFO | DEBUG_LOAD, "Image Return Status = %r\n", Status);
   if (IsError(Status)) {
-    ReportError(ImageFailed);
+    ReportMinorError(ImageFailed);
   }
   Ignore(gBS->SetWatchdogTimer(0, 0, 0, nullptr));
   ClearBootLogo();
@@ -139,7 +127,7 @@ EFI_STATUS LoadAndStart(LOAD_OPTION_RECORD& Option) {
   });
   const Result<EFI_HANDLE> Image = LoadImage(Option, std::move(File));
   if (!Image) {
-    ReportError(LoadFailed);
+    ReportMinorError(LoadFailed);
     return Image.error();
   }
   return StartImage(Option, *Image);

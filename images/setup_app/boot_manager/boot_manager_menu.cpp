@@ -66,7 +66,7 @@ void WaitForKeyStroke() {
 
 BootManagerMenu::BootManagerMenu() : Menu(this, gBootManagerFormSetGuid) {}
 
-EFI_STATUS BootManagerMenu::Publish() {
+EFI_STATUS BootManagerMenu::BootManagerMenuConstructor() {
   mModes.RecordBootConsoleMode();
   return PublishFormSet(gBootManagerVendorDpGuid, Forms, Strings);
 }

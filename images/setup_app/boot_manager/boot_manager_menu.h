@@ -13,7 +13,7 @@ public:
   static constexpr UINT32 ExpectedSignature = Signature32("BMCB");
 
   BootManagerMenu();
-  EFI_STATUS Publish();
+  EFI_STATUS BootManagerMenuConstructor();
 
   EFI_STATUS Callback(const QuestionEvent& Event);
 

@@ -1,6 +1,7 @@
 // Finding the form sets that drivers publish, and the gotos that lead to them.
 #pragma once
 
+#include "base/function_ref.h"
 #include "device_path/view.h"
 #include "hii/opcode_buffer.h"
 #include "setup_app/common/page_strings.h"
@@ -26,13 +27,24 @@ struct LinkPage {
   HII_OPCODE_BUFFER& Body;
   PageStrings& Strings;
   StringId Missing;  // stands in for a text that cannot be had
+  StringId Blank;
 };
 
-EFI_STATUS AppendFormSetGoto(const LinkPage& Page, const FORM_SET_LINK& Link, EFI_QUESTION_ID Question);
+struct SpecialEntry {
+  String NewName;
+  bool BlankLineAfter = false;
+};
+
+// Is given a form set's title, and may have the entry shown differently.
+using SpecialHandler = std::optional<FunctionRef<std::optional<SpecialEntry>(ZStringView Name)>>;
+
+EFI_STATUS AppendFormSetGoto(const LinkPage& Page, const FORM_SET_LINK& Link, EFI_QUESTION_ID Question,
+                             SpecialHandler Handler = std::nullopt);
 
 // One goto for each package list with a form set of the class. Their questions count up from FirstQuestion;
 // without one, they all have id 0.
 EFI_STATUS AddFormSetsOfClass(const LinkPage& Page, const EFI_GUID& ClassGuid,
-                              std::optional<EFI_QUESTION_ID> FirstQuestion);
+                              std::optional<EFI_QUESTION_ID> FirstQuestion,
+                              SpecialHandler Handler = std::nullopt);
 
 }  // namespace setup

@@ -76,7 +76,7 @@ Result<Vector<DriverFormSet>> FindDriverFormSets() {
 
 DeviceManager::DeviceManager() : Menu(this, gDeviceManagerFormSetGuid) {}
 
-EFI_STATUS DeviceManager::Publish() {
+EFI_STATUS DeviceManager::DeviceManagerConstructor() {
   TRY(PublishFormSet(gDeviceManagerVendorDpGuid, Forms, Strings));
   mDeviceTitle = TRY(HiiFetchString(HiiHandle(), Msg::DeviceTitle));
   return FillRegion(MainPage, [this](HII_OPCODE_BUFFER& Body) { return BuildMainPage(Body); });
@@ -105,7 +105,7 @@ EFI_STATUS DeviceManager::BuildMainPage(HII_OPCODE_BUFFER& Body) {
   bool HasNetworkEntry = false;
   for (const DriverFormSet& FormSet : TRY(FindDriverFormSets())) {
     if (FormSet.Addresses.empty()) {
-      TRY(AppendFormSetGoto({Body, mMainStrings, Msg::Missing}, FormSet.Link, FormSet.Question));
+      TRY(AppendFormSetGoto({Body, mMainStrings, Msg::Missing, Msg::Blank}, FormSet.Link, FormSet.Question));
     } else if (!std::exchange(HasNetworkEntry, true)) {
       HiiAppendGotoOpCode(Body, Interactive(NetworkListQuestion, Msg::ListTitle, Msg::ListHelp),
                           ListPage.Form);
@@ -135,7 +135,8 @@ EFI_STATUS DeviceManager::BuildNetworkDevicePage(HII_OPCODE_BUFFER& Body, const 
   mDeviceStrings.Restart(HiiHandle());
   for (const DriverFormSet& FormSet : TRY(FindDriverFormSets())) {
     if (Contains(FormSet.Addresses, Address)) {
-      TRY(AppendFormSetGoto({Body, mDeviceStrings, Msg::Missing}, FormSet.Link, FormSet.Question));
+      TRY(AppendFormSetGoto({Body, mDeviceStrings, Msg::Missing, Msg::Blank}, FormSet.Link,
+                            FormSet.Question));
     }
   }
   return EFI_SUCCESS;

@@ -13,7 +13,7 @@ public:
   DeviceManager();
 
   // The main page lists the drivers that are there now, and is never built again.
-  EFI_STATUS Publish();
+  EFI_STATUS DeviceManagerConstructor();
 
   EFI_STATUS Callback(const QuestionEvent& Event);
 

@@ -16,6 +16,7 @@ MESSAGE(Title, 3, u"File Explorer");
 }  // namespace Msg
 
 constexpr auto Strings = StringPackages<EnglishAndFrench, Msg::Table>();
+static_assert(Strings.size() == 214);
 
 constexpr FormRegion Page{.Form = 0x1000, .StartLabel = 0x1000};
 constexpr EFI_QUESTION_ID FirstEntryQuestion = 0x8000;
@@ -32,10 +33,12 @@ static_assert(Forms.size() == 111);
 
 FileExplorer::FileExplorer() : Menu(this, gFileExplorerFormSetGuid) {}
 
-EFI_STATUS FileExplorer::Publish() { return PublishFormSet(gSetupAppImageGuid, Forms, Strings); }
+EFI_STATUS FileExplorer::FileExplorerConstructor() {
+  return PublishFormSet(gSetupAppImageGuid, Forms, Strings);
+}
 
 Result<std::optional<DevicePath>> FileExplorer::SelectFile(const FileRequest& Request,
-                                                           ChosenHandler Handler) {
+                                                           std::optional<ChosenHandler> Handler) {
   Selection Current{.FileType = Request.FileType, .Handler = Handler};
   Current.EntryMenu =
       TRY(Request.RootDirectory ? FeFindFiles(*Request.RootDirectory, Request.FileType) : FeListVolumes());
@@ -95,7 +98,7 @@ EFI_STATUS FileExplorer::FeEnterDirectory(const FILE_MENU_ENTRY& Directory) {
 
 EFI_STATUS FileExplorer::FeTakeChosenPath(const FILE_MENU_ENTRY& Entry, EFI_BROWSER_ACTION_REQUEST& Request) {
   mSelection->ChosenPath = TRY(Entry.Path());
-  if (mSelection->Handler(mSelection->ChosenPath->View())) {
+  if (!mSelection->Handler || (*mSelection->Handler)(mSelection->ChosenPath->View())) {
     Request = EFI_BROWSER_ACTION_REQUEST_EXIT;
   }
   return EFI_SUCCESS;

@@ -20,10 +20,11 @@ public:
   using ChosenHandler = FunctionRef<bool(DevicePathView)>;
 
   FileExplorer();
-  EFI_STATUS Publish();
+  EFI_STATUS FileExplorerConstructor();
 
-  // Gives the last pick, or nothing if the user left without one.
-  Result<std::optional<DevicePath>> SelectFile(const FileRequest& Request, ChosenHandler Handler);
+  // Gives the last pick, or nothing if the user left without one. Without a handler the first pick closes.
+  Result<std::optional<DevicePath>> SelectFile(const FileRequest& Request,
+                                               std::optional<ChosenHandler> Handler = std::nullopt);
 
   EFI_STATUS Callback(const QuestionEvent& Event);
 
@@ -31,7 +32,7 @@ private:
   // It lasts as long as the call of SelectFile.
   struct Selection {
     std::optional<std::u16string_view> FileType;
-    ChosenHandler Handler;
+    std::optional<ChosenHandler> Handler;
     FILE_MENU EntryMenu;
     std::optional<DevicePath> ChosenPath;
   };

@@ -32,6 +32,9 @@ Result<String> ReadVolumeLabel(FileView Volume) {
 
 Result<FILE_MENU_ENTRY> VolumeEntry(EFI_HANDLE Device, FileView Volume) {
   const Result<String> Label = ReadVolumeLabel(Volume);
+  if (StatusOf(Label) == EFI_OUT_OF_RESOURCES) {
+    return Failure(EFI_OUT_OF_RESOURCES);
+  }
   const ZStringView Name = !Label           ? u"NO FILE SYSTEM INFO"
                            : Label->empty() ? u"NO VOLUME LABEL"
                                             : Label->View();
@@ -44,17 +47,20 @@ Result<FILE_MENU_ENTRY> LoadFileEntry(EFI_HANDLE Device, DevicePathView Path) {
   return FILE_MENU_ENTRY{TRY(String::Copy(Text.View())), Device};
 }
 
-bool FeFileTypeMatches(std::u16string_view Name, std::u16string_view FileType) {
+// With its dot. A dot that begins the name begins no extension.
+std::u16string_view FeFileExtension(std::u16string_view Name) {
   const UINTN Dot = Name.rfind(u'.');
-  if (Dot == std::u16string_view::npos || Dot == 0) {
-    return true;
-  }
+  return Dot == std::u16string_view::npos || Dot == 0 ? std::u16string_view() : Name.substr(Dot);
+}
+
+bool FeFileTypeMatches(std::u16string_view Name, std::u16string_view FileType) {
+  const std::u16string_view Extension = FeFileExtension(Name);
   for (; !FileType.empty(); FileType.remove_prefix(1)) {
-    if (StartsWithIgnoreCase(FileType, Name.substr(Dot))) {
+    if (StartsWithIgnoreCase(FileType, Extension)) {
       return true;
     }
   }
-  return false;
+  return Extension.empty();
 }
 
 Result<FILE_MENU_ENTRY> DirectoryEntry(EFI_HANDLE Device, ZStringView DirName, const EFI_FILE_INFO& Info) {

@@ -4,7 +4,6 @@
 #include "setup_app/common/form_set_links.h"
 #include "setup_app/front_page/app_strings.h"
 #include "setup_app/front_page/banner.h"
-#include "uefi/form_browser.h"
 
 namespace setup {
 namespace {
@@ -45,7 +44,6 @@ static_assert(Forms.size() == 327);
 FrontPage::FrontPage() : Menu(this, gFrontPageFormSetGuid) {}
 
 EFI_STATUS FrontPage::OpenFrontPage() {
-  TRY(LocateProtocol<EFI_FORM_BROWSER2_PROTOCOL>());
   TRY(PublishFormSet(gFrontPageVendorDpGuid, Forms, AppStringBlob()));
   RefreshBannerStrings(HiiHandle());
   return FillRegion(Page, [this](HII_OPCODE_BUFFER& Body) { return BuildFrontPageMenu(Body); });
@@ -55,7 +53,8 @@ EFI_STATUS FrontPage::BuildFrontPageMenu(HII_OPCODE_BUFFER& Body) {
   mStrings.Restart(HiiHandle());
   TRY(mLanguage.AddLanguageChoice(HiiHandle(), mStrings, Body));
   HiiAppendSubtitleOpCode(Body, AppMsg::Blank);
-  TRY(AddFormSetsOfClass({Body, mStrings, AppMsg::Missing}, gFrontPageClassGuid, FirstFormSetQuestion));
+  TRY(AddFormSetsOfClass({Body, mStrings, AppMsg::Missing, AppMsg::Blank}, gFrontPageClassGuid,
+                         FirstFormSetQuestion));
   HiiAppendSubtitleOpCode(Body, AppMsg::Blank);
   HiiAppendActionOpCode(Body, Interactive(ContinueQuestion, AppMsg::Continue, AppMsg::Continue));
   HiiAppendActionOpCode(Body, Interactive(ResetQuestion, AppMsg::Reset, AppMsg::Reset));

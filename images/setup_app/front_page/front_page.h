@@ -12,7 +12,7 @@ public:
 
   FrontPage();
 
-  // Publishes and fills the page, if there is a browser to show it.
+  // Publishes and fills the page.
   EFI_STATUS OpenFrontPage();
 
   EFI_STATUS Callback(const QuestionEvent& Event);

@@ -46,7 +46,7 @@ BootMaintenance::BootMaintenance(FileExplorer& Explorer)
   mAccess.RouteConfig = BmmRouteConfig;
 }
 
-EFI_STATUS BootMaintenance::Publish() {
+EFI_STATUS BootMaintenance::BootMaintenanceConstructor() {
   TRY(PublishFormSet(gBootMaintVendorDpGuid, BmmFormPackage(), BmmStringPackages()));
   mDriverHandleMenu = TRY(BmmGetDriverHandles());
   mModes.RecordBootConsoleMode();
@@ -63,34 +63,45 @@ EFI_STATUS BootMaintenance::Callback(const QuestionEvent& Event) {
     return EFI_INVALID_PARAMETER;
   }
   mHasJustSubmitted = false;
-  if (!IsError(HiiReadBrowserData(gBootMaintenanceFormSetGuid, VarStoreName,
-                                  MutableBytesOf(mData.BmmFakeNvData)))) {
-    DropStaleTicks();
-  }
+  TRY(FollowBrowser());
   if (IsChanging) {
     OnChanging(Event.Question);
   } else if (IsChanged) {
     OnChanged(Event);
   } else if (Event.Question == BmmQuestion::Opening && !mDriverLinks) {
-    OpenMainPage();
+    BmmListDriverFormSets();
+    ReloadOptions();
   }
   UpdateBrowser();
   return EFI_SUCCESS;
+}
+
+// A browser may have no copy to give. One that we lack the memory to read holds edits, though, which handing
+// back our older copy would undo.
+EFI_STATUS BootMaintenance::FollowBrowser() {
+  const EFI_STATUS Status =
+      HiiReadBrowserData(gBootMaintenanceFormSetGuid, VarStoreName, MutableBytesOf(mData.BmmFakeNvData));
+  if (!IsError(Status)) {
+    DropStaleTicks();
+  }
+  return Status == EFI_OUT_OF_RESOURCES ? Status : EFI_SUCCESS;
 }
 
 void BootMaintenance::UpdateBrowser() const {
   Ignore(HiiWriteBrowserData(gBootMaintenanceFormSetGuid, VarStoreName, BytesOf(mData.BmmFakeNvData)));
 }
 
-void BootMaintenance::OpenMainPage() {
+void BootMaintenance::BmmListDriverFormSets() {
   mLinkStrings.Restart(HiiHandle());
-  const LinkPage Links{mDriverLinks.emplace(), mLinkStrings, BmmMsg::Missing};
+  const LinkPage Links{mDriverLinks.emplace(), mLinkStrings, BmmMsg::Missing, BmmMsg::Blank};
   Ignore(AddFormSetsOfClass(Links, gBootMaintClassGuid, std::nullopt));
-  ReloadOptions();
 }
 
 void BootMaintenance::OnChanging(EFI_QUESTION_ID Question) {
   BmmTrackPage(Question);
+  if (Question == mCurrentPage && !std::ranges::all_of(mOptionMenus, &OptionMenu::IsComplete)) {
+    ReloadOptions();
+  }
   BuildOptionPage(Question);
   BuildDevicePage(Question);
   for (OptionMenu* Options : mOptionMenus) {
@@ -182,8 +193,8 @@ void BootMaintenance::BmmDiscardPageChanges() {
 }
 
 // A page that cannot be built is empty.
-void BootMaintenance::BuildPage(FormRegion Region, PageStrings& Strings,
-                                FunctionRef<EFI_STATUS(PageBuilder&)> Build) {
+void BootMaintenance::BmmBuildPage(FormRegion Region, PageStrings& Strings,
+                                   FunctionRef<EFI_STATUS(PageBuilder&)> Build) {
   Strings.Restart(HiiHandle());
   Ignore(FillRegion(Region, [&](HII_OPCODE_BUFFER& Body) {
     PageBuilder Page(Body, Strings, mData.BmmFakeNvData);
@@ -191,10 +202,10 @@ void BootMaintenance::BuildPage(FormRegion Region, PageStrings& Strings,
   }));
 }
 
-void BootMaintenance::BuildMainPage() {
+void BootMaintenance::BmmBuildMainPage() {
   if (mDriverLinks) {
-    BuildPage(MainPageRegion, mMainStrings, [this](PageBuilder& Page) {
-      return Page.BmmBuildMainPage(*mDriverLinks, mBootOptionMenu, mData.SavedNvData.BootNextIndex);
+    BmmBuildPage(MainPageRegion, mMainStrings, [this](PageBuilder& Page) {
+      return Page.BmmBuildMainPageBody(*mDriverLinks, mBootOptionMenu, mData.SavedNvData.BootNextIndex);
     });
   }
 }
@@ -204,7 +215,7 @@ void BootMaintenance::BuildOptionPage(EFI_FORM_ID Form) {
   for (const OptionMenu* Options : mOptionMenus) {
     const bool IsForDeleting = Form == Options->Kind().DeletePage;
     if (IsForDeleting || Form == Options->Kind().OrderPage) {
-      BuildPage(RegionOf(Form), mListStrings, [&](PageBuilder& Page) {
+      BmmBuildPage(RegionOf(Form), mListStrings, [&](PageBuilder& Page) {
         return IsForDeleting ? Page.BmmBuildDeletePage(*Options) : Page.BmmBuildOrderPage(*Options);
       });
     }
@@ -219,19 +230,21 @@ void BootMaintenance::BuildDevicePage(EFI_QUESTION_ID Question) {
   const auto IsItsPage = [Question](const ConsoleMenu& Console) { return Console.Page == Question; };
 
   if (const ConsoleMenu* Console = FindIf(mConsoles.Consoles(), IsItsPage)) {
-    BuildPage(Region, mListStrings, [&](PageBuilder& Page) { return Page.BmmBuildConsolePage(*Console); });
+    BmmBuildPage(Region, mListStrings, [&](PageBuilder& Page) { return Page.BmmBuildConsolePage(*Console); });
   } else if (Question == BmmForm::TextMode) {
-    BuildPage(Region, mListStrings, [&](PageBuilder& Page) { return Page.BmmBuildTextModePage(); });
+    BmmBuildPage(Region, mListStrings, [&](PageBuilder& Page) { return Page.BmmBuildTextModePage(); });
   } else if (Question == BmmForm::TerminalList) {
-    BuildPage(Region, mListStrings, [&](PageBuilder& Page) { return Page.BmmBuildTerminalListPage(Ports); });
+    BmmBuildPage(Region, mListStrings,
+                 [&](PageBuilder& Page) { return Page.BmmBuildTerminalListPage(Ports); });
   } else if (const auto Terminal = PositionOfQuestion(Question, FirstTerminal, Ports.size())) {
-    BuildPage(Region, mDetailStrings, [&](PageBuilder& Page) { return Page.BmmBuildComPage(*Terminal); });
+    BmmBuildPage(Region, mDetailStrings, [&](PageBuilder& Page) { return Page.BmmBuildComPage(*Terminal); });
   } else if (Question == BmmForm::HandleList) {
-    BuildPage(Region, mListStrings,
-              [&](PageBuilder& Page) { return Page.BmmBuildHandleListPage(mDriverHandleMenu); });
+    BmmBuildPage(Region, mListStrings,
+                 [&](PageBuilder& Page) { return Page.BmmBuildHandleListPage(mDriverHandleMenu); });
   } else if (const auto Device = PositionOfQuestion(Question, FirstHandle, mDriverHandleMenu.size())) {
-    BuildPage(Region, mDetailStrings,
-              [&](PageBuilder& Page) { return Page.BmmBuildHandleOptionPage(mDriverHandleMenu[*Device]); });
+    BmmBuildPage(Region, mDetailStrings, [&](PageBuilder& Page) {
+      return Page.BmmBuildHandleOptionPage(mDriverHandleMenu[*Device]);
+    });
   }
 }
 
@@ -245,8 +258,8 @@ void BootMaintenance::BmmOpenForm(OptionMenu& Options, DevicePathView File) {
     return;
   }
   const OptionKind& Kind = Options.Kind();
-  BuildPage(RegionOf(Kind.AddPage), mDetailStrings,
-            [&](PageBuilder& Page) { return Page.BmmShowChosenFile(File); });
+  BmmBuildPage(RegionOf(Kind.AddPage), mDetailStrings,
+               [&](PageBuilder& Page) { return Page.BmmShowChosenFile(File); });
   Ignore(Show(Kind.AddPage));
 
   // The user has saved the texts or declined to. Either way, no later submit is to add an option for them.

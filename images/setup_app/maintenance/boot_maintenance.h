@@ -14,7 +14,7 @@ public:
   static constexpr UINT32 ExpectedSignature = Signature32("Cbck");
 
   explicit BootMaintenance(FileExplorer& Explorer);
-  EFI_STATUS Publish();
+  EFI_STATUS BootMaintenanceConstructor();
 
   EFI_STATUS Callback(const QuestionEvent& Event);
 
@@ -31,16 +31,17 @@ private:
   void PrepareForLoading();
   void ReloadOptions();
   void DropStaleTicks();
+  EFI_STATUS FollowBrowser();
   void UpdateBrowser() const;
 
-  void OpenMainPage();
+  void BmmListDriverFormSets();
   void OnChanging(EFI_QUESTION_ID Question);
   void OnChanged(const QuestionEvent& Event);
   void BmmTrackPage(EFI_QUESTION_ID Question);
   void BmmDiscardPageChanges();
 
-  void BuildPage(FormRegion Region, PageStrings& Strings, FunctionRef<EFI_STATUS(PageBuilder&)> Build);
-  void BuildMainPage();
+  void BmmBuildPage(FormRegion Region, PageStrings& Strings, FunctionRef<EFI_STATUS(PageBuilder&)> Build);
+  void BmmBuildMainPage();
   void BuildOptionPage(EFI_FORM_ID Form);
   void BuildDevicePage(EFI_QUESTION_ID Question);
 

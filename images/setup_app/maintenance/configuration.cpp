@@ -125,7 +125,7 @@ void BootMaintenance::ReloadOptions() {
   for (OptionMenu* Options : mOptionMenus) {
     Options->Reload();
   }
-  BuildMainPage();
+  BmmBuildMainPage();
   BuildOptionPage(mCurrentPage == BmmForm::Main ? mPreviousPage : mCurrentPage);
 }
 

@@ -40,14 +40,15 @@ EFI_STATUS ConsoleMenus::BmmBuildConsoleMenus() {
     BmmTerminalsFromConsoleVariable(mTerminals, StoredFor(Kind));
   }
   for (ConsoleMenu& Console : mConsoles) {
-    TRY(AddDevices(Console, StoredFor(Console.Chosen)));
+    TRY(BmmBuildConsoleMenu(Console, StoredFor(Console.Chosen)));
     TRY(AddTerminals(Console, StoredFor(Console.Chosen)));
   }
-  FillVarstore();
+  ConsolesToVarstore();
+  BmmTerminalsToVarstore();
   return EFI_SUCCESS;
 }
 
-EFI_STATUS ConsoleMenus::AddDevices(ConsoleMenu& Console, const DeviceInstances& Stored) {
+EFI_STATUS ConsoleMenus::BmmBuildConsoleMenu(ConsoleMenu& Console, const DeviceInstances& Stored) {
   for (DevicePath& Device : ReadDevices(Console.Present, Console)) {
     if (!BmmIsTerminalPath(Device)) {
       const bool InUse = Contains(Stored, Device);
@@ -74,13 +75,16 @@ EFI_STATUS ConsoleMenus::AddTerminals(ConsoleMenu& Console, const DeviceInstance
   return EFI_SUCCESS;
 }
 
-void ConsoleMenus::FillVarstore() {
+void ConsoleMenus::ConsolesToVarstore() {
   for (const ConsoleMenu& Console : mConsoles) {
     for (UINTN Position = 0; Position < std::min(Console.Items.size(), MaxMenuItems); ++Position) {
       (mData.BmmFakeNvData.*Console.Selected)[Position] = Console.Items[Position].InUse;
     }
     mData.MarkSaved(Console.Selected);
   }
+}
+
+void ConsoleMenus::BmmTerminalsToVarstore() {
   for (UINTN Id = 0; Id < ComSettingCount; ++Id) {
     const ComSetting& Setting = ComSettings[Id];
     for (UINTN Terminal = 0; Terminal < EditableTerminals().size(); ++Terminal) {

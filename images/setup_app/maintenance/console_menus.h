@@ -50,9 +50,10 @@ public:
   EFI_STATUS BmmWriteConsoleVariable(const ConsoleMenu& Console);
 
 private:
-  EFI_STATUS AddDevices(ConsoleMenu& Console, const DeviceInstances& Stored);
+  EFI_STATUS BmmBuildConsoleMenu(ConsoleMenu& Console, const DeviceInstances& Stored);
   EFI_STATUS AddTerminals(ConsoleMenu& Console, const DeviceInstances& Stored);
-  void FillVarstore();
+  void ConsolesToVarstore();
+  void BmmTerminalsToVarstore();
   Result<ComValues> ChosenValuesOf(UINTN Terminal) const;
 
   VarStoreCopies& mData;

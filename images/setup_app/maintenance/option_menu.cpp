@@ -12,9 +12,9 @@ using Data = BMM_VARSTORE_DATA;
 constexpr UINT32 ChoiceOf(UINTN OptionNumber) { return static_cast<UINT32>(OptionNumber + 1); }
 
 // An option that the order names twice is listed once.
-Result<LoadOptions> BmmGetOptions(LOAD_OPTION_TYPE Type) {
+Result<LoadOptions> BmmGetOptions(LOAD_OPTION_TYPE Type, Result<LoadOptions> Stored) {
   LoadOptions Listed;
-  for (LOAD_OPTION_RECORD& Option : TRY(EfiBootManagerCollectLoadOptions(Type))) {
+  for (LOAD_OPTION_RECORD& Option : TRY(std::move(Stored))) {
     const auto IsNamesake = [&](const LOAD_OPTION_RECORD& Other) {
       return Other.OptionNumber == Option.OptionNumber;
     };
@@ -66,7 +66,12 @@ UINT32 OptionMenu::PositionOf(std::optional<UINTN> Number) const {
 
 void OptionMenu::Reload() {
   const std::optional<UINT16> ChosenNext = NumberAt(mData.BmmFakeNvData.BootNextIndex);
-  const LoadOptions Previous = std::exchange(mItems, OrEmpty(BmmGetOptions(mKind.Type)));
+  Result<LoadOptions> Items = BmmGetOptions(mKind.Type, CollectEveryLoadOption(mKind.Type));
+  mIsComplete = Items.has_value();
+  if (!mIsComplete) {
+    Items = BmmGetOptions(mKind.Type, EfiBootManagerCollectLoadOptions(mKind.Type));
+  }
+  const LoadOptions Previous = std::exchange(mItems, OrEmpty(std::move(Items)));
   if (!std::ranges::equal(Previous, mItems, IsSameItem)) {
     ClearTicks();
     FillOrderChoices(mData.SavedNvData.*mKind.Order);
@@ -171,21 +176,22 @@ EFI_STATUS OptionMenu::InsertNewOption(UINT32 Attributes) const {
   if (Description.empty() && Arguments.empty()) {
     return EFI_SUCCESS;
   }
-  if (!mChosenFile) {
+  if (!mPendingFileInfo) {
     return EFI_INVALID_PARAMETER;
   }
   const UINT16 Number = TRY(BmmFreeOptionNumber(mKind.Type));
   const LoadOptionName Name = LoadOptionVariableName(mKind.Type, Number);
   LOAD_OPTION_RECORD Option = TRY(EfiBootManagerMakeLoadOption(
-      Number, mKind.Type, Attributes, Description.empty() ? Name.View() : Description, *mChosenFile,
+      Number, mKind.Type, Attributes, Description.empty() ? Name.View() : Description,
+      mPendingFileInfo->FilePathList,
       Arguments.empty() ? ByteSpan() : Arguments.View().BytesWithTerminator()));
   return EfiBootManagerInsertLoadOption(Option);
 }
 
 // Texts that the user typed for another file are kept.
 EFI_STATUS OptionMenu::BeginNewOption(DevicePathView File) {
-  mChosenFile.reset();
-  mChosenFile = TRY(CloneDevicePath(File));
+  mPendingFileInfo.reset();
+  mPendingFileInfo = BMM_FILE_INFO{TRY(CloneDevicePath(File))};
   mData.SavedNvData.*mKind.NewTexts = {};
   if (mData.BmmFakeNvData.*mKind.NewTextsEdited == 0) {
     mData.Revert(mKind.NewTexts);

@@ -22,6 +22,11 @@ struct OptionKind {
 extern const OptionKind BootOptionKind;
 extern const OptionKind DriverOptionKind;
 
+// The file that the user has chosen for a new option.
+struct BMM_FILE_INFO {
+  DevicePath FilePathList;
+};
+
 class OptionMenu {
 public:
   OptionMenu(const OptionKind& Kind, VarStoreCopies& Data) : mKind(Kind), mData(Data) {}
@@ -35,6 +40,9 @@ public:
   // Reads the options again. Since the fields name options by position, it brings both copies in line;
   // ticks and an unsaved order last only as long as the list stays the same.
   void Reload();
+
+  // Whether the last reload could read every option.
+  bool IsComplete() const { return mIsComplete; }
 
   // For a working copy that has just come from the browser, which may still hold the ticks of an older list.
   void DropStaleTicks();
@@ -62,8 +70,9 @@ private:
   const OptionKind& mKind;
   VarStoreCopies& mData;
   LoadOptions mItems;
+  bool mIsComplete = false;
   std::array<bool, MaxMenuItems> mIsTickStale{};
-  std::optional<DevicePath> mChosenFile;
+  std::optional<BMM_FILE_INFO> mPendingFileInfo;
 };
 
 }  // namespace setup

@@ -20,15 +20,15 @@ void PageBuilder::AppendDiscard() {
   HiiAppendActionOpCode(mBody, Interactive(BmmQuestion::Discard, Msg::Discard, Msg::Blank));
 }
 
-EFI_STATUS PageBuilder::FinishWithCommitAndDiscard() {
+EFI_STATUS PageBuilder::BmmUpdatePageEnd() {
   HiiAppendSubtitleOpCode(mBody, Msg::Blank);
   HiiAppendActionOpCode(mBody, Interactive(BmmQuestion::Commit, Msg::Commit, Msg::Blank));
   AppendDiscard();
   return StatusOf(mBody.Bytes());
 }
 
-EFI_STATUS PageBuilder::BmmBuildMainPage(const HII_OPCODE_BUFFER& DriverLinks, const OptionMenu& BootOptions,
-                                         UINT32 StoredBootNext) {
+EFI_STATUS PageBuilder::BmmBuildMainPageBody(const HII_OPCODE_BUFFER& DriverLinks,
+                                             const OptionMenu& BootOptions, UINT32 StoredBootNext) {
   AppendLink(BmmForm::BootOptions, Msg::BootOptions, Msg::BootOptionsHelp);
   AppendLink(BmmForm::DriverOptions, Msg::DriverOptions, Msg::DriverOptionsHelp);
   AppendLink(BmmForm::ConsoleOptions, Msg::ConsoleOptions, Msg::ConsoleOptionsHelp);
@@ -39,11 +39,15 @@ EFI_STATUS PageBuilder::BmmBuildMainPage(const HII_OPCODE_BUFFER& DriverLinks, c
   if (!BootOptions.Items().empty()) {
     TRY(BmmAppendBootNextOneOf(BootOptions, StoredBootNext));
   }
+  BmmAppendTimeoutNumeric();
+  return EFI_SUCCESS;
+}
+
+void PageBuilder::BmmAppendTimeoutNumeric() {
   const IfrQuestion Timeout = Editing(offsetof(BMM_VARSTORE_DATA, TimeoutSeconds), Msg::Timeout,
                                       Msg::TimeoutHelp, EFI_IFR_FLAG_CALLBACK);
   HiiAppendNumericOpCode(mBody, WithId(BmmQuestion::Timeout, Timeout),
                          EFI_IFR_NUMERIC_SIZE_2 | EFI_IFR_DISPLAY_UINT_DEC, {.Maximum = UINT16_MAX});
-  return EFI_SUCCESS;
 }
 
 EFI_STATUS PageBuilder::BmmAppendBootNextOneOf(const OptionMenu& BootOptions, UINT32 StoredBootNext) {
@@ -77,7 +81,7 @@ EFI_STATUS PageBuilder::BmmBuildDeletePage(const OptionMenu& Options) {
     HiiAppendCheckBoxOpCode(mBody,
                             Editing(OffsetOf(Kind.Ticks) + Position, Prompt, Help, EFI_IFR_FLAG_CALLBACK));
   }
-  return FinishWithCommitAndDiscard();
+  return BmmUpdatePageEnd();
 }
 
 EFI_STATUS PageBuilder::BmmBuildOrderPage(const OptionMenu& Options) {
@@ -96,7 +100,7 @@ EFI_STATUS PageBuilder::BmmBuildOrderPage(const OptionMenu& Options) {
     HiiAppendOrderedListOpCode(mBody, Editing(OffsetOf(Order), Msg::ChangeOrder, Msg::ChangeOrder),
                                MaxMenuItems, Choices);
   }
-  return FinishWithCommitAndDiscard();
+  return BmmUpdatePageEnd();
 }
 
 EFI_STATUS PageBuilder::BmmShowChosenFile(DevicePathView File) {
@@ -112,7 +116,7 @@ EFI_STATUS PageBuilder::BmmBuildConsolePage(const ConsoleMenu& Console) {
                             Editing(OffsetOf(Console.Selected) + Position, Text, Text, EFI_IFR_FLAG_CALLBACK),
                             Console.IsSelected(mData, Position) ? EFI_IFR_CHECKBOX_DEFAULT : 0);
   }
-  return FinishWithCommitAndDiscard();
+  return BmmUpdatePageEnd();
 }
 
 EFI_STATUS PageBuilder::BmmBuildTextModePage() {
@@ -134,7 +138,7 @@ EFI_STATUS PageBuilder::BmmBuildTextModePage() {
   const IfrQuestion Question = Editing(offsetof(BMM_VARSTORE_DATA, TextModeIndex), Msg::SetTextMode,
                                        Msg::SetTextMode, EFI_IFR_FLAG_RESET_REQUIRED);
   HiiAppendOneOfOpCode(mBody, Question, EFI_IFR_NUMERIC_SIZE_2, Choices);
-  return FinishWithCommitAndDiscard();
+  return BmmUpdatePageEnd();
 }
 
 EFI_STATUS PageBuilder::BmmBuildTerminalListPage(std::span<const BMM_TERMINAL_INFO> Ports) {
@@ -144,7 +148,7 @@ EFI_STATUS PageBuilder::BmmBuildTerminalListPage(std::span<const BMM_TERMINAL_IN
                         Interactive(NthQuestion(BmmQuestion::FirstTerminal, Position), Text, Msg::Blank),
                         BmmForm::ComAttributes);
   }
-  return FinishWithCommitAndDiscard();
+  return BmmUpdatePageEnd();
 }
 
 EFI_STATUS PageBuilder::BmmBuildComPage(UINTN Terminal) {
@@ -160,7 +164,7 @@ EFI_STATUS PageBuilder::BmmBuildComPage(UINTN Terminal) {
         Editing(OffsetOf(Setting.Chosen) + Terminal, Setting.Prompt, Setting.Prompt, EFI_IFR_FLAG_CALLBACK);
     HiiAppendOneOfOpCode(mBody, Question, EFI_IFR_NUMERIC_SIZE_1, Choices);
   }
-  return FinishWithCommitAndDiscard();
+  return BmmUpdatePageEnd();
 }
 
 EFI_STATUS PageBuilder::BmmBuildHandleListPage(std::span<const DevicePath> Devices) {
@@ -186,7 +190,7 @@ EFI_STATUS PageBuilder::BmmBuildHandleOptionPage(DevicePathView Device) {
   HiiAppendCheckBoxOpCode(
       mBody, Editing(offsetof(BMM_VARSTORE_DATA, HandleOptionReconnect), Msg::Reconnect, Msg::Reconnect));
   AppendText(offsetof(BMM_VARSTORE_DATA, HandleOptionData), Msg::OptionalData);
-  return FinishWithCommitAndDiscard();
+  return BmmUpdatePageEnd();
 }
 
 }  // namespace setup

@@ -15,8 +15,8 @@ public:
       : mBody(Body), mStrings(Strings), mData(Data) {}
 
   // DriverLinks are the gotos to other form sets.
-  EFI_STATUS BmmBuildMainPage(const HII_OPCODE_BUFFER& DriverLinks, const OptionMenu& BootOptions,
-                              UINT32 StoredBootNext);
+  EFI_STATUS BmmBuildMainPageBody(const HII_OPCODE_BUFFER& DriverLinks, const OptionMenu& BootOptions,
+                                  UINT32 StoredBootNext);
 
   EFI_STATUS BmmBuildDeletePage(const OptionMenu& Options);
   EFI_STATUS BmmBuildOrderPage(const OptionMenu& Options);
@@ -33,9 +33,10 @@ public:
 private:
   Result<StringId> AddPathText(DevicePathView Path);
   EFI_STATUS BmmAppendBootNextOneOf(const OptionMenu& BootOptions, UINT32 StoredBootNext);
+  void BmmAppendTimeoutNumeric();
   void AppendLink(EFI_FORM_ID Target, StringId Prompt, StringId Help);
   void AppendDiscard();
-  EFI_STATUS FinishWithCommitAndDiscard();
+  EFI_STATUS BmmUpdatePageEnd();
 
   HII_OPCODE_BUFFER& mBody;
   PageStrings& mStrings;

@@ -265,6 +265,23 @@ TEST_F(ConfigurationTest, AConsoleThatCouldNotBeReadIsNotOverwritten) {
   }
 }
 
+TEST_F(ConfigurationTest, APageThatRunsOutOfMemoryIsEmptyUntilItIsBuiltAgain) {
+  Machine().Attach<host::SerialPort>();
+  Open();
+  const auto* Target = Access();
+  for (const EFI_QUESTION_ID Goto : Numbers{0x1003, 0x1004, 0x100A, 0x1017, 0x1021, 0x5000}) {
+    const EFI_FORM_ID Form = Goto == 0x5000 ? 0x1018 : Goto;
+    EXPECT_OK(Changing(Goto));
+    const Numbers Whole = QuestionsOf(Form);
+    EFI_IFR_TYPE_VALUE Value{};
+    ForEachFault(
+        Fault::Allocation, [] {},
+        [&] { Ignore(Target->Callback(Target, EFI_BROWSER_ACTION_CHANGING, Goto, 0, &Value, nullptr)); },
+        [&] { EXPECT_THAT(QuestionsOf(Form), testing::AnyOf(Whole, Numbers())); });
+    EXPECT_EQ(QuestionsOf(Form), Whole);
+  }
+}
+
 TEST_F(ConfigurationTest, PagesNumberTheirQuestionsByFieldAndReuseTheirStrings) {
   for (const UINT32 Uid : {0, 1, 2}) {
     Machine().Attach<host::SerialPort>(Uid);

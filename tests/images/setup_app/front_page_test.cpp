@@ -1,7 +1,9 @@
 // The start of the application, its front page, and the lists of other drivers' form sets.
 #include "hii/form_set.h"
+#include "hii/package_view.h"
 #include "hii/static_form.h"
 #include "hii/string_package.h"
+#include "setup_app/common/form_set_links.h"
 #include "setup_fixture.h"
 #include "support/hex.h"
 #include "support/stand_in.h"
@@ -154,6 +156,33 @@ TEST_F(FrontPageTest, EachMenuListsTheFormSetsOfItsClass) {
   }
 }
 
+TEST_F(FrontPageTest, AHandlerMayRenameALinkAndSetItApart) {
+  PublishOn(AddDevice("Pci(1,0)"));
+  PublishOn(AddDevice("Pci(2,0)"));
+  const HiiPackageList Own = Must(HiiPublishPackages(DriverGuid, gImageHandle, {Strings}));
+  setup::PageStrings Texts;
+  Texts.Restart(Own.Handle());
+  HII_OPCODE_BUFFER Body;
+  int Calls = 0;
+  const auto RenameFirst = [&](ZStringView Name) -> std::optional<setup::SpecialEntry> {
+    if (++Calls > 1) {
+      return std::nullopt;
+    }
+    return setup::SpecialEntry{Must(String::Join({Name, u"!"})), true};
+  };
+  ASSERT_OK(setup::AddFormSetsOfClass({Body, Texts, Msg::Inside, Msg::Inside},
+                                      EFI_HII_PLATFORM_SETUP_FORMSET_GUID, 1, RenameFirst));
+
+  std::string Shown;
+  for (const OpCodeView OpCode : Must(OpCodeSequence::Parse(Must(Body.Bytes())))) {
+    Shown +=
+        OpCode.Code() == EFI_IFR_SUBTITLE_OP
+            ? "|"
+            : host::ToUtf8(Must(HiiFetchString(Own.Handle(), StringId(OpCode.Statement().Prompt))).View());
+  }
+  EXPECT_EQ(Shown, "A driver's page!|A driver's page");
+}
+
 TEST_F(FrontPageTest, NetworkDevicesAreGatheredByAddress) {
   PublishOn(AddDevice("Pci(1,0)/MAC(001122AABBCC,1)/Vlan(5)"));
   PublishOn(AddDevice("Pci(1,0)/MAC(001122AABBCC,1)/Vlan(5)/Ctrl(1)"));
@@ -187,9 +216,11 @@ TEST_F(FrontPageTest, NoFailedAllocationAtTheStartStopsTheMachineOrLosesAnOption
   for (UINTN Nth = 1, IsDone = false; !IsDone && !HasFailure(); Nth += 2) {
     const EFI_HANDLE Image = Load("SetupApp");
     FailNth(Fault::Allocation, Nth);
-    Start([Image] { Ignore(gBS->StartImage(Image, nullptr, nullptr)); });
+    EFI_STATUS Status = EFI_SUCCESS;
+    Start([&] { Status = gBS->StartImage(Image, nullptr, nullptr); });
     IsDone = !FaultFired();
     StopFailing();
+    EXPECT_TRUE(IsRunning() || IsError(Status)) << Nth;
     Leave();
     EXPECT_EQ(Order(), (Numbers{1, 9, 2, 3})) << Nth;
   }

@@ -49,9 +49,9 @@ TEST_F(JourneyTest, AddsOrdersDeletesAndBootsAnOption) {
   EXPECT_FALSE(VariableData(u"Boot0001"));
 
   Choose({"Go Back", "Boot Next Value"});
-  Type("{Up*3}{Enter}{F10}y");
-  EXPECT_THAT(Page(), HasSubstr("<Second>"));
-  EXPECT_EQ(VariableData(u"BootNext"), (Bytes{2, 0}));
+  Type("{Up*4}{Enter}{F10}y");
+  EXPECT_THAT(Page(), HasSubstr("<My shell>"));
+  EXPECT_EQ(VariableData(u"BootNext"), (Bytes{4, 0}));
 
   Type("{Esc}");
   Choose({"Boot Manager"});
@@ -61,6 +61,9 @@ TEST_F(JourneyTest, AddsOrdersDeletesAndBootsAnOption) {
   EXPECT_EQ(VariableData(u"BootCurrent"), (Bytes{4, 0}));
   LeaveShell();
   EXPECT_TRUE(Lists({"Boot Manager Menu", "My shell"}));
+
+  // It is the firmware that uses BootNext up, at the next start.
+  EXPECT_EQ(VariableData(u"BootNext"), (Bytes{4, 0}));
 }
 
 TEST_F(JourneyTest, SavingOnTheDeletePageShowsTheNewListAndTheSameBootNext) {
@@ -291,6 +294,39 @@ TEST_P(FaultyJourneyTest, OrderingAndDeletingAndSettingBootNext) {
 
 INSTANTIATE_TEST_SUITE_P(, FaultyJourneyTest, testing::Values(Fault::VariableWrite, Fault::VariableRead),
                          [](const auto& Info) { return Info.index == 0 ? "Writes" : "Reads"; });
+
+// The faults end where the submit begins, which has a test of its own.
+TEST_F(JourneyTest, ACommitThatRunsOutOfMemoryNeverDropsTheChangeUnnoticed) {
+  for (UINTN Nth = 1, IsDone = false; !IsDone && !HasFailure(); Nth += 5) {
+    const Numbers Before = Order();
+    Open();
+    Choose({Maintenance, "Boot Options", "Change Boot Order"});
+    Enter("Change the order", "-");
+    Type("{Down}");
+    FailNth(Fault::Allocation, Nth);
+    Type("{Enter}");
+    IsDone = !FaultFired() || Shows(SaveFailed);
+    StopFailing();
+    if (!Shows(BrowserFailed) && !Shows(SaveFailed)) {
+      if (Shows("Change the order")) {
+        Choose({Commit});
+      }
+      EXPECT_NE(Order(), Before) << Nth;
+    }
+    Leave();
+  }
+}
+
+TEST_F(JourneyTest, OptionsThatCouldNotBeReadAreThereOnTheNextPage) {
+  Open();
+  Choose({Maintenance, "Boot Options", "Delete Boot Option", "First"});
+  FailFromNth(Fault::VariableRead, 1);
+  Choose({Commit});
+  StopFailing();
+  Type("d");
+  Choose({"Change Boot Order"});
+  EXPECT_TRUE(Lists({"<First>", "<Second>", "<Third>"}));
+}
 
 TEST_F(JourneyTest, DiscardingAfterAHalfStoredSaveKeepsWhatWasStored) {
   PutGlobal(u"BootNext", {2, 0});

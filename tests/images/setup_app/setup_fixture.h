@@ -15,20 +15,26 @@ public:
     BootTest::TearDown();
   }
 
-  // Shows the front page.
-  void Open() {
+  void StartDrivers() {
     if (!std::exchange(mHasDrivers, true)) {
       EXPECT_OK(StartPcdStore(*this, TestKeyUsed));
       EXPECT_OK(RunImage("FormPainter"));
       ForgetLeaks();
     }
+  }
+
+  // Shows the front page.
+  void Open() {
+    StartDrivers();
     Start("SetupApp");
   }
 
   // From any page, discarding whatever is unsaved.
   void Leave() {
     for (int Step = 0; Step < 12 && IsRunning(); ++Step) {
-      if (Shows("Continue") && Shows("Reset\n")) {
+      if (Shows(BrowserFailed)) {
+        Type("{Enter}");
+      } else if (Shows("Continue") && Shows("Reset\n")) {
         TryChoose("Continue");
       } else {
         Type(Shows("'N'") ? "n" : Shows(SaveFailed) ? "d" : "{Esc}");
@@ -107,6 +113,7 @@ public:
   }
 
   static constexpr std::string_view SaveFailed = "Failed to Save";
+  static constexpr std::string_view BrowserFailed = "Press ENTER to continue";
   static constexpr std::string_view Maintenance = "Boot Maintenance Manager";
   static constexpr std::string_view Commit = "Commit Changes";
 
