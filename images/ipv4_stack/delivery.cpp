@@ -83,9 +83,16 @@ bool Ip4InterfaceQueue(IP4_LINK_INTERFACE& Interface, const Ip4Datagram& Datagra
   return IsTaken;
 }
 
+void Ip4InterfaceDeliver(IP4_LINK_INTERFACE& Interface) {
+  for (IP4_CHILD_INSTANCE& Child : Interface.IpInstances) {
+    Ignore(Ip4DeliverToChild(Child));  // without memory, the datagram stays queued
+  }
+}
+
 void Ip4RxWrapRecycled(EFI_EVENT, void* Wrap) { TakeOwned(gDelivered, *static_cast<IP4_RX_WRAP*>(Wrap)); }
 
-EFI_STATUS PrepareForClient(IP4_RX_WRAP& Wrap) {
+// Makes a queued datagram ready for the client: bytes of its own, their table, and the event to recycle them.
+EFI_STATUS Ip4NewRxWrap(IP4_RX_WRAP& Wrap) {
   if (Wrap.Packet.IsShared()) {
     Wrap.Packet = TRY(NetbufDuplicate(Wrap.Packet));
   }
@@ -109,9 +116,7 @@ EFI_STATUS Ip4DispatchToChildren(IP4_SERVICE_CONTEXT& Service, Ip4Datagram& Data
     return EFI_NOT_FOUND;
   }
   for (IP4_LINK_INTERFACE& Interface : Service.Interfaces) {
-    for (IP4_CHILD_INSTANCE& Child : Interface.IpInstances) {
-      Ignore(Ip4DeliverToChild(Child));  // without memory, the datagram stays queued
-    }
+    Ip4InterfaceDeliver(Interface);
   }
   return EFI_SUCCESS;
 }
@@ -119,7 +124,7 @@ EFI_STATUS Ip4DispatchToChildren(IP4_SERVICE_CONTEXT& Service, Ip4Datagram& Data
 EFI_STATUS Ip4DeliverToChild(IP4_CHILD_INSTANCE& Child) {
   while (!Child.Received.empty() && !Child.RxTokens.empty()) {
     IP4_RX_WRAP& Wrap = *Child.Received.First();
-    TRY(PrepareForClient(Wrap));
+    TRY(Ip4NewRxWrap(Wrap));
     EFI_IP4_COMPLETION_TOKEN& Token = *Child.RxTokens.Take(0);
     Token.Status = Wrap.Status;
     Token.Packet.RxData = &Wrap.RxData;

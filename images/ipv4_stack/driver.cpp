@@ -44,7 +44,7 @@ EFI_STATUS BringUp(IP4_SERVICE_CONTEXT& Service) {
   // Seeded first, since the stored configuration may start an exchange.
   mIp4NextId = FirstIdentification();
   TRY(Ip4CfgReplay(Service.ConfigInstance));
-  TRY(Service.Link.StartReceive());
+  TRY(Service.Link.Ip4StartLinkReceive());
   return Ip4StartServiceTimer(Service);
 }
 
@@ -101,9 +101,13 @@ EFI_STATUS StopWithoutChildren(IP4_SERVICE_CONTEXT& Service, EFI_HANDLE Taken) {
 EFI_STATUS Ipv4StackBindingStop(EFI_DRIVER_BINDING_PROTOCOL*, EFI_HANDLE Controller, UINTN NumberOfChildren,
                                 const EFI_HANDLE* ChildHandleBuffer) {
   EFI_HANDLE Nic = NetLibFindNicHandle(Controller, EFI_MANAGED_NETWORK_PROTOCOL::Guid);
-  Nic = Nic != nullptr ? Nic : NetLibFindNicHandle(Controller, EFI_ARP_PROTOCOL::Guid);
+  if (Nic == nullptr) {
+    Nic = NetLibFindNicHandle(Controller, EFI_ARP_PROTOCOL::Guid);
+  }
   const bool IsDhcpChild = Nic == nullptr;
-  Nic = Nic != nullptr ? Nic : NetLibFindNicHandle(Controller, EFI_DHCP4_PROTOCOL::Guid);
+  if (IsDhcpChild) {
+    Nic = NetLibFindNicHandle(Controller, EFI_DHCP4_PROTOCOL::Guid);
+  }
   if (Nic == nullptr) {
     return EFI_SUCCESS;
   }

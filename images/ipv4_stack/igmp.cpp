@@ -46,7 +46,7 @@ EFI_STATUS Ip4IgmpSendReport(IP4_SERVICE_CONTEXT& Service, UINT32 Group) {
 
 EFI_STATUS AddGroup(IP4_SERVICE_CONTEXT& Service, IP4_IGMP_GROUP Group) {
   Vector<IP4_IGMP_GROUP>& Groups = Service.IgmpCtrl.Groups;
-  Group.Mac = TRY(Service.Link.MulticastLinkAddress(Group.Address));
+  Group.Mac = TRY(Service.Link.Ip4MulticastLinkAddress(Group.Address));
   TRY(Groups.Reserve(Groups.size() + 1));
   TRY(Service.Link.OpenFilter(Group.Mac));
   return Groups.Insert(0, Group);

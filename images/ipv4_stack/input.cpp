@@ -70,5 +70,5 @@ void Ip4OnLinkReceive(IP4_SERVICE_CONTEXT& Service, Result<NBUF> Frame) {
     Completion::DispatchAll();
   }
   // Should this fail, the service's timer tries again.
-  Ignore(Service.Link.StartReceive());
+  Ignore(Service.Link.Ip4StartLinkReceive());
 }

@@ -67,15 +67,20 @@ void Ip4ArpQueDone(IP4_ARP_QUEUE& Resolved) {
   Service->Link.RunSchedule();
 }
 
+Result<Owned<IP4_ARP_QUEUE>> Ip4NewArpQue(IP4_LINK_INTERFACE& Interface, EFI_IPv4_ADDRESS NextHop) {
+  Owned<IP4_ARP_QUEUE> Queue = TRY(New<IP4_ARP_QUEUE>());
+  Queue->Interface = &Interface;
+  Queue->Ip = NextHop;
+  TRY(Queue->OnResolved.Open<Ip4ArpQueDone>(*Queue));
+  return Queue;
+}
+
 Result<IP4_ARP_QUEUE*> ArpQueueFor(IP4_LINK_INTERFACE& Interface, EFI_IPv4_ADDRESS NextHop) {
   if (auto* Pending =
           FindIf(Interface.ArpQues, [&](const IP4_ARP_QUEUE& Queue) { return Queue.Ip == NextHop; })) {
     return Pending;
   }
-  Owned<IP4_ARP_QUEUE> Queue = TRY(New<IP4_ARP_QUEUE>());
-  Queue->Interface = &Interface;
-  Queue->Ip = NextHop;
-  TRY(Queue->OnResolved.Open<Ip4ArpQueDone>(*Queue));
+  Owned<IP4_ARP_QUEUE> Queue = TRY(Ip4NewArpQue(Interface, NextHop));
   if (!Interface.Arp) {
     return Failure(EFI_NO_MAPPING);
   }
@@ -100,7 +105,7 @@ Result<EFI_MAC_ADDRESS> LinkAddressOf(IP4_LINK_INTERFACE& Interface, UINT32 Next
     return Interface.BroadcastMac;
   }
   if (NetIp4IsMulticast(NextHop)) {
-    return Interface.Service->Link.MulticastLinkAddress(NextHop);
+    return Interface.Service->Link.Ip4MulticastLinkAddress(NextHop);
   }
   if (!Interface.Arp) {
     return Failure(EFI_NO_MAPPING);
@@ -165,7 +170,7 @@ EFI_STATUS Ip4TransmitFrame(const Ip4Path& Path, const Ip4WireHeader& Header, NB
   if (!Path.Interface.Configured) {
     return EFI_NO_MAPPING;
   }
-  PacketRecord<IP4_LINK_TX_TOKEN> Frame = TRY(Ip4Link::NewFrame(Header, Packet));
+  PacketRecord<IP4_LINK_TX_TOKEN> Frame = TRY(Ip4Link::Ip4NewLinkTxToken(Header, Packet));
   Frame->Interface = &Path.Interface;
   Frame->Wrap = Path.Wrap;
   Frame->SrcMac = Path.Interface.Mac;

@@ -15,7 +15,7 @@ private:
   RecycleSignal mRecycle;
 };
 
-void CompleteFrame(PacketRecord<IP4_LINK_TX_TOKEN> Frame, EFI_STATUS IoStatus) {
+void Ip4TxPacketDone(PacketRecord<IP4_LINK_TX_TOKEN> Frame, EFI_STATUS IoStatus) {
   if (Frame->Wrap != nullptr && !IsError(Frame->Wrap->Status)) {
     Frame->Wrap->Status = IoStatus;
   }
@@ -23,7 +23,7 @@ void CompleteFrame(PacketRecord<IP4_LINK_TX_TOKEN> Frame, EFI_STATUS IoStatus) {
 
 void Ip4TxTokenDone(IP4_LINK_TX_TOKEN& Frame) {
   FrameList::Remove(Frame);
-  CompleteFrame(PacketRecord<IP4_LINK_TX_TOKEN>(&Frame), Frame.MnpToken.Status);
+  Ip4TxPacketDone(PacketRecord<IP4_LINK_TX_TOKEN>(&Frame), Frame.MnpToken.Status);
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ Ip4Link::~Ip4Link() {
 }
 
 EFI_STATUS Ip4Link::Open(EFI_HANDLE Controller) {
-  TRY(mReceived.Open<OnReceived>(*this));
+  TRY(mReceived.Open<Ip4RxTokenDone>(*this));
   mChild = TRY(ServiceChild::Create(Controller, EFI_MANAGED_NETWORK_SERVICE_BINDING_PROTOCOL::Guid));
   mMnp = TRY(OpenedProtocol<EFI_MANAGED_NETWORK_PROTOCOL>::Open(mChild.Handle(), gImageHandle, Controller,
                                                                 EFI_OPEN_PROTOCOL_BY_DRIVER));
@@ -82,7 +82,7 @@ EFI_STATUS Ip4Link::SetPromiscuous(bool Wanted) {
   return EFI_SUCCESS;
 }
 
-Result<EFI_MAC_ADDRESS> Ip4Link::MulticastLinkAddress(UINT32 Group) const {
+Result<EFI_MAC_ADDRESS> Ip4Link::Ip4MulticastLinkAddress(UINT32 Group) const {
   EFI_MANAGED_NETWORK_PROTOCOL* Network = TRY(Mnp());
   EFI_IP_ADDRESS Address{};
   Address.v4 = ToIp4Address(Group);
@@ -103,7 +103,7 @@ EFI_STATUS Ip4Link::CloseFilter(EFI_MAC_ADDRESS Group) const {
   return Status == EFI_NOT_FOUND ? EFI_SUCCESS : Status;
 }
 
-EFI_STATUS Ip4Link::StartReceive() {
+EFI_STATUS Ip4Link::Ip4StartLinkReceive() {
   if (mIsReceiving) {
     return EFI_SUCCESS;
   }
@@ -132,12 +132,13 @@ Result<NBUF> Ip4Link::TakeReceivedFrame() {
   return NetbufFromExt({&Data, 1}, *TRY(NewPacketVector<ReceivedFrame>(std::move(Recycle))));
 }
 
-void Ip4Link::OnReceived(Ip4Link& Link) {
+void Ip4Link::Ip4RxTokenDone(Ip4Link& Link) {
   Link.mIsReceiving = false;
   Link.mOnFrame(Link.mService, Link.TakeReceivedFrame());
 }
 
-Result<PacketRecord<IP4_LINK_TX_TOKEN>> Ip4Link::NewFrame(const Ip4WireHeader& Header, NBUF& Packet) {
+Result<PacketRecord<IP4_LINK_TX_TOKEN>> Ip4Link::Ip4NewLinkTxToken(const Ip4WireHeader& Header,
+                                                                   NBUF& Packet) {
   const UINTN BlockCount = Packet.Blocks().size();
   PacketRecord<IP4_LINK_TX_TOKEN> Frame = TRY(NewPacketRecord<IP4_LINK_TX_TOKEN>(BlockCount));
   TRY(Frame->Done.Open<Ip4TxTokenDone>(*Frame));
@@ -218,7 +219,7 @@ void Ip4Link::RunSchedule() {
     }
     const EFI_STATUS Status = Frame->NextStep == Step::Fail ? Frame->MnpToken.Status : Transmit(Frame);
     if (Frame) {
-      CompleteFrame(std::move(Frame), Status);
+      Ip4TxPacketDone(std::move(Frame), Status);
     }
   }
 }

@@ -58,17 +58,17 @@ public:
   EFI_STATUS Poll() const;
   bool IsPromiscuous() const { return mConfigData.EnablePromiscuousReceive; }
   EFI_STATUS SetPromiscuous(bool Wanted);
-  Result<EFI_MAC_ADDRESS> MulticastLinkAddress(UINT32 Group) const;
+  Result<EFI_MAC_ADDRESS> Ip4MulticastLinkAddress(UINT32 Group) const;
 
   // A filter that is already as wanted is a success.
   EFI_STATUS OpenFilter(EFI_MAC_ADDRESS Group) const;
   EFI_STATUS CloseFilter(EFI_MAC_ADDRESS Group) const;
 
   // Arms the receive, unless it is pending. The handler is called once, and never from within this call.
-  EFI_STATUS StartReceive();
+  EFI_STATUS Ip4StartLinkReceive();
 
   // A frame that takes Packet. If it is not sent after all, the caller takes the packet back.
-  static Result<PacketRecord<IP4_LINK_TX_TOKEN>> NewFrame(const Ip4WireHeader& Header, NBUF& Packet);
+  static Result<PacketRecord<IP4_LINK_TX_TOKEN>> Ip4NewLinkTxToken(const Ip4WireHeader& Header, NBUF& Packet);
 
   // Takes the frame, unless it fails.
   EFI_STATUS Transmit(PacketRecord<IP4_LINK_TX_TOKEN>& Frame);
@@ -83,7 +83,7 @@ public:
 private:
   Result<EFI_MANAGED_NETWORK_PROTOCOL*> Mnp() const;
   Result<NBUF> TakeReceivedFrame();
-  static void OnReceived(Ip4Link& Link);
+  static void Ip4RxTokenDone(Ip4Link& Link);
 
   IP4_SERVICE_CONTEXT& mService;
   FrameHandler mOnFrame;

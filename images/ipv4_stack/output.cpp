@@ -54,6 +54,12 @@ EFI_STATUS SendInPieces(const Ip4Path& Path, Ip4Datagram& Datagram, UINT32 Piece
   return SendPiece(Path, Datagram, Rest);
 }
 
+void Ip4CancelDatagram(IP4_LINK_INTERFACE& Interface, const NBUF& Packet, EFI_STATUS IoStatus) {
+  Ip4CancelQueuedFrames(Interface, IoStatus, [&](const IP4_LINK_TX_TOKEN& Frame) {
+    return Frame.Packet.SharesVectorWith(Packet);
+  });
+}
+
 EFI_STATUS SendAlong(const Ip4Path& Path, Ip4Datagram& Datagram, bool IsRaw) {
   const UINT32 MaxPacketSize = Path.Interface.Service->MaxPacketSize;
   const UINT32 Room = MaxPacketSize - std::min(MaxPacketSize, Datagram.Options.PaddedLength());
@@ -66,9 +72,7 @@ EFI_STATUS SendAlong(const Ip4Path& Path, Ip4Datagram& Datagram, bool IsRaw) {
   }
   const EFI_STATUS Status = SendInPieces(Path, Datagram, Room - Room % Ip4FragmentUnit);
   if (IsError(Status)) {
-    Ip4CancelQueuedFrames(Path.Interface, Status, [&](const IP4_LINK_TX_TOKEN& Frame) {
-      return Frame.Packet.SharesVectorWith(Datagram.Packet);
-    });
+    Ip4CancelDatagram(Path.Interface, Datagram.Packet, Status);
     Completion::DispatchAll();
   }
   return Status;

@@ -59,7 +59,7 @@ void Ip4ServiceTick(EFI_EVENT, void* Context) {
   Ip4AgePackets(*Service);
   Ip4IgmpTick(*Service);
   WatchMedia(*Service);
-  Ignore(Service->Link.StartReceive());  // it is pending, unless arming it has failed
+  Ignore(Service->Link.Ip4StartLinkReceive());  // it is pending, unless arming it has failed
   Completion::DispatchAll();
 }
 

@@ -15,7 +15,11 @@ struct Envelope {
   UINT32 RawHeaderLength = 0;  // how much of the client's data is the header itself
 };
 
-EFI_STATUS CheckFragments(const EFI_IP4_TRANSMIT_DATA& TxData) {
+EFI_STATUS Ip4CheckTxToken(const EFI_IP4_COMPLETION_TOKEN* Token) {
+  if (Token == nullptr || Token->Event == nullptr || Token->Packet.TxData == nullptr) {
+    return EFI_INVALID_PARAMETER;
+  }
+  const EFI_IP4_TRANSMIT_DATA& TxData = *Token->Packet.TxData;
   if (TxData.TotalDataLength == 0 || TxData.FragmentCount == 0) {
     return EFI_INVALID_PARAMETER;
   }
@@ -100,15 +104,16 @@ EFI_STATUS Send(IP4_CHILD_INSTANCE& Child, EFI_IP4_COMPLETION_TOKEN& Token, cons
 }  // namespace
 
 EFI_STATUS Ip4InstanceTransmit(IP4_CHILD_INSTANCE& Child, EFI_IP4_COMPLETION_TOKEN* Token) {
-  if (Token == nullptr || Token->Event == nullptr || Token->Packet.TxData == nullptr) {
-    return EFI_INVALID_PARAMETER;
-  }
+  TRY(Ip4CheckTxToken(Token));
   const EFI_IP4_TRANSMIT_DATA& TxData = *Token->Packet.TxData;
-  TRY(CheckFragments(TxData));
   const bool IsRaw = Child.ConfigData.RawData;
-  const Envelope Outer = TRY(IsRaw ? ReadRawEnvelope(TxData) : BuildEnvelope(Child, TxData));
+  // A raw-data header is read only from a token that is not in flight.
+  Envelope Outer = IsRaw ? Envelope{} : TRY(BuildEnvelope(Child, TxData));
   if (FindIf(Child.TxTokens, [Token](const IP4_TX_WRAP& Wrap) { return Wrap.Token.Event == Token->Event; })) {
     return EFI_ACCESS_DENIED;
+  }
+  if (IsRaw) {
+    Outer = TRY(ReadRawEnvelope(TxData));
   }
   const UINT32 OptionRoom = IsRaw ? 0 : Outer.Options.PaddedLength();
   if (Outer.Head.MustNotFragment() && TxData.TotalDataLength + OptionRoom > Child.Service->MaxPacketSize) {

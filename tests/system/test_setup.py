@@ -26,10 +26,10 @@ def test_boot_next_and_a_new_console_outlast_a_boot_and_a_restart(kestrane, tmp_
     to_console_output = ("{Enter}{Down}{Down}{Enter}", "Commit Changes")
     terminal = open_setup(kestrane, *state)
     go(terminal, to_maintenance, ("{Down}{Down}{Down}{Down}{Enter}" + "{Up}" * 5 + "{Enter}", "<Shell>"),
-       ("{Up}{Up}", "system console"), to_console_output,
-       ("{Down}{Enter}{Down}{Enter}", "COM Attribute"),
-       ("{Esc}", "Boot From File"), ("{Esc}", "Select Language"),
-       ("{Up}{Enter}", "Boot Manager Menu"), ("{Enter}", "Press ESC in"), ("{Esc}", "Shell> "))
+        ("{Up}{Up}", "system console"), to_console_output,
+        ("{Down}{Enter}{Down}{Enter}", "COM Attribute"),
+        ("{Esc}", "Boot From File"), ("{Esc}", "Select Language"),
+        ("{Up}{Enter}", "Boot Manager Menu"), ("{Enter}", "Press ESC in"), ("{Esc}", "Shell> "))
     terminal.leave()
 
     terminal = open_setup(kestrane, *state)
@@ -52,3 +52,20 @@ def test_a_new_option_and_the_language_are_there_at_the_next_start(kestrane, tmp
 
     terminal = open_setup(kestrane, *state, first_page="Choisir la Langue")
     terminal.go(("{Down}{Down}{Enter}", "le Menu d'Option de Botte"), ("", "My own shell"))
+
+
+def test_an_address_typed_in_the_device_manager_is_in_force_at_the_next_start(kestrane, tmp_path):
+    state = ("--state", tmp_path / "state")
+    terminal = open_setup(kestrane, *state)
+    terminal.go(
+        ("{Down}{Enter}", "Network Device List"), ("{Down}{Enter}", "MAC:52:54:00:12:34:56"),
+        ("{Enter}", "IPv4 Network Configuration"), ("{Enter}", "Configured"), (" ", "Local IP Address"),
+        ("{Down}{Down}{Enter}10.0.2.300{Enter}", "Invalid IP address!"),
+        ("{Enter}{Enter}" + "{Backspace}" * 10 + "10.0.2.77{Enter}{Down}{Enter}255.255.255.0{Enter}", "255.255.255.0"),
+        ("{Down}{Enter}10.0.2.2{Enter}{Down}{Enter}10.0.2.3{Enter}{Down}{Enter}", "IPv4 Network Configuration"),
+        ("{Esc}", "MAC:52"), ("{Esc}", "Devices List"), ("{Esc}", "Select Language"), ("{Down}{Down}{Down}{Enter}", ""))
+    assert terminal.wait_for_exit() == 0
+
+    run = kestrane.script("ifconfig -l\nping -n 1 10.0.2.2", *state)
+    for line in ("ipv4 address : 10.0.2.77", "default gateway: 10.0.2.2", "      10.0.2.3", "1 received"):
+        assert line in run.stdout

@@ -108,8 +108,9 @@ EFI_STATUS BeginExchange(IP4_CFG_INSTANCE& Instance) {
     return EFI_SUCCESS;
   }
   TRY(AskForParameters(Dhcp4, Mode.ConfigData));
-  Exchange.DoneEvent = TRY(Event::Create(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, Ip4CfgOnDhcp4Complete, &Instance));
-  TRY(Dhcp4.Start(&Dhcp4, Exchange.DoneEvent.Handle()));
+  Exchange.DhcpDoneEvent =
+      TRY(Event::Create(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, Ip4CfgOnDhcp4Complete, &Instance));
+  TRY(Dhcp4.Start(&Dhcp4, Exchange.DhcpDoneEvent.Handle()));
   if (Instance.Service.State == ServiceState::Unstarted) {
     Instance.Service.State = ServiceState::Started;
   }

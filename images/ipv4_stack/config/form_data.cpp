@@ -6,6 +6,7 @@
 #include "ipv4_stack/config/items.h"
 #include "ipv4_stack/service.h"
 #include "net/ip4_address.h"
+#include "net/ip4_config.h"
 
 namespace {
 
@@ -14,14 +15,16 @@ constexpr std::u16string_view InvalidAddress = u"Invalid IP address!";
 constexpr std::u16string_view InvalidGateway = u"Invalid Gateway!";
 constexpr std::u16string_view InvalidDns = u"Invalid Dns Server!";
 
-constexpr UINTN LightGrayOnBlue = 0x17;
-constexpr UINT64 AddressTimeout = Seconds(5);
+constexpr UINTN LightGrayOnBlue = EFI_LIGHTGRAY | EFI_BACKGROUND_BLUE;
 
 struct IP4_CFG_APPLIED_DATA {
   EFI_IP4_CONFIG2_MANUAL_ADDRESS ManualAddress;
   EFI_IPv4_ADDRESS GatewayAddress;
   Vector<EFI_IPv4_ADDRESS> DnsAddress;
 };
+
+// 0 also for a mask that is not contiguous.
+UINT32 Ip4MaskToPrefixLength(UINT32 SubnetMask) { return NetGetMaskLength(SubnetMask).value_or(0); }
 
 void Complain(std::u16string_view Complaint) { ShowPopUpAndWaitForKey(LightGrayOnBlue, {Complaint}); }
 
@@ -46,7 +49,7 @@ EFI_STATUS CheckDnsServers(std::span<const EFI_IPv4_ADDRESS> Servers) {
 Result<IP4_CFG_APPLIED_DATA> ReadStaticFields(const IP4_CONFIG2_IFR_NVDATA& Form) {
   IP4_CFG_APPLIED_DATA Values{};
   Values.ManualAddress.SubnetMask =
-      TRY(ReadField(Form.SubnetMask, InvalidMask, [](UINT32 Ip) { return Ip != 0 && NetGetMaskLength(Ip); }));
+      TRY(ReadField(Form.SubnetMask, InvalidMask, [](UINT32 Ip) { return Ip4MaskToPrefixLength(Ip) != 0; }));
   const UINT32 Mask = ToHostOrder(Values.ManualAddress.SubnetMask);
   Values.ManualAddress.Address = TRY(ReadField(Form.StationAddress, InvalidAddress,
                                                [Mask](UINT32 Ip) { return NetIp4IsUnicast(Ip, Mask); }));
@@ -62,36 +65,6 @@ Result<IP4_CFG_APPLIED_DATA> ReadStaticFields(const IP4_CONFIG2_IFR_NVDATA& Form
   Values.DnsAddress = TRY(std::move(Servers));
   TRY(CheckDnsServers(Values.DnsAddress));
   return Values;
-}
-
-EFI_STATUS SetItem(EFI_IP4_CONFIG2_PROTOCOL& Config, EFI_IP4_CONFIG2_DATA_TYPE Type, ByteSpan Data) {
-  return Config.SetData(&Config, Type, Data.size(), Data.data());
-}
-
-void Ip4CfgManualAddressNotify(EFI_EVENT, void* IsAddressOk) { *static_cast<bool*>(IsAddressOk) = true; }
-
-// The protocol may take its time over an address, and then says by an event that it is in place.
-EFI_STATUS SetAddressAndWait(EFI_IP4_CONFIG2_PROTOCOL& Config,
-                             const EFI_IP4_CONFIG2_MANUAL_ADDRESS& Address) {
-  bool IsAddressOk = false;
-  const Event Timeout = TRY(Event::Create(EVT_TIMER));
-  const Event Applied =
-      TRY(Event::Create(EVT_NOTIFY_SIGNAL, TPL_NOTIFY, Ip4CfgManualAddressNotify, &IsAddressOk));
-  TRY(Config.RegisterDataNotify(&Config, Ip4Config2DataTypeManualAddress, Applied.Handle()));
-  const ScopeExit Unregister([&] {
-    Ignore(Config.UnregisterDataNotify(&Config, Ip4Config2DataTypeManualAddress, Applied.Handle()));
-  });
-
-  const EFI_STATUS Status = SetItem(Config, Ip4Config2DataTypeManualAddress, BytesOf(Address));
-  if (Status == EFI_NOT_READY) {
-    TRY(Timeout.SetTimer(TimerRelative, AddressTimeout));
-    while (!Timeout.Check()) {
-      if (IsAddressOk) {
-        return EFI_SUCCESS;
-      }
-    }
-  }
-  return Status;
 }
 
 }  // namespace
@@ -123,16 +96,18 @@ EFI_STATUS Ip4CfgConvertIfrNvDataToConfigNvData(const IP4_CONFIG2_IFR_NVDATA& Fo
     return EFI_SUCCESS;
   }
   if (Form.DhcpEnable == 1) {
-    return SetItem(Config, Ip4Config2DataTypePolicy, BytesOf(Ip4Config2PolicyDhcp));
+    return NetSetConfigItem(Config, Ip4Config2DataTypePolicy, BytesOf(Ip4Config2PolicyDhcp));
   }
   const IP4_CFG_APPLIED_DATA Values = TRY(ReadStaticFields(Form));
-  TRY(SetItem(Config, Ip4Config2DataTypePolicy, BytesOf(Ip4Config2PolicyStatic)));
-  TRY(SetAddressAndWait(Config, Values.ManualAddress));
-  TRY(SetItem(Config, Ip4Config2DataTypeGateway, BytesOf(Values.GatewayAddress)));
+  ManualAddressSetter Setter;
+  TRY(Setter.Prepare());
+  TRY(NetSetConfigItem(Config, Ip4Config2DataTypePolicy, BytesOf(Ip4Config2PolicyStatic)));
+  TRY(Setter.SetAndWait(Config, Values.ManualAddress));
+  TRY(NetSetConfigItem(Config, Ip4Config2DataTypeGateway, BytesOf(Values.GatewayAddress)));
   if (Values.DnsAddress.empty()) {
     return EFI_SUCCESS;
   }
-  return SetItem(Config, Ip4Config2DataTypeDnsServer, BytesOf(Values.DnsAddress));
+  return NetSetConfigItem(Config, Ip4Config2DataTypeDnsServer, BytesOf(Values.DnsAddress));
 }
 
 EFI_STATUS Ip4CheckAddressField(const IP4_CONFIG2_IFR_NVDATA& Form) {
@@ -141,8 +116,8 @@ EFI_STATUS Ip4CheckAddressField(const IP4_CONFIG2_IFR_NVDATA& Form) {
 }
 
 EFI_STATUS Ip4CheckMaskField(const IP4_CONFIG2_IFR_NVDATA& Form) {
-  return StatusOf(
-      ReadField(Form.SubnetMask, InvalidMask, [](UINT32 Ip) { return NetGetMaskLength(Ip).has_value(); }));
+  return StatusOf(ReadField(Form.SubnetMask, InvalidMask,
+                            [](UINT32 Ip) { return Ip == 0 || Ip4MaskToPrefixLength(Ip) != 0; }));
 }
 
 EFI_STATUS Ip4CheckGatewayField(const IP4_CONFIG2_IFR_NVDATA& Form) {

@@ -25,7 +25,7 @@ struct IP4_CFG_DATA_ITEM {
 
 // Members go in reverse: the event last, since stopping the exchange may still signal it.
 struct Ip4DhcpExchange {
-  Event DoneEvent;
+  Event DhcpDoneEvent;
   ServiceChild Child;
   OpenedProtocol<EFI_DHCP4_PROTOCOL> Dhcp4;
 };

@@ -88,7 +88,9 @@ EFI_STATUS Ip4CfgSetManualAddress(IP4_CFG_INSTANCE& Instance, ByteSpan Data) {
   // A child may have started an exchange, whose lease would replace this address.
   IP4_SERVICE_CONTEXT& Service = Instance.Service;
   Ignore(Ip4CfgDestroyDhcp4(Instance));
-  Service.State = Service.State == ServiceState::Started ? ServiceState::Unstarted : Service.State;
+  if (Service.State == ServiceState::Started) {
+    Service.State = ServiceState::Unstarted;
+  }
 
   Service.Reconfig = true;
   Item.Status = Ip4CfgSetDefaultAddr(Service, ToHostOrder(Manual.Address), ToHostOrder(Manual.SubnetMask));

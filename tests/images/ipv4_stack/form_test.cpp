@@ -214,4 +214,21 @@ TEST_F(FormTest, AUserSetsAnAddressInTheBrowser) {
   EXPECT_EQ(Get(Ip4Config2DataTypeDnsServer), (List{{8, 8, 8, 8}}));
 }
 
+TEST_F(FormTest, WithoutMemoryASaveSucceedsOnlyWithEveryFieldApplied) {
+  const std::u16string Wanted = ConfigOf(Fields{.Dns = u"8.8.8.8 9.9.9.9"}.Block());
+  ASSERT_OK(Access->RouteConfig(Access, Wanted.c_str(), &Progress));
+  const Bytes WantedVariable = Stored();
+  EFI_STATUS Status = EFI_SUCCESS;
+  ForEachFault(
+      Fault::Allocation, [&] { EXPECT_OK(SetPolicy(Ip4Config2PolicyDhcp)); },
+      [&] { Status = Access->RouteConfig(Access, Wanted.c_str(), &Progress); },
+      [&] {
+        if (!IsError(Status)) {
+          EXPECT_EQ(Extract(), Wanted);
+          EXPECT_EQ(Stored(), WantedVariable);
+        }
+      });
+  ForEachFault(Fault::Allocation, [&] { EXPECT_EQ(Extract().value_or(Wanted), Wanted); });
+}
+
 }  // namespace

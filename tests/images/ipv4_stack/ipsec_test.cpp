@@ -24,6 +24,7 @@ protected:
   }
 
   std::function<std::optional<Bytes>(EFI_IP4_HEADER& Header, const Bytes& Data)> Change;
+  Bytes NewOptions;
   EFI_STATUS Verdict = EFI_SUCCESS;
   UINTN Recycled = 0;
 
@@ -34,8 +35,8 @@ private:
   };
 
   static EFI_STATUS Process(EFI_IPSEC2_PROTOCOL* This, EFI_HANDLE Nic, UINT8 Version, void* Header,
-                            UINT8* Protocol, void**, UINT32*, NetworkFragment** Table, UINT32* Count,
-                            EFI_IPSEC_TRAFFIC_DIR, EFI_EVENT* Recycle) {
+                            UINT8* Protocol, void** Options, UINT32* OptionsLength, NetworkFragment** Table,
+                            UINT32* Count, EFI_IPSEC_TRAFFIC_DIR, EFI_EVENT* Recycle) {
     auto& Self = *static_cast<IpSecTest*>(This);
     auto& Fixed = *static_cast<EFI_IP4_HEADER*>(Header);
     EXPECT_EQ(std::tuple(Nic, Version, Protocol), std::tuple(Self.Link->Handle(), 4, &Fixed.Protocol));
@@ -49,6 +50,10 @@ private:
       *Table = Made.Table.data();
       *Count = 2;
       *Recycle = Self.mRecycle.Handle();
+    }
+    if (!Self.NewOptions.empty()) {
+      *Options = Self.NewOptions.data();
+      *OptionsLength = static_cast<UINT32>(Self.NewOptions.size());
     }
     return Self.Verdict;
   }
@@ -136,6 +141,20 @@ TEST_F(IpSecTest, ATunnelledDatagramIsCheckedAndDeliveredWithItsOwnHeader) {
   const auto Got = Child.Drain();
   ASSERT_EQ(Got.size(), 1);
   EXPECT_EQ(Got[0].Header + Got[0].Data, Inner.Wire());
+}
+
+TEST_F(IpSecTest, ReplacedOptionsAreCheckedAndGoIntoTheHeader) {
+  Client& Child = NewClient(Static());
+  NewOptions = {0x94, 4, 0, 0};
+  ASSERT_OK(Child.Send(Peer));
+  EXPECT_EQ(TakeOne().Options, NewOptions);
+  Inject(Datagram{.Data = {1}});
+  EXPECT_EQ(Child.Drain().at(0).Header, (Datagram{.Options = NewOptions, .Data = {1}}.Header()));
+
+  NewOptions = {0x94, 0, 0, 0};
+  EXPECT_EQ(Child.Send(Peer), EFI_INVALID_PARAMETER);
+  Inject(Datagram{.Data = {1}});
+  EXPECT_TRUE(Child.Drain().empty());
 }
 
 }  // namespace

@@ -252,4 +252,20 @@ TEST_F(LifecycleTest, AConfigurationWithoutMemoryLeavesTheChildAsNew) {
       });
 }
 
+TEST_F(LifecycleTest, LosingTheArpChildWithoutMemoryLeavesAWorkingService) {
+  EFI_HANDLE Arp = nullptr;
+  ForEachFault(
+      Fault::Allocation,
+      [&] {
+        EXPECT_OK(SetAddress());
+        Arp = Must(HandlesWith<EFI_ARP_PROTOCOL>())[0];
+      },
+      [&] { Ignore(gBS->DisconnectController(Arp, nullptr, nullptr)); },
+      [&] {
+        EXPECT_OK(SetAddress());
+        Inject(Datagram{.Protocol = Icmp, .Data = EchoRequest({1})});
+        EXPECT_EQ(TakeSent().size(), 1);
+      });
+}
+
 }  // namespace

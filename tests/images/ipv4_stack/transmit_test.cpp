@@ -1,4 +1,5 @@
 #include "stack_fixture.h"
+#include "uefi/managed_network.h"
 
 namespace {
 
@@ -196,6 +197,59 @@ TEST_F(TransmitTest, WithoutMemoryATokenIsEitherRefusedOrSignalledOnce) {
         EXPECT_EQ(Sender.LastSent().Signals, IsError(Status) ? 0 : 1);
         EXPECT_EQ(TakeSent().size() == 3, Sender.LastSent().Outcome() == EFI_SUCCESS);
       });
+}
+
+// A managed network that keeps every frame until the test, or a cancellation, ends it.
+class SlowLinkTest : public StackTest {
+protected:
+  using LinkToken = EFI_MANAGED_NETWORK_COMPLETION_TOKEN;
+
+  void SetUp() override {
+    StackTest::SetUp();
+    auto* Mnp = Must(
+        ProtocolOn<EFI_MANAGED_NETWORK_PROTOCOL>(Must(HandlesWith<EFI_MANAGED_NETWORK_PROTOCOL>()).back()));
+    static decltype(Mnp->Cancel) RealCancel;
+    RealCancel = Mnp->Cancel;
+    Mnp->Transmit = [](auto*, LinkToken* Frame) {
+      Held.push_back(Frame);
+      return EFI_SUCCESS;
+    };
+    Mnp->Cancel = [](auto* This, LinkToken* Frame) {
+      return End(Frame, EFI_ABORTED) ? EFI_SUCCESS : RealCancel(This, Frame);
+    };
+  }
+
+  static bool End(LinkToken* Frame, EFI_STATUS Status) {
+    if (std::erase(Held, Frame) == 0) {
+      return false;
+    }
+    Frame->Status = Status;
+    EXPECT_OK(gBS->SignalEvent(Frame->Event));
+    return true;
+  }
+
+  static inline std::vector<LinkToken*> Held;
+};
+
+TEST_F(SlowLinkTest, ATokenEndsOnlyWhenTheLinkHasGivenEveryPieceBack) {
+  Client& Sender = NewClient(With(Static(), &EFI_IP4_CONFIG_DATA::TransmitTimeout, 1'500'000));
+  ASSERT_OK(Sender.Send(Everyone, Pattern(2000)));
+  ASSERT_EQ(Held.size(), 2);
+  End(Held.back(), EFI_SUCCESS);
+  Ignore(Sender.Ip4->Poll(Sender.Ip4));
+  EXPECT_EQ(Sender.LastSent().Outcome(), std::nullopt);
+  End(Held.back(), EFI_DEVICE_ERROR);
+  Ignore(Sender.Ip4->Poll(Sender.Ip4));
+  EXPECT_EQ(Sender.LastSent().Outcome(), EFI_DEVICE_ERROR);
+
+  const Code Endings[] = {[&] { PassMilliseconds(2100); }, [&] { EXPECT_OK(Sender.Cancel()); },
+                          [&] { EXPECT_OK(gBS->UnloadImage(std::exchange(Driver, nullptr))); }};
+  for (const Code& Ending : Endings) {
+    ASSERT_OK(Sender.Send(Everyone, Pattern(2000)));
+    Ending();
+    EXPECT_EQ(Sender.LastSent().Outcome(), EFI_ABORTED);
+    EXPECT_TRUE(Held.empty());
+  }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The interfaces that ifconfig works on, with their IPv4 configuration as it was when they were collected.
 #pragma once
 
+#include "net/ip4_config.h"
 #include "shell/framework/command.h"
-#include "uefi/ip4_config2.h"
 
 namespace shell::network {
 
@@ -11,7 +11,7 @@ struct IFCONFIG_INTERFACE {
   std::u16string_view Name() const { return TextIn(std::span<const CHAR16>(Info().Name)); }
 
   EFI_STATUS Set(EFI_IP4_CONFIG2_DATA_TYPE Type, ByteSpan Data) const {
-    return Config->SetData(Config, Type, Data.size(), Data.data());
+    return NetSetConfigItem(*Config, Type, Data);
   }
 
   EFI_HANDLE NicHandle;

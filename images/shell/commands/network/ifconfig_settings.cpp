@@ -1,6 +1,4 @@
 // Applying the words that follow "ifconfig -s NAME".
-#include "base/event.h"
-#include "base/scope.h"
 #include "net/address_text.h"
 #include "shell/commands/network/ifconfig_interface.h"
 #include "shell/commands/network/messages.h"
@@ -8,7 +6,6 @@
 namespace shell::network {
 namespace {
 
-constexpr UINT64 AddressTimeout = Seconds(5);
 constexpr const CHAR16* Permanent = u"PERMANENT";
 
 class Settings;
@@ -30,7 +27,7 @@ public:
     static constexpr IFCONFIG_SETTING Table[] = {{u"static", 0x1, 0x1, &Settings::ApplyStatic},
                                                  {u"dhcp", 0x2, 0x1, &Settings::ApplyDhcp},
                                                  {u"dns", 0x8, 0x4, &Settings::ApplyDns}};
-    if (IsError(CreateEvents())) {
+    if (IsError(mAddressSetter.Prepare())) {
       return mCall.Fail(SHELL_ACCESS_DENIED, Msg::AccessDenied);
     }
     while (!mWords.empty()) {
@@ -51,14 +48,6 @@ public:
   }
 
 private:
-  EFI_STATUS CreateEvents() {
-    mTimeout = TRY(Event::Create(EVT_TIMER));
-    mAddressChanged = TRY(Event::Calling<&Settings::IfConfigOnAddressSet>(*this, TPL_NOTIFY));
-    return EFI_SUCCESS;
-  }
-
-  void IfConfigOnAddressSet() { mIsAddressSet = true; }
-
   // The message that says why the setting is skipped, or none.
   StringId IfConfigCheckSetting(const IFCONFIG_SETTING* Setting) {
     if (Setting == nullptr) {
@@ -100,31 +89,11 @@ private:
     const EFI_IPv4_ADDRESS SubnetMask = TRY(TakeAddress());
     const EFI_IPv4_ADDRESS Gateway = TRY(TakeAddress());
     TRY(IfConfigSetPolicy(mCall, mInterface, Ip4Config2PolicyStatic));
-    if (IsError(SetAddress({Address, SubnetMask})) ||
+    if (IsError(mAddressSetter.SetAndWait(*mInterface.Config, {Address, SubnetMask})) ||
         IsError(mInterface.Set(Ip4Config2DataTypeGateway, BytesOf(Gateway)))) {
       return mCall.Fail(SHELL_ACCESS_DENIED, Msg::SetAddressFailed);
     }
     return SHELL_SUCCESS;
-  }
-
-  // A stack may need time to try the address out.
-  EFI_STATUS SetAddress(const EFI_IP4_CONFIG2_MANUAL_ADDRESS& Manual) {
-    EFI_IP4_CONFIG2_PROTOCOL* Config = mInterface.Config;
-    TRY(Config->RegisterDataNotify(Config, Ip4Config2DataTypeManualAddress, mAddressChanged.Handle()));
-    const ScopeExit Unregister([&] {
-      Ignore(Config->UnregisterDataNotify(Config, Ip4Config2DataTypeManualAddress, mAddressChanged.Handle()));
-    });
-    const EFI_STATUS Status = mInterface.Set(Ip4Config2DataTypeManualAddress, BytesOf(Manual));
-    if (Status != EFI_NOT_READY) {
-      return Status;
-    }
-    TRY(mTimeout.SetTimer(TimerRelative, AddressTimeout));
-    while (!mIsAddressSet) {
-      if (mTimeout.Check()) {
-        return Status;
-      }
-    }
-    return EFI_SUCCESS;
   }
 
   SHELL_STATUS ApplyDns() {
@@ -146,9 +115,7 @@ private:
   std::span<const std::u16string_view> mWords;  // those not yet read
   UINT32 mSettingIdsSeen = 0;
   UINT32 mSettingConflictsSeen = 0;
-  Event mTimeout;
-  Event mAddressChanged;
-  volatile bool mIsAddressSet = false;
+  ManualAddressSetter mAddressSetter;
 };
 
 }  // namespace

@@ -39,11 +39,11 @@ SHELL_STATUS PingCommandHandler(Invocation& Call) {
   Order.EchoSize = TRY(Size.Read(Call, Msg::InvalidArgument));
   if (const std::optional<ZStringView> Source = Call.Value(Call.Value(u"-s") ? u"-s" : u"-_s")) {
     Order.SourceText = *Source;
-    Order.Route.Source = TRY(ReadAddress(Call, *Source, Version));
+    Order.Route.SrcAddress = TRY(ReadAddress(Call, *Source, Version));
   }
   TRY(Call.Expect(Exactly(1)));
   Order.TargetText = Call.Arguments()[0];
-  Order.Route.Target = TRY(ReadAddress(Call, Order.TargetText, Version));
+  Order.Route.DstAddress = TRY(ReadAddress(Call, Order.TargetText, Version));
   return PingRun(Call, Order);
 }
 

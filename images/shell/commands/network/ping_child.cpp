@@ -23,13 +23,13 @@ bool PingIsIp4LinkLocal(EFI_IPv4_ADDRESS Address) {
 }
 
 bool HasSource(const PingRoute& Route) {
-  return Route.Version == IpChoice::Ip6 ? !NetIsIp6Unspecified(Route.Source.v6)
-                                        : !PingIsIp4Zero(Route.Source.v4);
+  return Route.Version == IpChoice::Ip6 ? !NetIsIp6Unspecified(Route.SrcAddress.v6)
+                                        : !PingIsIp4Zero(Route.SrcAddress.v4);
 }
 
 bool HasLinkLocalTarget(const PingRoute& Route) {
-  return Route.Version == IpChoice::Ip6 ? NetIsIp6LinkLocal(Route.Target.v6)
-                                        : PingIsIp4LinkLocal(Route.Target.v4);
+  return Route.Version == IpChoice::Ip6 ? NetIsIp6LinkLocal(Route.DstAddress.v6)
+                                        : PingIsIp4LinkLocal(Route.DstAddress.v4);
 }
 
 const EFI_GUID& ServiceBindingOf(IpChoice Version) {
@@ -57,7 +57,7 @@ Result<bool> OffersIp4Source(const Invocation& Call, EFI_HANDLE Interface, const
     return false;
   }
   const EFI_IPv4_ADDRESS Own = Info.front().StationAddress;
-  return HasSource(Route) ? Own == Route.Source.v4 : !PingIsIp4Zero(Own) && !PingIsIp4LinkLocal(Own);
+  return HasSource(Route) ? Own == Route.SrcAddress.v4 : !PingIsIp4Zero(Own) && !PingIsIp4LinkLocal(Own);
 }
 
 // Puts the address that it finds into the route.
@@ -68,9 +68,9 @@ Result<bool> OffersIp6Source(const Invocation& Call, EFI_HANDLE Interface, PingR
     return false;
   }
   for (const EFI_IP6_ADDRESS_INFO& Own : std::span(Info.front().AddressInfo, Info.front().AddressInfoCount)) {
-    if (HasSource(Route) ? Own.Address == Route.Source.v6
+    if (HasSource(Route) ? Own.Address == Route.SrcAddress.v6
                          : !NetIsIp6Unspecified(Own.Address) && !NetIsIp6LinkLocal(Own.Address)) {
-      Route.Source.v6 = Own.Address;
+      Route.SrcAddress.v6 = Own.Address;
       return true;
     }
   }
@@ -117,8 +117,8 @@ EFI_STATUS PingChild::Configure() const {
   if (const auto& Ip6 = mIp6.Protocol) {
     const EFI_IP6_CONFIG_DATA Config{.DefaultProtocol = Icmp6Protocol,
                                      .AcceptIcmpErrors = true,
-                                     .DestinationAddress = mRoute.Target.v6,
-                                     .StationAddress = mRoute.Source.v6,
+                                     .DestinationAddress = mRoute.DstAddress.v6,
+                                     .StationAddress = mRoute.SrcAddress.v6,
                                      .HopLimit = HopLimit};
     return Ip6->Configure(Ip6.get(), &Config);
   }
@@ -136,7 +136,7 @@ EFI_STATUS PingChild::Transmit(IpTransmission& Sending, EFI_EVENT Sent, MutableB
     Sending.Token.V6 = {Sent, EFI_ABORTED, {.TxData = &Sending.Data.V6}};
     return Ip6->Transmit(Ip6.get(), &Sending.Token.V6);
   }
-  Sending.Data.V4 = {.DestinationAddress = mRoute.Target.v4,
+  Sending.Data.V4 = {.DestinationAddress = mRoute.DstAddress.v4,
                      .TotalDataLength = Whole.FragmentLength,
                      .FragmentCount = 1,
                      .FragmentTable = {Whole}};
@@ -168,13 +168,13 @@ std::optional<IpArrival> PingChild::TakeArrival(IpToken& Token) const {
     if (const EFI_IP6_RECEIVE_DATA* Data = std::exchange(Token.V6.Packet.RxData, nullptr)) {
       const EFI_IP6_HEADER& Header = *Data->Header;
       const bool IsFromTarget =
-          NetIsIp6Multicast(mRoute.Target.v6) || Header.SourceAddress == mRoute.Target.v6;
+          NetIsIp6Multicast(mRoute.DstAddress.v6) || Header.SourceAddress == mRoute.DstAddress.v6;
       return IpArrival{IsFromTarget && Header.NextHeader == Icmp6Protocol, Header.HopLimit, Data->DataLength,
                        FragmentTableOf(*Data), Data->RecycleSignal};
     }
   } else if (const EFI_IP4_RECEIVE_DATA* Data = std::exchange(Token.V4.Packet.RxData, nullptr)) {
-    const bool IsFromTarget =
-        NetIp4IsMulticast(ToHostOrder(mRoute.Target.v4)) || Data->Header->SourceAddress == mRoute.Target.v4;
+    const bool IsFromTarget = NetIp4IsMulticast(ToHostOrder(mRoute.DstAddress.v4)) ||
+                              Data->Header->SourceAddress == mRoute.DstAddress.v4;
     return IpArrival{IsFromTarget, 0, Data->DataLength, FragmentTableOf(*Data), Data->RecycleSignal};
   }
   return std::nullopt;

@@ -11,8 +11,8 @@ enum class IpChoice : UINT8 { Ip4 = 1, Ip6 = 2 };
 
 struct PingRoute {
   IpChoice Version;
-  EFI_IP_ADDRESS Source;  // all zeros if none was given
-  EFI_IP_ADDRESS Target;
+  EFI_IP_ADDRESS SrcAddress;  // all zeros if none was given
+  EFI_IP_ADDRESS DstAddress;
 };
 
 // Both begin with their event and status, so those may be read through either.

@@ -113,4 +113,22 @@ TEST_F(IfConfigTest, WaitsFiveSecondsForAnAddressToTakeEffect) {
   GiveAddress();
 }
 
+TEST_F(IfConfigTest, WithoutMemoryItSucceedsOnlyWithEverySettingMade) {
+  const std::string Line = "ifconfig -s eth0 static 10.0.2.15 255.255.255.0 10.0.2.2 dns 10.0.2.3";
+  const std::string Listing = Output(Line + "\nifconfig -l");
+  bool Fired = true;
+  for (UINTN N = 1; Fired && !HasFailure(); ++N) {
+    ExpectCases({{"ifconfig -s eth0 dhcp", ""}});
+    const ShellOutcome Outcome = RunWithFault(Fault::Allocation, N, Line);
+    Fired = FaultFired();
+    if (Outcome == ShellOutcome{}) {
+      EXPECT_EQ(Output("ifconfig -l"), Listing) << N;
+    }
+  }
+  for (UINTN N = 1; N == 1 || FaultFired(); ++N) {
+    const ShellOutcome Outcome = RunWithFault(Fault::Allocation, N, "ifconfig -l");
+    EXPECT_NE(Outcome, ShellOutcome{}) << N;
+  }
+}
+
 }  // namespace
