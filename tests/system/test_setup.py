@@ -25,7 +25,8 @@ def test_boot_next_and_a_new_console_outlast_a_boot_and_a_restart(kestrane, tmp_
     to_maintenance = ("{Down}{Down}{Down}{Enter}", "Boot From File")
     to_console_output = ("{Enter}{Down}{Down}{Enter}", "Commit Changes")
     terminal = open_setup(kestrane, *state)
-    go(terminal, to_maintenance, ("{Down}{Down}{Down}{Down}{Enter}" + "{Up}" * 5 + "{Enter}", "<Shell>"),
+    terminal.go(
+        to_maintenance, ("{Down}{Down}{Down}{Down}{Enter}" + "{Up}" * 5 + "{Enter}", "<Shell>"),
         ("{Up}{Up}", "system console"), to_console_output,
         ("{Down}{Enter}{Down}{Enter}", "COM Attribute"),
         ("{Esc}", "Boot From File"), ("{Esc}", "Select Language"),
@@ -33,7 +34,7 @@ def test_boot_next_and_a_new_console_outlast_a_boot_and_a_restart(kestrane, tmp_
     terminal.leave()
 
     terminal = open_setup(kestrane, *state)
-    go(terminal, to_maintenance, ("", "<Shell>"), ("{Down}{Down}", "system console"), to_console_output)
+    terminal.go(to_maintenance, ("", "<Shell>"), ("{Down}{Down}", "system console"), to_console_output)
     terminal.wait_for("Discard Changes")
     assert "[X]" in next(line for line in terminal.lines if "Serial(0x0)" in line)
 
