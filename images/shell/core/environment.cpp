@@ -21,34 +21,16 @@ void EnvCacheRemove(std::u16string_view Name) {
   }
 }
 
-// Firmware refuses to change the attributes of a variable, so such a one has to be deleted first.
-EFI_STATUS StoreVariable(ZStringView Name, std::u16string_view Value, UINT32 Attributes) {
-  EFI_STATUS Status = WriteVariable(Name, gShellEnvVariableGuid, Attributes, BytesOf(Value));
-  if (!IsError(Status)) {
-    return Status;
-  }
-  const auto Old = ReadVariable(Name, gShellEnvVariableGuid);
-  if (!Old || Old->Attributes == Attributes) {
-    return Status;
-  }
-  TRY(DeleteVariable(Name, gShellEnvVariableGuid));
-  Status = WriteVariable(Name, gShellEnvVariableGuid, Attributes, BytesOf(Value));
-  if (IsError(Status)) {
-    Ignore(WriteVariable(Name, gShellEnvVariableGuid, Old->Attributes, Old->Data));
-  }
-  return Status;
-}
-
 // The cache's memory is had before the write, so that the two cannot come apart.
 EFI_STATUS EnvCacheSet(ZStringView Name, std::u16string_view Value, UINT32 Attributes) {
   if (ENV_VAR_ENTRY* Cached = FindIn(EnvCache, Name); Cached && Value.size() <= Cached->Value.size()) {
-    TRY(StoreVariable(Name, Value, Attributes));
+    TRY(StoreVariable(Name, gShellEnvVariableGuid, Attributes, BytesOf(Value)));
     Cached->Attributes = Attributes;
     return Cached->Value.Assign(Value);
   }
   ENV_VAR_ENTRY Entry{TRY(String::Copy(Name)), TRY(String::Copy(Value)), Attributes};
   TRY(EnvCache.Reserve(EnvCache.size() + 1));
-  TRY(StoreVariable(Name, Value, Attributes));
+  TRY(StoreVariable(Name, gShellEnvVariableGuid, Attributes, BytesOf(Value)));
   if (ENV_VAR_ENTRY* Cached = FindIn(EnvCache, Name)) {
     *Cached = std::move(Entry);
     return EFI_SUCCESS;
@@ -61,6 +43,24 @@ bool AlreadyHolds(const ENV_VAR_ENTRY* Current, const ENV_VAR_ENTRY& Wanted) {
 }
 
 }  // namespace
+
+// Firmware refuses to change the attributes of a variable, so such a one has to be deleted first.
+EFI_STATUS StoreVariable(ZStringView Name, const EFI_GUID& Vendor, UINT32 Attributes, ByteSpan Data) {
+  EFI_STATUS Status = WriteVariable(Name, Vendor, Attributes, Data);
+  if (!IsError(Status)) {
+    return Status;
+  }
+  const auto Old = ReadVariable(Name, Vendor);
+  if (!Old || Old->Attributes == Attributes) {
+    return Status;
+  }
+  TRY(DeleteVariable(Name, Vendor));
+  Status = WriteVariable(Name, Vendor, Attributes, Data);
+  if (IsError(Status)) {
+    Ignore(WriteVariable(Name, Vendor, Old->Attributes, Old->Data));
+  }
+  return Status;
+}
 
 EFI_STATUS EnvSetVariable(ZStringView Name, std::u16string_view Value, bool Volatile) {
   if (!Value.empty()) {

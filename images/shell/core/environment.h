@@ -21,6 +21,9 @@ constexpr UINT32 ShellVariableAttributes(bool Volatile) {
   return EFI_VARIABLE_BOOTSERVICE_ACCESS | (Volatile ? 0 : EFI_VARIABLE_NON_VOLATILE);
 }
 
+// Writes a variable or an alias, whose attributes may change. After a failure it is as it was.
+EFI_STATUS StoreVariable(ZStringView Name, const EFI_GUID& Vendor, UINT32 Attributes, ByteSpan Data);
+
 // Sets any variable, the read-only ones too. After a failure it has its old value. An empty value deletes
 // it, which gives EFI_NOT_FOUND if there is none.
 EFI_STATUS EnvSetVariable(ZStringView Name, std::u16string_view Value, bool Volatile = true);

@@ -120,8 +120,8 @@ Result<std::u16string_view> HelpFileTitle(std::u16string_view Text, std::u16stri
 Result<String> HelpFileSections(FileView Source, const PageRequest& Request) {
   String Text;
   LineReader Reader(Source);
-  while (const std::optional<String> Line = TRY(Reader.Next())) {
-    TRY(Text.Append(Line->View().substr(0, LongestFileLine)));
+  while (const std::optional<String> Line = TRY(Reader.NextCutAt(LongestFileLine))) {
+    TRY(Text.Append(*Line));
     TRY(Text.Append(u'\n'));
   }
   return CollectSections(TRY(HelpFileTitle(Text, Request.Command)), Request, PageForm::InFile);
@@ -175,6 +175,15 @@ Result<String> SearchImage(ZStringView Name, const PageRequest& Request) {
   return SearchPackageList(static_cast<const EFI_HII_PACKAGE_LIST_HEADER*>(Packages), Request);
 }
 
+Result<String> HelpFileName(std::u16string_view Name) {
+  return String::Join({Name, Name.ends_with(PageExtension) ? u"" : PageExtension});
+}
+
+Result<String> HelpImageName(std::u16string_view FileName) {
+  FileName.remove_suffix(PageExtension.size());
+  return String::Join({FileName, ImageExtension});
+}
+
 }  // namespace
 
 Result<String> FindHelpPage(ZStringView ManFileName, ZStringView Command,
@@ -184,14 +193,11 @@ Result<String> FindHelpPage(ZStringView ManFileName, ZStringView Command,
   if (const auto Text = ShellCommandHelpText(Command)) {
     return HelpTextSections(*Text, Request);
   }
-  std::u16string_view Stem = ManFileName;
-  if (Stem.ends_with(PageExtension)) {
-    Stem.remove_suffix(PageExtension.size());
-  }
-  if (auto Page = SearchHelpFile(TRY(String::Join({Stem, PageExtension})), Request)) {
+  const String FileName = TRY(HelpFileName(ManFileName));
+  if (auto Page = SearchHelpFile(FileName, Request)) {
     return Page;
   }
-  return SearchImage(TRY(String::Join({Stem, ImageExtension})), Request);
+  return SearchImage(TRY(HelpImageName(FileName)), Request);
 }
 
 }  // namespace shell

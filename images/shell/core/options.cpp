@@ -1,6 +1,7 @@
 #include "shell/core/options.h"
 
 #include "base/text.h"
+#include "shell/core/scanner.h"
 #include "shell/framework/number.h"
 
 namespace shell {
@@ -49,7 +50,6 @@ EFI_STATUS AppendArgument(String& Line, std::u16string_view Argument) {
 }
 
 EFI_STATUS ReadFileToRun(std::span<CHAR16* const> Arguments, ShellOptions& Options) {
-  Options.NoStartup = true;
   TRY(AppendArgument(Options.FileName, Arguments.front()));
   for (const CHAR16* Argument : Arguments.subspan(1)) {
     TRY(Options.FileOptions.Append(u' '));
@@ -58,9 +58,20 @@ EFI_STATUS ReadFileToRun(std::span<CHAR16* const> Arguments, ShellOptions& Optio
   return EFI_SUCCESS;
 }
 
+// "-_exit" is how Execute hands a line over. That line must arrive as it was typed: without its carets or
+// quotes, `rm a^#b` would remove a, and `echo "a|b"` would be a pipe.
+EFI_STATUS ReadLineToRun(std::u16string_view Line, UINTN WordsBefore, ShellOptions& Options) {
+  Line = Trim(Line);
+  for (UINTN Skipped = 0; Skipped < WordsBefore; ++Skipped) {
+    TRY(TakeParameter(Line));
+  }
+  TRY(Options.FileName.Assign(TRY(TakeParameter(Line))));
+  return Options.FileOptions.Assign(Line);
+}
+
 }  // namespace
 
-Result<ShellOptions> ParseShellOptions(std::span<CHAR16* const> Arguments) {
+Result<ShellOptions> ParseShellOptions(std::u16string_view Line, std::span<CHAR16* const> Arguments) {
   ShellOptions Options;
   for (UINTN Index = 0; Index < Arguments.size(); ++Index) {
     const ZStringView Argument = Arguments[Index];
@@ -74,7 +85,8 @@ Result<ShellOptions> ParseShellOptions(std::span<CHAR16* const> Arguments) {
         return Failure(EFI_INVALID_PARAMETER);
       }
     } else if (Index != 0) {
-      TRY(ReadFileToRun(Arguments.subspan(Index), Options));
+      Options.NoStartup = true;
+      TRY(Options.Exit ? ReadLineToRun(Line, Index, Options) : ReadFileToRun(Arguments.subspan(Index), Options));
       break;
     }
   }

@@ -5,7 +5,7 @@
 
 namespace shell {
 
-// It reports an argument that is no option, and gives EFI_INVALID_PARAMETER.
-Result<ShellOptions> ParseShellOptions(std::span<CHAR16* const> Arguments);
+// Arguments are the words of Line. It reports one that is no option, and gives EFI_INVALID_PARAMETER.
+Result<ShellOptions> ParseShellOptions(std::u16string_view Line, std::span<CHAR16* const> Arguments);
 
 }  // namespace shell

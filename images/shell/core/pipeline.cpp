@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "shell/core/environment.h"
 #include "shell/core/expansion.h"
+#include "shell/core/files/file_wrapper.h"
 #include "shell/core/files/memory_file.h"
 #include "shell/core/nesting.h"
 #include "shell/core/parameters.h"
@@ -42,7 +43,9 @@ Result<Operation> ClassifyFirstWord(std::u16string_view Line) {
   } else if (Word.ends_with(u':')) {
     const bool IsMapName = Word.find_first_of(u" :") == Word.size() - 1;
     Found.Kind = IsMapName ? OperationKind::DriveChange : OperationKind::Nothing;
-  } else if (const auto FullName = ShellLibFindInPathWithExtensions(Word, u".NSH;.EFI")) {
+  } else if (const auto FullName = ShellLibFindInPathWithExtensions(Word, u".NSH;.EFI");
+             StatusOf(FullName) != EFI_NOT_FOUND) {
+    TRY(StatusOf(FullName));
     constexpr std::u16string_view ScriptExtension = u".NSH";
     const bool IsScript =
         FullName->size() > ScriptExtension.size() && EndsWithIgnoreCase(*FullName, ScriptExtension);
@@ -65,8 +68,7 @@ EFI_STATUS ChangeToMapping(ZStringView Name) {
   return Status;
 }
 
-[[gnu::noinline]] EFI_STATUS RunBuiltinCommand(ZStringView Name, String& Line, EFI_STATUS& CommandStatus) {
-  RemoveCaretsBefore(Line, u'#');
+[[gnu::noinline]] EFI_STATUS RunBuiltinCommand(ZStringView Name, std::u16string_view Line, EFI_STATUS& CommandStatus) {
   ArgumentScope Arguments(*ShellInfoObject.NewShellParametersProtocol);
   TRY(Arguments.SwapInArguments(Line));
   const auto [Status, AffectsLastError] = TRY(ShellCommandInvoke(Name));
@@ -96,6 +98,9 @@ EFI_STATUS ChangeToMapping(ZStringView Name) {
 }
 
 EFI_STATUS RunByKind(const Operation& Wanted, String& Line, EFI_STATUS& CommandStatus) {
+  if (Wanted.Kind != OperationKind::Script) {
+    RemoveCaretsBefore(Line, u'#');
+  }
   if (Wanted.Kind == OperationKind::Builtin) {
     return RunBuiltinCommand(Wanted.Name, Line, CommandStatus);
   }
@@ -105,25 +110,39 @@ EFI_STATUS RunByKind(const Operation& Wanted, String& Line, EFI_STATUS& CommandS
                                               : RunImage(Wanted.Name, Line, CommandStatus);
 }
 
+// For a failure that nobody else has a message for.
+template <typename Outcome>
+Outcome Reported(Outcome Step) {
+  if (IsError(StatusOf(Step))) {
+    ReportLineFailure(StatusOf(Step));
+  }
+  return Step;
+}
+
+// The command ran, but a full disk must not pass for a complete file.
+void ReportLostOutput(EFI_STATUS Status, EFI_STATUS& CommandStatus) {
+  ReportLineFailure(Status);
+  if (CommandStatus == EFI_SUCCESS) {
+    CommandStatus = Status;
+    StoreLastError(static_cast<UINT32>(Status));
+  }
+}
+
 EFI_STATUS RunWithRedirection(const Operation& Wanted, String& Line, EFI_STATUS& CommandStatus) {
   RedirectionScope Streams(*ShellInfoObject.NewShellParametersProtocol);
-  if (const EFI_STATUS Status = Streams.ApplyRedirections(Line); IsError(Status)) {
-    ReportLineFailure(Status);
-    return Status;
-  }
+  TRY(Reported(Streams.ApplyRedirections(Line)));
   TrimBlanks(Line);
-  const EFI_STATUS Status = RunByKind(Wanted, Line, CommandStatus);
-  if (!IsError(Status)) {
-    return Status;
+  const EFI_STATUS Status = Reported(RunByKind(Wanted, Line, CommandStatus));
+  if (const EFI_STATUS Written = Streams.UndoRedirections(); IsError(Written)) {
+    ReportLostOutput(Written, CommandStatus);
   }
-  ReportLineFailure(Status);
   const bool ScriptGoesOn = Wanted.Kind == OperationKind::Builtin && Status != EFI_ABORTED &&
                             ShellCommandCurrentScript() != nullptr && !IsScriptControlCommand(Wanted.Name);
   return ScriptGoesOn ? EFI_SUCCESS : Status;
 }
 
 EFI_STATUS RunSingleCommand(String& Line, EFI_STATUS& CommandStatus) {
-  const Operation Wanted = TRY(ClassifyFirstWord(Line));
+  const Operation Wanted = TRY(Reported(ClassifyFirstWord(Line)));
   switch (Wanted.Kind) {
     case OperationKind::Nothing:
       ReportUnknownWord(Wanted.Name);
@@ -153,9 +172,9 @@ struct PipeSides {
 
 EFI_STATUS CheckPipeStage(std::u16string_view Stage) {
   Scratch<String> Line;
-  TRY(Line.Assign(Stage));
-  TRY(PrepareCommandLine(Line));
-  const Operation Wanted = TRY(ClassifyFirstWord(Line));
+  TRY(Reported(Line.Assign(Stage)));
+  TRY(Reported(PrepareCommandLine(Line)));
+  const Operation Wanted = TRY(Reported(ClassifyFirstWord(Line)));
   if (Wanted.Kind == OperationKind::Nothing && !Wanted.Name.empty()) {
     ReportUnknownWord(Wanted.Name);
     return EFI_NOT_FOUND;
@@ -184,10 +203,13 @@ EFI_STATUS RunPipeStages(std::u16string_view Line) {
   const NestingLevel Level;
   TRY(Level.Status());
   const File Pipe = TRY(CreateMemoryFile(!Sides.IsAscii));
+  EFI_STATUS Written = EFI_SUCCESS;
+  const File Inlet = TRY(CreateWatchedFile(Pipe, Written));
 
   SPLIT_LIST& Split = ShellInfoObject.SplitList;
-  const ScopedValue Stage(Split, {.SplitStdOut = Pipe.Handle(), .SplitStdIn = Split.SplitStdIn});
+  const ScopedValue Stage(Split, {.SplitStdOut = Inlet.Handle(), .SplitStdIn = Split.SplitStdIn});
   TRY(RunCommandLine(Sides.Left));
+  TRY(Written);
   Split = {.SplitStdIn = Pipe.Handle()};
   TRY(Pipe.Seek(0));
   return RunCommandLine(Sides.Right);
@@ -214,11 +236,11 @@ void SetUnlessEqual(ZStringView Name, std::u16string_view Value) {
 
 EFI_STATUS ExecuteCommandLine(std::u16string_view CommandLine, EFI_STATUS* CommandStatus) {
   Scratch<String> Line;
-  TRY(Line.Assign(Trim(WithoutComment(CommandLine))));
+  TRY(Reported(Line.Assign(Trim(WithoutComment(CommandLine)))));
   if (Line.empty()) {
     return EFI_SUCCESS;
   }
-  TRY(PrepareCommandLine(Line));
+  TRY(Reported(PrepareCommandLine(Line)));
   if (HasPipeBar(Line)) {
     return RunPipeLine(Line);
   }

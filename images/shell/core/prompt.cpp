@@ -1,6 +1,8 @@
 #include "shell/core/prompt.h"
 
+#include "shell/core/console/edited_line.h"
 #include "shell/core/environment.h"
+#include "shell/core/files/console_files.h"
 #include "shell/core/pipeline.h"
 #include "shell/core/scanner.h"
 #include "shell/core/shell_info.h"
@@ -11,12 +13,8 @@
 namespace shell {
 namespace {
 
-constexpr UINTN DefaultColumns = 80;
-constexpr UINTN DefaultRows = 25;
-
-// A nested shell reads its parent's keyboard, and so cannot know it by its address. It is the one file that
-// has no position and cannot be written.
-bool IsKeyboard(FileView Input) { return !Input.Tell() && StatusOf(Input.Write({})) == EFI_UNSUPPORTED; }
+// Asking for a break consumes it.
+void ForgetBreak() { Ignore(gBS->CheckEvent(ShellInfoObject.NewEfiShellProtocol->ExecutionBreak)); }
 
 // Nothing that the last command did to the console outlasts it.
 void ShowFreshPrompt() {
@@ -24,24 +22,18 @@ void ShowFreshPrompt() {
   ShellInfoObject.PageBreakEnabled = DefaultPageBreak;
   ShellInfoObject.ConsoleInfo->LoggingEnabled = true;
   ShellInfoObject.ConsoleInfo->PageRowCount = 0;
-  Ignore(gBS->CheckEvent(ShellInfoObject.NewEfiShellProtocol->ExecutionBreak));
+  ForgetBreak();
   MoveToRowStart();
   PrintPrompt();
 }
 
-// A line may fill the screen.
-UINTN LongestLine() {
-  UINTN Columns = 0;
-  UINTN Rows = 0;
-  const EFI_STATUS Status = gST->ConOut->QueryMode(gST->ConOut, gST->ConOut->Mode->Mode, &Columns, &Rows);
-  return IsError(Status) ? DefaultColumns * DefaultRows : Columns * Rows;
-}
-
 EFI_STATUS ShowPromptAndRun(FileView Keyboard, String& Line) {
-  TRY(Line.Resize(LongestLine()));
+  const auto [Columns, Rows] = CurrentScreenSize();
+  TRY(Line.Resize(Columns * Rows));
   ShowFreshPrompt();
   Line.Truncate(TRY(Keyboard.Read(MutableBytesOf(Line))) / sizeof(CHAR16));
   Line.TruncateAtTerminator();
+  ForgetBreak();  // a Ctrl-C from before Enter was not meant for this line
   return RunCommandLine(Line);
 }
 

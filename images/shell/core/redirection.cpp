@@ -5,11 +5,11 @@
 #include "shell/core/files/console_files.h"
 #include "shell/core/files/env_var_file.h"
 #include "shell/core/files/file_wrapper.h"
-#include "shell/core/protocol/file_access.h"
 #include "shell/core/scanner.h"
 #include "shell/core/shell_info.h"
 #include "shell/framework/file.h"
 #include "shell/framework/line_reader.h"
+#include "shell/framework/nul_file.h"
 #include "shell/framework/text.h"
 #include "shell/framework/tracked_files.h"
 
@@ -20,6 +20,8 @@ bool IsUcs2File(FileView Source) {
   CHAR16 Tag = 0;
   return !IsError(Source.ReadExactly(MutableBytesOf(Tag))) && Tag == ByteOrderMark;
 }
+
+EFI_STATUS WriteUcs2Tag(FileView Target) { return Target.WriteExactly(BytesOf(ByteOrderMark)); }
 
 bool AreSame(const RedirectionTarget& First, const RedirectionTarget& Second) {
   return First && Second && First.IsVariable == Second.IsVariable && SameName(First.Name, Second.Name);
@@ -89,7 +91,7 @@ Result<ShellFile> OpenOutputFile(const RedirectionTarget& Target) {
     TRY(Output.Resize(0));  // it could not be deleted
   }
   if (!Target.Ascii) {
-    TRY(Output.WriteExactly(BytesOf(ByteOrderMark)));
+    TRY(WriteUcs2Tag(Output));
   }
   return Output;
 }
@@ -97,7 +99,9 @@ Result<ShellFile> OpenOutputFile(const RedirectionTarget& Target) {
 Result<File> OpenOutput(const RedirectionTarget& Target) {
   if (Target.IsVariable) {
     if (!Target.Append) {
-      Ignore(EnvSetVariable(Target.Name, {}));
+      // What is written would be added to a value that stayed.
+      const EFI_STATUS Deleted = EnvSetVariable(Target.Name, {});
+      TRY(Deleted == EFI_NOT_FOUND ? EFI_SUCCESS : Deleted);
     }
     return CreateEnvVarFile(Target.Name);
   }
@@ -124,17 +128,25 @@ public:
   RedirectedOutput(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL*& Console, EFI_HANDLE& Handle)
       : mConsole(Console), mHandle(Handle), mOldConsole(Console), mOldHandle(Handle) {}
 
-  ~RedirectedOutput() {
-    if (mTextOut) {
-      Set(mOldConsole, mOldHandle);
-    }
-  }
+  ~RedirectedOutput() { Ignore(SwapOut()); }
 
   Result<SHELL_FILE_HANDLE> SwapIn(const RedirectionTarget& Target) {
     mFile = TRY(OpenOutput(Target));
-    mTextOut = TRY(CreateTextOutOnFile(mFile, mOldConsole != nullptr ? *mOldConsole : *gST->ConOut));
+    mWatched = TRY(CreateWatchedFile(mFile, mFirstFailure));
+    mTextOut = TRY(CreateTextOutOnFile(mWatched, mOldConsole != nullptr ? *mOldConsole : *gST->ConOut));
     Set(&mTextOut->TextOut, mTextOut->InstallHandle());
-    return mFile.Handle();
+    return mWatched.Handle();
+  }
+
+  EFI_STATUS SwapOut() {
+    if (mTextOut) {
+      Set(mOldConsole, mOldHandle);
+      mTextOut.reset();
+    }
+    mWatched = File();
+    const EFI_STATUS Closed = mFile.Close();
+    TRY(mFirstFailure);
+    return Closed == EFI_NOT_FOUND ? EFI_SUCCESS : Closed;  // a variable that got no text does not exist
   }
 
 private:
@@ -149,6 +161,8 @@ private:
   EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* mOldConsole;
   EFI_HANDLE mOldHandle;
   File mFile;
+  File mWatched;
+  EFI_STATUS mFirstFailure = EFI_SUCCESS;
   Owned<TEXT_OUT_ON_FILE> mTextOut;
 };
 
@@ -182,7 +196,7 @@ RedirectionScope::RedirectionScope(EFI_SHELL_PARAMETERS_PROTOCOL& Parameters)
       mOldStdOut(Parameters.StdOut),
       mOldStdErr(Parameters.StdErr) {}
 
-RedirectionScope::~RedirectionScope() { UndoRedirections(); }
+RedirectionScope::~RedirectionScope() { Ignore(UndoRedirections()); }
 
 // Not inlined: its frame is large, and gone by the time that the command runs.
 [[gnu::noinline]] EFI_STATUS RedirectionScope::ApplyRedirections(String& Line) {
@@ -200,7 +214,7 @@ RedirectionScope::~RedirectionScope() { UndoRedirections(); }
     Status = IsAllowed(*Wanted, Line) ? Open(*Wanted) : EFI_INVALID_PARAMETER;
   }
   if (IsError(Status)) {
-    UndoRedirections();
+    Ignore(UndoRedirections());
     const bool IsRepeated = StatusOf(Wanted) == EFI_NOT_FOUND;
     PrintCoreMessage(IsRepeated ? StringId(CoreMsg::RedundantRedirection)
                                 : StringId(CoreMsg::CannotRedirect));
@@ -226,11 +240,16 @@ EFI_STATUS RedirectionScope::Open(const Redirections& Wanted) {
   return EFI_SUCCESS;
 }
 
-void RedirectionScope::UndoRedirections() {
+EFI_STATUS RedirectionScope::UndoRedirections() {
   mParameters.StdIn = mOldStdIn;
   mParameters.StdOut = mOldStdOut;
   mParameters.StdErr = mOldStdErr;
-  mTargets.reset();
+  const Owned<OpenTargets> Targets = std::move(mTargets);
+  if (!Targets) {
+    return EFI_SUCCESS;
+  }
+  TRY(Targets->Output.SwapOut());
+  return Targets->Errors.SwapOut();
 }
 
 }  // namespace shell

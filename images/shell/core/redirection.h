@@ -29,11 +29,13 @@ public:
   // A failure is reported, and leaves nothing redirected.
   EFI_STATUS ApplyRedirections(String& Line);
 
+  // An error means that a target did not take all that was written to it.
+  EFI_STATUS UndoRedirections();
+
 private:
   struct OpenTargets;
 
   EFI_STATUS Open(const Redirections& Wanted);
-  void UndoRedirections();
 
   EFI_SHELL_PARAMETERS_PROTOCOL& mParameters;
   SHELL_FILE_HANDLE mOldStdIn;

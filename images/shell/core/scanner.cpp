@@ -77,14 +77,18 @@ void RemoveCaretsBefore(String& Line, CHAR16 Character) {
   Line.Truncate(Length);
 }
 
-EFI_STATUS NextParameter(std::u16string_view& Rest, String& Parameter, Quotes Handling) {
+Result<std::u16string_view> TakeParameter(std::u16string_view& Rest) {
   Rest = TrimStart(Rest, u" ");
   if (Rest.empty()) {
-    return EFI_INVALID_PARAMETER;
+    return Failure(EFI_INVALID_PARAMETER);
   }
   const std::u16string_view Typed = Rest.substr(0, TRY(FindParameterEnd(Rest)));
   Rest.remove_prefix(Typed.size());
+  return Typed;
+}
 
+EFI_STATUS NextParameter(std::u16string_view& Rest, String& Parameter, Quotes Handling) {
+  const std::u16string_view Typed = TRY(TakeParameter(Rest));
   UINTN Length = Parameter.size();
   TRY(Parameter.Resize(Length + Typed.size()));
   bool IsEscaped = false;

@@ -33,8 +33,11 @@ void RemoveCaretsBefore(String& Line, CHAR16 Character);
 
 enum class Quotes { Remove, Keep };
 
-// Takes the next parameter off Rest and appends it to Parameter, without its carets. Nothing but blanks gives
+// Takes the next parameter off Rest, and gives it as it was typed. Nothing but blanks gives
 // EFI_INVALID_PARAMETER, and an unclosed quote EFI_NOT_FOUND.
+Result<std::u16string_view> TakeParameter(std::u16string_view& Rest);
+
+// The same, but it is appended to Parameter, without its carets.
 EFI_STATUS NextParameter(std::u16string_view& Rest, String& Parameter, Quotes Handling = Quotes::Remove);
 
 }  // namespace shell

@@ -30,7 +30,6 @@ namespace {
     if (!Line) {
       return Script;
     }
-    Line->TruncateAtTerminator();
     if (!Line->empty() && Line->front() != u'#') {
       TRY(Script->Lines.Append({.LineNumber = Number, .Text = std::move(*Line)}));
     }
@@ -100,8 +99,8 @@ void RunLines(SHELL_SCRIPT& Script) {
 }  // namespace
 
 EFI_STATUS RunScript(ZStringView ScriptPath, std::u16string_view CommandLine) {
-  if (IsError(ShellLibPathIsFile(ScriptPath))) {
-    return EFI_INVALID_PARAMETER;
+  if (const EFI_STATUS Status = ShellLibPathIsFile(ScriptPath); IsError(Status)) {
+    return Status == EFI_OUT_OF_RESOURCES ? Status : EFI_INVALID_PARAMETER;
   }
   return RunScriptFromHandle(TRY(ShellLibOpenByName(ScriptPath, OpenMode::Read)), ScriptPath, CommandLine);
 }

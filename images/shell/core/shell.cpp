@@ -63,7 +63,7 @@ EFI_STATUS ReadOptions(ArgumentScope& Arguments) {
     PrintCoreMessage(CoreMsg::IncorrectArgument, {Line});
   }
   TRY(Status);
-  ShellInfoObject.ShellInitSettings = TRY(ParseShellOptions(Arguments.Arguments()));
+  ShellInfoObject.ShellInitSettings = TRY(ParseShellOptions(Line, Arguments.Arguments()));
   return EFI_SUCCESS;
 }
 
@@ -85,7 +85,6 @@ void PrintBanner() {
                    {UefiMajorVersion(), UefiMinorVersion(), gST->FirmwareVendor, gST->FirmwareRevision});
 }
 
-// A user's lasting alias of the same name may be in the way, and then stays.
 void SetDefaultAliases() {
   for (const COMMAND_ALIAS& Entry : ShellCommandAliasList()) {
     Ignore(AliasVariableSet(Entry.CommandString, Entry.Alias, true));
@@ -128,9 +127,9 @@ EFI_STATUS SetUpKeyboard(const ShellOptions& Options, ConsoleInputSwap& Input) {
   if (!Options.NoConsoleIn) {
     return RegisterCtrlSMonitor();
   }
-  // A nested shell that inherited the line editor would prompt for ever.
-  if (ShellInfoObject.RootShellInstance) {
-    ShellInfoObject.NewShellParametersProtocol->StdIn = &ShellNulFile;
+  // A shell started from this one would prompt for ever, if it inherited a line editor that gets no keys.
+  if (SHELL_FILE_HANDLE& StdIn = ShellInfoObject.NewShellParametersProtocol->StdIn; IsKeyboard(StdIn)) {
+    StdIn = &ShellNulFile;
   }
   return Input.SwapIn(&ShellNulFile);
 }

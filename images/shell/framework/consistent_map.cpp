@@ -70,6 +70,10 @@ struct MappingItem {
     DigitNext = !DigitNext;
   }
 
+  void ConsistMapAppendGuid(const EFI_GUID& Guid) {
+    ConsistMapAppendHexText(ShortText<sizeof "00000000-0000-0000-0000-000000000000">(u"%g", Guid).View());
+  }
+
   void AppendHexBytes(ByteSpan Bytes) {
     for (const UINT8 Byte : Bytes) {
       AppendNibble(Byte / 16);
@@ -128,7 +132,7 @@ void ConsistMapSerialFibre(MappingItem& Item, const FIBRECHANNEL_DEVICE_PATH& No
 }
 
 void ConsistMapSerial1394(MappingItem& Item, const F1394_DEVICE_PATH& Node) {
-  Item.ConsistMapAppendHexText(ShortText<17>(u"%lx", UINT64{Node.Guid}).View());
+  Item.ConsistMapAppendHexText(ShortText<sizeof "FFFFFFFFFFFFFFFF">(u"%lx", UINT64{Node.Guid}).View());
 }
 
 void ConsistMapSerialUsb(MappingItem& Item, const USB_DEVICE_PATH& Node) {
@@ -197,7 +201,7 @@ void ConsistMapSerialVendor(MappingItem& Item, DevicePathNode Node) {
   if (!Vendor || (*Vendor == EFI_SAS_DEVICE_PATH_GUID && !Sas)) {
     return;
   }
-  Item.ConsistMapAppendHexText(ShortText<37>(u"%g", *Vendor).View());
+  Item.ConsistMapAppendGuid(*Vendor);
   if (*Vendor == EFI_SAS_DEVICE_PATH_GUID) {
     Item.ConsistMapAppendNumber({Sas->SasAddress, Sas->Lun, Sas->DeviceTopology, Sas->RelativeTargetPort});
   } else {

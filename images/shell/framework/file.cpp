@@ -4,9 +4,9 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "shell/framework/binding.h"
+#include "shell/framework/nul_file.h"
 #include "shell/framework/older_shell.h"
 #include "shell/framework/session.h"
-#include "shell/framework/text.h"
 #include "shell/framework/tracked_files.h"
 #include "uefi/device_path_nodes.h"
 
@@ -90,8 +90,10 @@ bool NamesRoot(ZStringView Name) {
 
 Result<String> FileNamed(std::initializer_list<std::u16string_view> Pieces) {
   String Name = TRY(String::Join(Pieces));
-  if (ShellLibPathIsFile(Name) != EFI_SUCCESS) {
-    return Failure(EFI_NOT_FOUND);
+
+  // Lack of memory ends a search, which might otherwise find another file of that name further on.
+  if (const EFI_STATUS Status = ShellLibPathIsFile(Name); Status != EFI_SUCCESS) {
+    return Failure(Status == EFI_OUT_OF_RESOURCES ? Status : EFI_NOT_FOUND);
   }
   return Name;
 }
@@ -101,7 +103,7 @@ bool GoesOn(const Result<String>& Search) { return StatusOf(Search) == EFI_NOT_F
 }  // namespace
 
 bool IsOnVolume(ZStringView FileName) {
-  return !FileName.starts_with(u'>') && !SameName(FileName, u"NUL") && !SameName(FileName, u"NULL");
+  return !FileName.starts_with(u'>') && !IsNulFileName(FileName);
 }
 
 EFI_STATUS ShellFile::Close() { return *this ? gFileFunctions.CloseFile(Release()) : EFI_SUCCESS; }

@@ -1,5 +1,6 @@
 #include "shell/framework/line_reader.h"
 
+#include "base/debug.h"
 #include "base/text.h"
 
 namespace shell {
@@ -30,6 +31,15 @@ Result<std::optional<String>> LineReader::Next() {
   }
   Line.TruncateAtTerminator();
   Line.Truncate(TrimEnd(Line, u"\r").size());
+  return Line;
+}
+
+Result<std::optional<String>> LineReader::NextCutAt(UINTN Longest) {
+  std::optional<String> Line = TRY(Next());
+  if (Line && Line->size() > Longest) {
+    PrintDebugMessage(DEBUG_WARN, "The line was truncated in ShellFileHandleReadLine");
+    Line->Truncate(Longest);
+  }
   return Line;
 }
 

@@ -21,6 +21,9 @@ public:
   // The next line without its line end; nothing at the end of the file.
   Result<std::optional<String>> Next();
 
+  // The same, without what a line has beyond this many characters.
+  Result<std::optional<String>> NextCutAt(UINTN Longest);
+
   // Known once the first line has been asked for.
   bool IsAscii() const { return mAscii; }
 

@@ -5,6 +5,7 @@
 #include "shell/core/protocol/paths.h"
 #include "shell/core/scanner.h"
 #include "shell/framework/file_list.h"
+#include "shell/framework/pattern.h"
 
 namespace shell {
 namespace {
@@ -27,7 +28,8 @@ Result<TabCompletionList> BuildTabCompletionList(std::u16string_view Line) {
 
   const UINTN WordStart = StartOfLastWord(Line);
   const std::u16string_view Word = Line.substr(WordStart);
-  String Pattern = TRY(AbsolutePath(Word, Shell->GetCurDir(nullptr)));
+  const String Here = TRY(LiteralPattern(ZStringView(Shell->GetCurDir(nullptr))));
+  String Pattern = TRY(AbsolutePath(Word, Here));
   TRY(Pattern.Append(u'*'));
 
   EFI_SHELL_FILE_INFO* Head = nullptr;

@@ -4,7 +4,6 @@
 #include "shell/core/console/output_text.h"
 
 namespace shell {
-namespace {
 
 ScreenSize CurrentScreenSize() {
   constexpr ScreenSize SmallestMode{80, 25};
@@ -13,8 +12,6 @@ ScreenSize CurrentScreenSize() {
       gST->ConOut->QueryMode(gST->ConOut, gST->ConOut->Mode->Mode, &Size.Columns, &Size.Rows);
   return IsError(Status) || Size.Columns == 0 || Size.Rows < 2 ? SmallestMode : Size;
 }
-
-}  // namespace
 
 Result<EditedLine> EditedLine::AtCursor(UINTN Capacity) {
   EditedLine Line;

@@ -10,6 +10,9 @@ struct ScreenSize {
   UINTN Rows;
 };
 
+// 80 by 25 for a console that cannot tell.
+ScreenSize CurrentScreenSize();
+
 class EditedLine {
 public:
   // An empty line at the console's cursor. It will hold less than Capacity characters, and always fit on

@@ -1,7 +1,7 @@
 // The console as files. They last as long as the shell, and closing one does nothing.
 #pragma once
 
-#include "uefi/file_system.h"
+#include "base/file.h"
 
 namespace shell {
 
@@ -9,5 +9,8 @@ extern EFI_FILE_PROTOCOL ShellStdInFile;  // a read runs the line editor
 extern EFI_FILE_PROTOCOL ShellStdOutFile;
 extern EFI_FILE_PROTOCOL ShellStdErrFile;
 extern EFI_FILE_PROTOCOL ShellNulFile;  // is empty, and discards what is written
+
+// Whether a read runs a line editor: this shell's, or that of a shell around it.
+bool IsKeyboard(FileView Input);
 
 }  // namespace shell

@@ -10,6 +10,7 @@ struct ASCII_FILE_WRAPPER {
   EFI_FILE_PROTOCOL Members;
   FileView WrappedFile;
   File Ownership;  // none, if the file is only borrowed
+  EFI_STATUS* FirstFailure = nullptr;
 };
 
 ASCII_FILE_WRAPPER& RecordOf(EFI_FILE_PROTOCOL* This) {
@@ -59,6 +60,19 @@ EFI_STATUS WriteNarrowing(EFI_FILE_PROTOCOL* This, UINTN* Size, const void* Data
   return RecordOf(This).WrappedFile.WriteExactly(BytesOf(Narrowed));
 }
 
+EFI_STATUS WriteWatching(EFI_FILE_PROTOCOL* This, UINTN* Size, const void* Data) {
+  if (!IsValidTransfer(Size, Data)) {
+    return EFI_INVALID_PARAMETER;
+  }
+  const UINTN Wanted = *Size;
+  const EFI_STATUS Status = Forward<&EFI_FILE_PROTOCOL::Write>(This, Size, Data);
+  EFI_STATUS& FirstFailure = *RecordOf(This).FirstFailure;
+  if (!IsError(FirstFailure)) {
+    FirstFailure = IsError(Status) || *Size == Wanted ? Status : EFI_DEVICE_ERROR;
+  }
+  return Status;
+}
+
 Result<File> Wrap(FileView WrappedFile, File Ownership, bool IsUnicode) {
   Owned<ASCII_FILE_WRAPPER> Made = TRY(New<ASCII_FILE_WRAPPER>());
   Made->WrappedFile = WrappedFile;
@@ -91,5 +105,12 @@ Result<File> CreateAsciiFileWrapper(File WrappedFile, bool Unicode) {
 }
 
 Result<File> CreateBorrowedFile(FileView Lent) { return Wrap(Lent, File(), true); }
+
+Result<File> CreateWatchedFile(FileView Lent, EFI_STATUS& FirstFailure) {
+  File Watched = TRY(CreateBorrowedFile(Lent));
+  RecordOf(Watched.Handle()).FirstFailure = &FirstFailure;
+  Watched.Handle()->Write = WriteWatching;
+  return Watched;
+}
 
 }  // namespace shell

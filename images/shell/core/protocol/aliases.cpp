@@ -35,20 +35,7 @@ Result<String> ListAliasVariables() {
 
 EFI_STATUS AliasVariableSet(ZStringView Command, std::u16string_view Alias, bool Volatile) {
   const String Name = TRY(VariableNameOf(Alias));
-  const UINT32 Attributes = ShellVariableAttributes(Volatile);
-
-  // The firmware changes the attributes of a variable only by way of deleting it.
-  const Result<VariableContents> Old = ReadVariable(Name, gShellAliasVariableGuid);
-  const bool ChangesKind = Old && Old->Attributes != Attributes;
-  if (ChangesKind) {
-    TRY(DeleteVariable(Name, gShellAliasVariableGuid));
-  }
-  const EFI_STATUS Status =
-      WriteVariable(Name, gShellAliasVariableGuid, Attributes, Command.BytesWithTerminator());
-  if (IsError(Status) && ChangesKind) {
-    Ignore(WriteVariable(Name, gShellAliasVariableGuid, Old->Attributes, Old->Data));
-  }
-  return Status;
+  return StoreVariable(Name, gShellAliasVariableGuid, ShellVariableAttributes(Volatile), Command.BytesWithTerminator());
 }
 
 const CHAR16* GetAlias(const CHAR16* Alias, BOOLEAN* Volatile) {

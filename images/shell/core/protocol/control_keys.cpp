@@ -32,12 +32,17 @@ bool IsKey(const EFI_KEY_DATA& Pressed, ControlKey Wanted) {
                                                     Contains(ControlStates, Pressed.KeyState.KeyShiftState));
 }
 
+// Output passes through the loggers of all running shells, and one key is to release it.
+bool IsInnermostShell() {
+  return OrEmpty(LocateProtocol<EFI_SHELL_PROTOCOL>()) == ShellInfoObject.NewEfiShellProtocol;
+}
+
 EFI_STATUS ShellCtrlKeyNotify(EFI_KEY_DATA* KeyData) {
   if (IsKey(*KeyData, CtrlC)) {
     const EFI_EVENT Break = ShellInfoObject.NewEfiShellProtocol->ExecutionBreak;
     return Break == nullptr ? EFI_UNSUPPORTED : gBS->SignalEvent(Break);
   }
-  if (IsKey(*KeyData, CtrlS) && !IsCtrlSClaimed()) {
+  if (IsKey(*KeyData, CtrlS) && IsInnermostShell() && !IsCtrlSClaimed()) {
     ShellInfoObject.HaltOutput = true;
   }
   return EFI_SUCCESS;

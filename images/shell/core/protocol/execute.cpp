@@ -64,8 +64,8 @@ EFI_STATUS GiveArguments(ArgumentScope& Arguments, DevicePathView Path, std::u16
 
 Result<ImageExit> ShellExecuteImage(EFI_HANDLE ParentImage, DevicePathView Path,
                                     std::u16string_view CommandLine, const CHAR16* const* Environment) {
-  String Line = TRY(String::Copy(CommandLine));
-  RemoveCaretsBefore(Line, u'#');
+  // The image is free to write to its load options.
+  const String Line = TRY(String::Copy(CommandLine));
 
   // An image that may not be started is loaded nonetheless, and has a handle.
   EFI_HANDLE Image = nullptr;

@@ -9,7 +9,7 @@
 #include "shell/core/protocol/mappings.h"
 #include "shell/core/protocol/paths.h"
 #include "shell/core/shell_info.h"
-#include "shell/framework/text.h"
+#include "shell/framework/nul_file.h"
 #include "shell/framework/tracked_files.h"
 
 namespace shell {
@@ -81,8 +81,6 @@ Result<File> OpenFileAtDevicePath(DevicePathView Path, OpenMode Mode, UINT64 Att
   }
   return Current;
 }
-
-bool IsNulFileName(ZStringView Name) { return SameName(Name, u"NUL") || SameName(Name, u"NULL"); }
 
 EFI_STATUS OpenFileByName(const CHAR16* FileName, SHELL_FILE_HANDLE* FileHandle, UINT64 Mode) {
   if (FileName == nullptr || FileHandle == nullptr) {

@@ -10,9 +10,6 @@ namespace shell {
 // With the create bit, what each file node names is created if it is missing.
 Result<File> OpenFileAtDevicePath(DevicePathView Path, OpenMode Mode, UINT64 Attributes = 0);
 
-// "NUL" or "NULL", in any case.
-bool IsNulFileName(ZStringView Name);
-
 // The protocol's members.
 EFI_STATUS OpenFileByName(const CHAR16* FileName, SHELL_FILE_HANDLE* FileHandle, UINT64 Mode);
 EFI_STATUS CreateFile(const CHAR16* FileName, UINT64 FileAttribs, SHELL_FILE_HANDLE* FileHandle);

@@ -107,15 +107,26 @@ TEST_F(PipelineTest, AnUnchangedLastErrorIsNotWrittenAgain) {
   EXPECT_FALSE(FaultFired());
 }
 
-TEST_F(PipelineTest, SurvivesEveryFailedAllocation) {
-  Volume().Write("a.nsh", "echo %1 >v v\necho %v% | s dump 2> err\necho b >>a out");
-  Run("a.nsh x");
-  UINTN N = 0;
-  do {
-    RunWithFault(Fault::Allocation, ++N, "a.nsh x");
-    Type("{Esc}");
-  } while (FaultFired());
-  EXPECT_EQ(Output("w alive"), "[alive]\n");
+TEST_F(PipelineTest, NoFailureGoesUnnoticed) {
+  Volume().Write("a.nsh",
+                 "echo %1 >v v\nw %lasterror%\n"
+                 "echo %v% | s dump 2> err >a out\nw %lasterror%\n"
+                 "echo b >>a out");
+  Volume().Write("efi/tools/a.nsh", "echo wrong >a out");
+  for (const Fault Kind : {Fault::Allocation, Fault::VariableWrite}) {
+    UINTN N = 0;
+    do {
+      Volume().Write("out", "");
+      Run("echo old >v v");
+      const ShellOutcome Outcome = RunWithFault(Kind, ++N, "a.nsh x");
+      const std::string Written = Volume().Exists("out") ? Volume().Read("out") : "";
+      if (Outcome == ShellOutcome{"[0x0]\n[0x0]\n"}) {
+        EXPECT_EQ(Written, "FFFE78000D000A00\r\nb\r\n") << N;
+      }
+      EXPECT_THAT(Written, Not(HasSubstr("wrong"))) << N;
+      Type("{Esc}");
+    } while (FaultFired());
+  }
 }
 
 }  // namespace

@@ -50,6 +50,14 @@ TEST_F(RedirectionTest, NulIsNoFileOnTheVolume) {
   EXPECT_EQ(Volume().Read("NULL"), "mine");
 }
 
+TEST_F(RedirectionTest, OutputThatDoesNotFitIsReported) {
+  AddVolume({.Capacity = 4096});
+  PutEnv("long", std::string(9000, 'x'));
+  const std::string Full = "Error Status: Volume Full";
+  ExpectCases({{"w %long% > fs1:\\a", "Command " + Full + "\n", SHELL_VOLUME_FULL}});
+  ExpectScripts({{"w %long% >a fs1:\\a\nw %lasterror%", "Script " + Full + " (line number 1)\n[0xB]\n"}});
+}
+
 TEST_F(RedirectionTest, ARefusalRunsNothingAndLosesNothing) {
   Volume().Write("narrow", "abc");
   Volume().Write("wide", Ucs2File("abc"));

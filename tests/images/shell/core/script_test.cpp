@@ -15,6 +15,7 @@ TEST_F(ScriptEngineTest, ReadsBothWidthsAndSkipsCommentsAndLabels) {
 TEST_F(ScriptEngineTest, ReplacesItsArguments) {
   EXPECT_EQ(RunScript("w %0 %1 %2 %3 ^%1", "a \"b c\"").Output, "[fs0:\\test.nsh][a][b c][][a]\n");
   EXPECT_EQ(RunScript("w %9 %10", "a b c d e f g h i j k").Output, "[i][a0]\n");
+  EXPECT_EQ(RunScript("shift\nshift\nw %9", "a b c d e f g h i j k").Output, "[k]\n");
 }
 
 TEST_F(ScriptEngineTest, EchoesLinesUntilToldNotToAndRestoresTheState) {
@@ -46,6 +47,12 @@ TEST_F(ScriptEngineTest, CtrlCStopsItAfterTheCurrentLine) {
   Run("");
   Console().PressWhenPrinted("[one]", "{Ctrl-C}");
   EXPECT_EQ(RunScript("w one\nw two").Output, "[one]\n");
+}
+
+TEST_F(ScriptEngineTest, CtrlCAtThePromptDoesNotStopTheNextOne) {
+  Run("");
+  Type("{Ctrl-C}");
+  EXPECT_EQ(RunScript("w one\nw two").Output, "[one]\n[two]\n");
 }
 
 TEST_F(ScriptEngineTest, AScriptThatCallsItselfIsRefusedInTime) {

@@ -1,4 +1,6 @@
+#include "base/protocol.h"
 #include "core_fixture.h"
+#include "uefi/loaded_image.h"
 
 namespace {
 
@@ -63,6 +65,7 @@ TEST_F(StartupTest, RunsTheNamedFileAndExitsWithItsStatus) {
   Volume().Write("three.nsh", "@exit 3");
   const std::map<std::string, std::pair<std::string, EFI_STATUS>> Cases{
       {R"(-_exit w "a b" "" -nomap)", {"[a b][][-nomap]\n", EFI_SUCCESS}},
+      {R"(-noconsolein w "a b" "" -nomap)", {"[a b][][-nomap]\n", EFI_SUCCESS}},
       {"-_exit status 7", {"", EFI_DEVICE_ERROR}},
       {"-_exit s exit 8000000000000007", {"", EFI_STATUS{7}}},
       {"-_exit three", {"", EFI_STATUS{3}}},
@@ -82,6 +85,13 @@ TEST_F(StartupTest, LoadOptionsWinOverShellOpt) {
   PutEnv("ShellOpt", "-nomap -noversion -_exit status 3");
   EXPECT_EQ(RunImage("Shell"), EFI_UNSUPPORTED);
   EXPECT_EQ(RunImage("Shell", u"-nomap -_exit status 7"), EFI_DEVICE_ERROR);
+}
+
+TEST_F(StartupTest, LoadOptionsEndWithTheirLastWholeCharacter) {
+  const std::u16string_view Options = u"-nomap -_exit status 73";
+  const EFI_HANDLE Image = Load("Shell", Options, Volume().Handle());
+  Must(ProtocolOn<EFI_LOADED_IMAGE_PROTOCOL>(Image))->LoadOptionsSize = static_cast<UINT32>(BytesOf(Options).size() - 1);
+  EXPECT_EQ(gBS->StartImage(Image, nullptr, nullptr), EFI_DEVICE_ERROR);
 }
 
 TEST_F(StartupTest, AFailedAllocationDuringStartUpLeavesNothingBehind) {
@@ -138,8 +148,16 @@ TEST_F(NestedShellTest, EndsWithItsRedirectedInput) {
   });
 }
 
-TEST_F(NestedShellTest, ExecuteKeepsQuotedArgumentsTogether) {
-  EXPECT_THAT(Output(R"(s execute "w ^"a b^"")"), EndsWith("[a b]\nSuccess, 0\n"));
+TEST_F(NestedShellTest, EndsWhenAShellAroundItHasNoConsoleInput) {
+  Volume().Write("inner.nsh", "@" + Nested + "\n@w back");
+  EXPECT_THAT(Output(Nested + " -noconsolein inner.nsh"), EndsWith("[back]\n"));
+  EXPECT_TRUE(IsAtPrompt());
+}
+
+TEST_F(NestedShellTest, ExecuteHandsItsLineOverUnchanged) {
+  // Executes: w "a b" "c|d" e^^f g^#h i^"j k^ l ">" m
+  EXPECT_THAT(Output(R"(s execute "w ^"a b^" ^"c^|d^" e^^^^f g^^^^#h i^^^"j k^^ l ^">^" m")"),
+              EndsWith("[a b][c|d][e^f][g#h][i\"j][k l][>][m]\nSuccess, 0\n"));
   EXPECT_THAT(Output("s execute \"status 7\""), EndsWith("Success, 8000000000000007\n"));
 }
 

@@ -85,6 +85,7 @@ TEST_F(ConsoleLoggerTest, APageBreakStopsAtEachScreenAndQuitRefusesTheRest) {
 }
 
 TEST_F(ConsoleLoggerTest, CtrlSHaltsOutputUntilAnotherKeyUnlessItIsClaimed) {
+  AddImage("Shell");
   const auto PressAndPrint = [&] {
     Console().Press("{Ctrl-S}");
     EXPECT_OK(gBS->Stall(50'000));
@@ -94,6 +95,11 @@ TEST_F(ConsoleLoggerTest, CtrlSHaltsOutputUntilAnotherKeyUnlessItIsClaimed) {
   EXPECT_EQ(Output("probe"), "");
   EXPECT_EQ(Answer("{Ctrl-S}").Output, "");
   EXPECT_EQ(Answer("x").Output, "after\n");
+
+  Run("Shell.efi -nomap -noversion -nostartup");
+  EXPECT_EQ(Output("probe"), "");
+  EXPECT_EQ(Answer("x").Output, "after\n");
+  Run("exit");
 
   OnProbe([&] {
     const InstalledProtocol Claim = Must(shell::ClaimCtrlS());

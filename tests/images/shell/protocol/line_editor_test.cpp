@@ -111,6 +111,9 @@ TEST_F(LineEditorTest, TabCyclesThroughTheNamesThatFit) {
   });
   ASSERT_OK(Shell().SetCurDir(nullptr, u"\\efi"));
   ExpectEdits({{"ls {Tab}", "ls boot"}, {"ls \\m{Tab}", "ls \\\"my file\""}});
+  Volume().Write("a[1]/inner", "");
+  ASSERT_OK(Shell().SetCurDir(nullptr, u"\\a[1]"));
+  ExpectEdits({{"ls {Tab}", "ls inner"}});
 }
 
 TEST_F(LineEditorTest, ANestedShellCompletesInItsOwnDirectory) {
