@@ -86,7 +86,8 @@ Result<ShellOptions> ParseShellOptions(std::u16string_view Line, std::span<CHAR1
       }
     } else if (Index != 0) {
       Options.NoStartup = true;
-      TRY(Options.Exit ? ReadLineToRun(Line, Index, Options) : ReadFileToRun(Arguments.subspan(Index), Options));
+      TRY(Options.Exit ? ReadLineToRun(Line, Index, Options)
+                       : ReadFileToRun(Arguments.subspan(Index), Options));
       break;
     }
   }

@@ -68,7 +68,8 @@ EFI_STATUS ChangeToMapping(ZStringView Name) {
   return Status;
 }
 
-[[gnu::noinline]] EFI_STATUS RunBuiltinCommand(ZStringView Name, std::u16string_view Line, EFI_STATUS& CommandStatus) {
+[[gnu::noinline]] EFI_STATUS RunBuiltinCommand(ZStringView Name, std::u16string_view Line,
+                                               EFI_STATUS& CommandStatus) {
   ArgumentScope Arguments(*ShellInfoObject.NewShellParametersProtocol);
   TRY(Arguments.SwapInArguments(Line));
   const auto [Status, AffectsLastError] = TRY(ShellCommandInvoke(Name));
@@ -80,7 +81,11 @@ EFI_STATUS ChangeToMapping(ZStringView Name) {
     return EFI_SUCCESS;
   }
   const bool BreaksScript = Status == SHELL_ABORTED && ShellCommandCurrentScript() != nullptr;
-  return BreaksScript || IsScriptControlCommand(Name) ? EFI_ABORTED : EFI_SUCCESS;
+  if (BreaksScript || IsScriptControlCommand(Name)) {
+    return EFI_ABORTED;
+  }
+  // Without "lasterror", nothing else would tell that the command did not run.
+  return Status == SHELL_OUT_OF_RESOURCES && !AffectsLastError ? EFI_OUT_OF_RESOURCES : EFI_SUCCESS;
 }
 
 [[gnu::noinline]] EFI_STATUS RunImage(ZStringView FullName, std::u16string_view Line,
@@ -132,8 +137,16 @@ EFI_STATUS RunWithRedirection(const Operation& Wanted, String& Line, EFI_STATUS&
   RedirectionScope Streams(*ShellInfoObject.NewShellParametersProtocol);
   TRY(Reported(Streams.ApplyRedirections(Line)));
   TrimBlanks(Line);
-  const EFI_STATUS Status = Reported(RunByKind(Wanted, Line, CommandStatus));
-  if (const EFI_STATUS Written = Streams.UndoRedirections(); IsError(Written)) {
+  const EFI_STATUS Status = RunByKind(Wanted, Line, CommandStatus);
+
+  // A failure is part of the command's output, but lack of memory is for the user to see.
+  if (IsError(Status) && Status != EFI_OUT_OF_RESOURCES) {
+    ReportLineFailure(Status);
+  }
+  const EFI_STATUS Written = Streams.UndoRedirections();
+  if (Status == EFI_OUT_OF_RESOURCES) {
+    ReportLineFailure(Status);
+  } else if (IsError(Written)) {
     ReportLostOutput(Written, CommandStatus);
   }
   const bool ScriptGoesOn = Wanted.Kind == OperationKind::Builtin && Status != EFI_ABORTED &&
@@ -203,13 +216,13 @@ EFI_STATUS RunPipeStages(std::u16string_view Line) {
   const NestingLevel Level;
   TRY(Level.Status());
   const File Pipe = TRY(CreateMemoryFile(!Sides.IsAscii));
-  EFI_STATUS Written = EFI_SUCCESS;
-  const File Inlet = TRY(CreateWatchedFile(Pipe, Written));
+  OutputWatch Watch;
+  const File Inlet = TRY(CreateWatchedFile(Pipe, Watch));
 
   SPLIT_LIST& Split = ShellInfoObject.SplitList;
   const ScopedValue Stage(Split, {.SplitStdOut = Inlet.Handle(), .SplitStdIn = Split.SplitStdIn});
   TRY(RunCommandLine(Sides.Left));
-  TRY(Written);
+  TRY(Watch.Status());
   Split = {.SplitStdIn = Pipe.Handle()};
   TRY(Pipe.Seek(0));
   return RunCommandLine(Sides.Right);

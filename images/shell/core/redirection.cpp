@@ -132,20 +132,21 @@ public:
 
   Result<SHELL_FILE_HANDLE> SwapIn(const RedirectionTarget& Target) {
     mFile = TRY(OpenOutput(Target));
-    mWatched = TRY(CreateWatchedFile(mFile, mFirstFailure));
+    mWatched = TRY(CreateWatchedFile(mFile, mWatch));
     mTextOut = TRY(CreateTextOutOnFile(mWatched, mOldConsole != nullptr ? *mOldConsole : *gST->ConOut));
     Set(&mTextOut->TextOut, mTextOut->InstallHandle());
     return mWatched.Handle();
   }
 
   EFI_STATUS SwapOut() {
-    if (mTextOut) {
-      Set(mOldConsole, mOldHandle);
-      mTextOut.reset();
+    if (!mTextOut) {
+      return EFI_SUCCESS;
     }
+    Set(mOldConsole, mOldHandle);
+    mTextOut.reset();
     mWatched = File();
     const EFI_STATUS Closed = mFile.Close();
-    TRY(mFirstFailure);
+    TRY(mWatch.Status());
     return Closed == EFI_NOT_FOUND ? EFI_SUCCESS : Closed;  // a variable that got no text does not exist
   }
 
@@ -162,7 +163,7 @@ private:
   EFI_HANDLE mOldHandle;
   File mFile;
   File mWatched;
-  EFI_STATUS mFirstFailure = EFI_SUCCESS;
+  OutputWatch mWatch;
   Owned<TEXT_OUT_ON_FILE> mTextOut;
 };
 

@@ -102,9 +102,7 @@ bool GoesOn(const Result<String>& Search) { return StatusOf(Search) == EFI_NOT_F
 
 }  // namespace
 
-bool IsOnVolume(ZStringView FileName) {
-  return !FileName.starts_with(u'>') && !IsNulFileName(FileName);
-}
+bool IsOnVolume(ZStringView FileName) { return !FileName.starts_with(u'>') && !IsNulFileName(FileName); }
 
 EFI_STATUS ShellFile::Close() { return *this ? gFileFunctions.CloseFile(Release()) : EFI_SUCCESS; }
 

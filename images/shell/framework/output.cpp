@@ -6,6 +6,7 @@
 #include "shell/framework/binding.h"
 #include "shell/framework/build_values.h"
 #include "shell/framework/file.h"
+#include "shell/framework/lost_prints.h"
 #include "shell/framework/older_shell.h"
 #include "shell/framework/session.h"
 #include "uefi/console.h"
@@ -18,6 +19,15 @@ constexpr UINTN BackgroundBits = 0x70;
 
 constexpr std::u16string_view EscapeLetters = u"EHBVN";
 constexpr UINT8 EscapeColours[] = {EFI_YELLOW, EFI_WHITE, EFI_BLUE, EFI_GREEN};
+
+constinit UINTN gLostPrintCount = 0;
+
+// For the steps of a print that come before the writing.
+template <typename T>
+Result<T> CountedIfLost(Result<T> Step) {
+  gLostPrintCount += Step ? 0 : 1;
+  return Step;
+}
 
 bool StartsWithEscape(std::u16string_view Text) {
   return Text.size() >= 2 && Text[0] == u'%' && EscapeLetters.contains(Text[1]);
@@ -149,7 +159,22 @@ Result<String> EscapeField(FormatArg Field) {
   return Text;
 }
 
+Result<String> FormatRecord(EFI_HII_HANDLE HiiHandle, StringId Id, FormatArgs Fields) {
+  Vector<FormatArg> Escaped = TRY(Vector<FormatArg>::CopyOf(Fields));
+  Vector<String> Texts;
+  for (FormatArg& Field : Escaped) {
+    if (Field.Type() == FormatArg::Kind::WideText || Field.Type() == FormatArg::Kind::NarrowText) {
+      TRY(Texts.Append(TRY(EscapeField(Field))));
+      Field = Texts.back().View();
+    }
+  }
+  const ZStringView Format = TRY(FetchMessage(HiiHandle, Id));
+  return AppendFormatToPoolStringV({}, Format, std::span<const FormatArg>(Escaped));
+}
+
 }  // namespace
+
+UINTN LostPrintCount() { return gLostPrintCount; }
 
 ScreenPosition StartOfCursorRow() { return {0, gST->ConOut->Mode->CursorRow}; }
 
@@ -170,14 +195,14 @@ EFI_STATUS ShellLibWriteText(std::u16string_view Text) {
 
 EFI_STATUS ShellLibColorPrint(ScreenPosition Position, std::u16string_view Format, FormatArgs Arguments) {
   PrintRoom Room;
-  const std::u16string_view Text = TRY(FormatWithEscapes(Format, Arguments, Room));
+  const std::u16string_view Text = TRY(CountedIfLost(FormatWithEscapes(Format, Arguments, Room)));
   MoveCursor(Position);
   return WriteColoured(Text);
 }
 
 EFI_STATUS ShellLibPrintHiiAt(ScreenPosition Position, StringId Id, EFI_HII_HANDLE HiiHandle,
                               FormatArgs Arguments) {
-  return ShellLibColorPrint(Position, TRY(FetchMessage(HiiHandle, Id)), Arguments);
+  return ShellLibColorPrint(Position, TRY(CountedIfLost(FetchMessage(HiiHandle, Id))), Arguments);
 }
 
 void ForgetFetchedMessages() {
@@ -193,16 +218,7 @@ Result<String> MessagePrinter::Text(StringId Id) const {
 }
 
 EFI_STATUS MessagePrinter::WriteRecord(StringId Id, FormatArgs Fields) const {
-  Vector<FormatArg> Escaped = TRY(Vector<FormatArg>::CopyOf(Fields));
-  Vector<String> Texts;
-  for (FormatArg& Field : Escaped) {
-    if (Field.Type() == FormatArg::Kind::WideText || Field.Type() == FormatArg::Kind::NarrowText) {
-      TRY(Texts.Append(TRY(EscapeField(Field))));
-      Field = Texts.back().View();
-    }
-  }
-  const ZStringView Format = TRY(FetchMessage(mHiiHandle, Id));
-  return ShellLibWriteText(TRY(AppendFormatToPoolStringV({}, Format, std::span<const FormatArg>(Escaped))));
+  return ShellLibWriteText(TRY(CountedIfLost(FormatRecord(mHiiHandle, Id, Fields))));
 }
 
 EFI_STATUS ShellLibPrintCommandHelp(ZStringView CommandName, ZStringView Sections, bool PrintCommandText) {

@@ -48,7 +48,8 @@ constinit EFI_FILE_PROTOCOL ShellStdOutFile = FileWith({.Write = WriteStdOut});
 constinit EFI_FILE_PROTOCOL ShellStdErrFile = FileWith({.Write = WriteStdErr});
 constinit EFI_FILE_PROTOCOL ShellNulFile = FileWith({.Read = ReadNothing, .Write = Discard});
 
-// Another shell's cannot be known by its address. It is the one file that has no position and refuses a write.
+// Another shell's cannot be known by its address. It is the one file that has no position and refuses a
+// write.
 bool IsKeyboard(FileView Input) { return !Input.Tell() && StatusOf(Input.Write({})) == EFI_UNSUPPORTED; }
 
 }  // namespace shell

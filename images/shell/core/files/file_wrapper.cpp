@@ -10,7 +10,7 @@ struct ASCII_FILE_WRAPPER {
   EFI_FILE_PROTOCOL Members;
   FileView WrappedFile;
   File Ownership;  // none, if the file is only borrowed
-  EFI_STATUS* FirstFailure = nullptr;
+  OutputWatch* Watch = nullptr;
 };
 
 ASCII_FILE_WRAPPER& RecordOf(EFI_FILE_PROTOCOL* This) {
@@ -66,10 +66,7 @@ EFI_STATUS WriteWatching(EFI_FILE_PROTOCOL* This, UINTN* Size, const void* Data)
   }
   const UINTN Wanted = *Size;
   const EFI_STATUS Status = Forward<&EFI_FILE_PROTOCOL::Write>(This, Size, Data);
-  EFI_STATUS& FirstFailure = *RecordOf(This).FirstFailure;
-  if (!IsError(FirstFailure)) {
-    FirstFailure = IsError(Status) || *Size == Wanted ? Status : EFI_DEVICE_ERROR;
-  }
+  RecordOf(This).Watch->NoteWrite(IsError(Status) || *Size == Wanted ? Status : EFI_DEVICE_ERROR);
   return Status;
 }
 
@@ -106,9 +103,9 @@ Result<File> CreateAsciiFileWrapper(File WrappedFile, bool Unicode) {
 
 Result<File> CreateBorrowedFile(FileView Lent) { return Wrap(Lent, File(), true); }
 
-Result<File> CreateWatchedFile(FileView Lent, EFI_STATUS& FirstFailure) {
+Result<File> CreateWatchedFile(FileView Lent, OutputWatch& Watch) {
   File Watched = TRY(CreateBorrowedFile(Lent));
-  RecordOf(Watched.Handle()).FirstFailure = &FirstFailure;
+  RecordOf(Watched.Handle()).Watch = &Watch;
   Watched.Handle()->Write = WriteWatching;
   return Watched;
 }

@@ -35,7 +35,8 @@ Result<String> ListAliasVariables() {
 
 EFI_STATUS AliasVariableSet(ZStringView Command, std::u16string_view Alias, bool Volatile) {
   const String Name = TRY(VariableNameOf(Alias));
-  return StoreVariable(Name, gShellAliasVariableGuid, ShellVariableAttributes(Volatile), Command.BytesWithTerminator());
+  return StoreVariable(Name, gShellAliasVariableGuid, ShellVariableAttributes(Volatile),
+                       Command.BytesWithTerminator());
 }
 
 const CHAR16* GetAlias(const CHAR16* Alias, BOOLEAN* Volatile) {

@@ -90,7 +90,8 @@ TEST_F(StartupTest, LoadOptionsWinOverShellOpt) {
 TEST_F(StartupTest, LoadOptionsEndWithTheirLastWholeCharacter) {
   const std::u16string_view Options = u"-nomap -_exit status 73";
   const EFI_HANDLE Image = Load("Shell", Options, Volume().Handle());
-  Must(ProtocolOn<EFI_LOADED_IMAGE_PROTOCOL>(Image))->LoadOptionsSize = static_cast<UINT32>(BytesOf(Options).size() - 1);
+  Must(ProtocolOn<EFI_LOADED_IMAGE_PROTOCOL>(Image))->LoadOptionsSize =
+      static_cast<UINT32>(BytesOf(Options).size() - 1);
   EXPECT_EQ(gBS->StartImage(Image, nullptr, nullptr), EFI_DEVICE_ERROR);
 }
 
