@@ -1,0 +1,28 @@
+// The seeds, and every input that once showed a fault.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "fuzz/targets.h"
+
+void PrintTo(const FuzzTarget& Target, std::ostream* Out) { *Out << Target.Name; }
+
+namespace {
+
+class FuzzReplayTest : public testing::TestWithParam<FuzzTarget> {};
+
+TEST_P(FuzzReplayTest, KeptInputsDoNoHarm) {
+  const Feeder Feed = GetParam().MakeFeeder();
+  Feed({});
+  for (const auto& Entry :
+       std::filesystem::directory_iterator(std::filesystem::path(INPUT_FOLDER) / GetParam().Name)) {
+    SCOPED_TRACE(Entry.path());
+    std::ifstream File(Entry.path(), std::ios::binary);
+    EXPECT_NO_THROW(Feed(std::vector<UINT8>(std::istreambuf_iterator<char>(File), {})));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, FuzzReplayTest, testing::ValuesIn(FuzzTargets), testing::PrintToStringParamName());
+
+}  // namespace

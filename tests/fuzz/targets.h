@@ -1,0 +1,41 @@
+// Every fuzz target. Its name is also that of its folder in inputs/ and of its file in dictionaries/.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "base/memory.h"
+
+// Gives a target one input. It may hold a machine, so only one exists at a time.
+using Feeder = std::function<void(ByteSpan Input)>;
+using FeederMaker = Feeder();
+
+FeederMaker FuzzCommandLine, FuzzScript;
+FeederMaker FuzzDevicePathBytes, FuzzDevicePathText, FuzzLoadOption;
+FeederMaker FuzzIpv4Frames, FuzzIpv4Variable, FuzzConfigString;
+FeederMaker FuzzDmpstoreFile, FuzzDrvcfgFile, FuzzOptionRom;
+FeederMaker FuzzSmbios, FuzzPci;
+FeederMaker FuzzTextEditor, FuzzHexEditor;
+
+struct FuzzTarget {
+  std::string_view Name;
+  FeederMaker* MakeFeeder;
+};
+
+inline constexpr FuzzTarget FuzzTargets[] = {
+    {"command_line", FuzzCommandLine},
+    {"script", FuzzScript},
+    {"device_path_bytes", FuzzDevicePathBytes},
+    {"device_path_text", FuzzDevicePathText},
+    {"load_option", FuzzLoadOption},
+    {"ipv4_frames", FuzzIpv4Frames},
+    {"ipv4_variable", FuzzIpv4Variable},
+    {"config_string", FuzzConfigString},
+    {"dmpstore_file", FuzzDmpstoreFile},
+    {"drvcfg_file", FuzzDrvcfgFile},
+    {"option_rom", FuzzOptionRom},
+    {"smbios", FuzzSmbios},
+    {"pci", FuzzPci},
+    {"text_editor", FuzzTextEditor},
+    {"hex_editor", FuzzHexEditor},
+};

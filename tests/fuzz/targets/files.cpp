@@ -1,0 +1,52 @@
+// The files that commands load.
+#include "base/crc32.h"
+#include "fuzz/shell_trial.h"
+
+namespace {
+
+// Gives every record that is whole its right CRC.
+Bytes WithRecordSums(ByteSpan Input) {
+  constexpr UINT64 FixedSize = 2 * sizeof(UINT32) + sizeof(EFI_GUID) + sizeof(UINT32);
+  Bytes File(Input.begin(), Input.end());
+  for (MutableByteSpan Rest = File; Rest.size() >= FixedSize;) {
+    const auto [NameSize, DataSize] = LoadUnaligned<std::array<UINT32, 2>>(Rest.data());
+    const UINT64 Summed = FixedSize + NameSize + DataSize;
+    if (Summed + sizeof(UINT32) > Rest.size()) {
+      break;
+    }
+    StoreUnaligned(&Rest[Summed], Must(Crc32Of(Rest.first(Summed))));
+    Rest = Rest.subspan(Summed + sizeof(UINT32));
+  }
+  return File;
+}
+
+// What it loads may be the shell's own variables and aliases, so those are used afterwards.
+struct DmpstoreFile : ShellTrial {
+  void Feed(ByteSpan Input) {
+    Volume().Write("input", AsChars(WithRecordSums(Input)));
+    StartScript("fs0:\ndmpstore -all -l input\ndmpstore -all -s copy\ndmpstore -all -sfo\nset\nalias\n");
+    Dismiss("{Enter}");
+  }
+};
+
+struct DrvcfgFile : ShellTrial {
+  void Feed(ByteSpan Input) {
+    AddSampleBus();
+    Volume().Write("input", AsChars(Input));
+    StartScript("drvcfg -i fs0:\\input\ndrvcfg\n");
+    Dismiss("{Enter}");
+  }
+};
+
+struct OptionRom : RepeatingTrial {
+  void Feed(ByteSpan Input) {
+    Volume().Write("input", AsChars(Input));
+    Repeat("loadpcirom -nc input");
+  }
+};
+
+}  // namespace
+
+Feeder FuzzDmpstoreFile() { return OnFreshMachines<DmpstoreFile>(); }
+Feeder FuzzDrvcfgFile() { return OnFreshMachines<DrvcfgFile>(); }
+Feeder FuzzOptionRom() { return OnOneMachine<OptionRom>(); }

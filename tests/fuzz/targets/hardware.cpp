@@ -1,0 +1,89 @@
+// What the firmware and the devices say about the machine.
+#include <sanitizer/asan_interface.h>
+
+#include "fuzz/shell_trial.h"
+#include "host/devices/pci_bus.h"
+#include "host/devices/smbios_tables.h"
+#include "uefi/system_descriptions.h"
+
+namespace {
+
+// The input is the major and the minor version, the number of structures, and then the table.
+struct Smbios : RepeatingTrial {
+  static constexpr UINTN HeadSize = 3;
+  static constexpr UINTN RoomSize = 2 * EFI_PAGE_SIZE;
+  static constexpr UINTN LogSize = 2 * (UINT16_MAX + 1);  // its offset and its length have 16 bits each
+
+  // The older entry point cannot name the heap, where the sanitizer would watch the table's end by itself.
+  void Feed(ByteSpan Input) {
+    if (Input.size() < HeadSize || Input.size() > RoomSize) {
+      return;
+    }
+    const ByteSpan Table = Input.subspan(HeadSize);
+    std::ranges::copy(Table, Room.begin());
+    PlaceEventLogs(Room.first(Table.size()));
+    Describe({Input[0], Input[1]}, Input[2], static_cast<UINT16>(Table.size()));
+    const ByteSpan Slack = Room.subspan(Table.size());
+    ASAN_POISON_MEMORY_REGION(Slack.data(), Slack.size());
+    Repeat("smbiosview\nsmbiosview -s");
+    ASAN_UNPOISON_MEMORY_REGION(Slack.data(), Slack.size());
+  }
+
+  // An event log lies at whatever address its structure names. Here that holds the input once more.
+  void PlaceEventLogs(MutableByteSpan Table) {
+    constexpr EFI_SMBIOS_TYPE EventLogType = 15;
+    constexpr UINTN AddressOffset = 0x10;
+    const auto Address = static_cast<UINT32>(reinterpret_cast<UINTN>(Log.data()));
+    std::fill(std::ranges::copy(Table, Log.begin()).out, Log.begin() + RoomSize, 0);
+    while (Table.size() >= AddressOffset + sizeof(Address)) {
+      const auto Header = LoadUnaligned<EFI_SMBIOS_TABLE_HEADER>(Table.data());
+      if (Header.Type == EventLogType && Header.Length >= AddressOffset + sizeof(Address)) {
+        StoreUnaligned(&Table[AddressOffset], Address);
+      }
+      const MutableByteSpan Strings = Table.subspan(std::min<UINTN>(Header.Length, Table.size()));
+      Table = {std::ranges::search_n(Strings, 2, 0).end(), Table.end()};
+    }
+  }
+
+  void Describe(host::SmbiosVersion Version, UINT8 Count, UINT16 Size) {
+    Entry.MajorVersion = Entry3.MajorVersion = Version.Major;
+    Entry.MinorVersion = Entry3.MinorVersion = Version.Minor;
+    Entry.NumberOfSmbiosStructures = Count;
+    Entry3.TableMaximumSize = Entry.TableLength = Entry.MaxStructureSize = Size;
+    Entry3.TableAddress = Entry.TableAddress = static_cast<UINT32>(reinterpret_cast<UINTN>(Room.data()));
+    const bool IsThird = Version.Major >= 3;
+    Ignore(gBS->InstallConfigurationTable(&SMBIOS_TABLE_GUID, IsThird ? nullptr : &Entry));
+    Ignore(gBS->InstallConfigurationTable(&SMBIOS3_TABLE_GUID, IsThird ? &Entry3 : nullptr));
+  }
+
+  static MutableByteSpan TakePages(UINTN Size) {
+    EFI_PHYSICAL_ADDRESS Address = 0;
+    EXPECT_OK(gBS->AllocatePages(AllocateAnyPages, EfiRuntimeServicesData, Size / EFI_PAGE_SIZE, &Address));
+    return {reinterpret_cast<UINT8*>(Address), Size};
+  }
+
+  const host::SmbiosTables& Tables = Machine().Attach<host::SmbiosTables>();
+  SMBIOS_TABLE_ENTRY_POINT& Entry = *Tables.EntryPoint;
+  SMBIOS_TABLE_3_0_ENTRY_POINT& Entry3 = *Tables.EntryPoint3;
+  const MutableByteSpan Room = TakePages(RoomSize);
+  const MutableByteSpan Log = TakePages(LogSize);
+};
+
+// The input is the configuration space of one function.
+struct Pci : RepeatingTrial {
+  void Feed(ByteSpan Input) {
+    Bytes Space(Input.begin(), Input.end());
+    Space.resize(pci::FunctionSpaceSize);
+    for (UINTN Offset = 0; Offset < Space.size(); Offset += sizeof(UINT32)) {
+      Function.Set(Offset, {LoadUnaligned<UINT32>(&Space[Offset])});
+    }
+    Repeat("pci 0 4 0 -i -_e");
+  }
+
+  host::PciFunction& Function = Machine().Attach<host::PciBus>().At(0, 4);
+};
+
+}  // namespace
+
+Feeder FuzzSmbios() { return OnOneMachine<Smbios>(); }
+Feeder FuzzPci() { return OnOneMachine<Pci>(); }
