@@ -23,7 +23,11 @@ SHELL_STATUS DumpOption(const Invocation& Call, UINTN Position, ZStringView Name
   if (!Path) {
     return Call.Refuse(Msg::VariableCorrupt, Name);
   }
-  const String PathText = OrEmpty(DevicePathToText(*Path, {.DisplayOnly = true}));
+  Result<String> Converted = DevicePathToText(*Path, {.DisplayOnly = true});
+  if (StatusOf(Converted) == EFI_OUT_OF_RESOURCES) {
+    return Call.Refuse(Msg::NoMemory);
+  }
+  const String PathText = OrEmpty(std::move(Converted));
   Call.Print(Msg::Option, Position, Name, Option->Description, PathText.empty() ? nullptr : PathText.c_str(),
              Option->OptionalData.empty() ? u'N' : u'Y');
   if (Verbose) {

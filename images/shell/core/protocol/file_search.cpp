@@ -142,7 +142,7 @@ EFI_STATUS OpenFileList(const CHAR16* Path, UINT64 Mode, EFI_SHELL_FILE_INFO** F
     return EFI_INVALID_PARAMETER;
   }
   const String Typed = TRY(Normalized(Path));
-  const String Here = TRY(LiteralPattern(ZStringView(GetCurDir(nullptr))));
+  const String Here = TRY(LiteralPattern(StoredCurrentDirectory()));
   const String Pattern = TRY(AbsolutePath(Typed, Here));
   TRY(FindFiles(Pattern.c_str(), FileList));
 

@@ -29,6 +29,11 @@ Result<MAP_LIST_ITEM*> MappingIn(std::u16string_view Path) {
   return Mapping;
 }
 
+ZStringView StoredCurrentDirectory() {
+  const ENV_VAR_ENTRY* Cwd = EnvFindVariable(u"cwd");
+  return Cwd == nullptr ? ZStringView() : Cwd->Value.View();
+}
+
 Result<String> AbsolutePath(std::u16string_view Path, ZStringView CurrentDirectory) {
   if (!MappingOf(Path).empty()) {
     return String::Copy(Path);
@@ -42,9 +47,7 @@ Result<String> AbsolutePath(std::u16string_view Path, ZStringView CurrentDirecto
 }
 
 Result<DevicePath> DevicePathOfFile(std::u16string_view Path) {
-  // GetCurDir makes a copy, and without memory for that an existing file would pass for a missing one.
-  const ENV_VAR_ENTRY* Cwd = MappingOf(Path).empty() ? EnvFindVariable(u"cwd") : nullptr;
-  const String Whole = TRY(AbsolutePath(Path, Cwd == nullptr ? ZStringView() : Cwd->Value.View()));
+  const String Whole = TRY(AbsolutePath(Path, StoredCurrentDirectory()));
   const EFI_HANDLE Volume = TRY(VolumeOf(TRY(MappingIn(Whole))->DevicePath)).Handle;
   const std::u16string_view OnVolume = Whole.View().After(MappingOf(Whole).size());
   return BuildFileDevicePath(Volume, OnVolume.empty() ? u"\\" : OnVolume);

@@ -17,6 +17,10 @@ constexpr std::u16string_view MappingOf(std::u16string_view Path) {
 // The mapping that the path begins with, or EFI_NOT_FOUND.
 Result<MAP_LIST_ITEM*> MappingIn(std::u16string_view Path);
 
+// Empty if there is none. Unlike GetCurDir it needs no memory, for lack of which an existing file would pass
+// for a missing one.
+ZStringView StoredCurrentDirectory();
+
 // The path with a mapping name: its own, or that of the current directory. EFI_NOT_FOUND if neither has one.
 Result<String> AbsolutePath(std::u16string_view Path, ZStringView CurrentDirectory);
 

@@ -210,6 +210,19 @@ TEST_F(BcfgTest, AHotKeyGoesIntoTheFirstFreeKeyVariable) {
                   {"boot -opt 0 0 0", {"Invalid argument - 'Option Index'"}}});
 }
 
+TEST_F(BcfgTest, LackOfMemoryNeitherStoresAFilesNameAsDataNorHidesAPath) {
+  UINTN N = 0;
+  do {
+    GivenOptions({0});
+    RunWithFault(Fault::Allocation, ++N, "bcfg boot -opt 0 ^\"os.efi^\"");
+    EXPECT_THAT(VariableData(u"Boot0000").value(), testing::AnyOf(Option(u"Old"), Option(u"Old", {'M', 'Z'})));
+  } while (FaultFired());
+  N = 0;
+  do {
+    EXPECT_FALSE(RunWithFault(Fault::Allocation, ++N, "bcfg boot dump").Output.contains("<null string>"));
+  } while (FaultFired());
+}
+
 TEST_F(BcfgTest, NoFaultCostsAnOptionOrListsOneThatIsNotStored) {
   bool ReadWasReported = false;
   for (const Fault Kind : {Fault::Allocation, Fault::VariableRead, Fault::VariableWrite}) {
