@@ -82,15 +82,19 @@ EFI_STATUS Editor::HandleKey(EFI_INPUT_KEY Key) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS Editor::KeyInput() {
+EFI_STATUS Editor::MainEditorKeyInput() {
   mDisplay.Show(PaintAll());
   while (!EditorExit) {
     if (const auto State = mPointer.Poll(mDisplay)) {
-      HandleMouseInput(*State);
+      MainEditorHandleMouseInput(*State);
       mDisplay.Show(PaintAll());
     }
-    if (EFI_INPUT_KEY Key{}; !IsError(gST->ConIn->ReadKeyStroke(gST->ConIn, &Key))) {
-      TRY(HandleKey(Key));
+    const Result<std::optional<EFI_INPUT_KEY>> Key = PollKey();
+    if (!Key) {
+      return Status.Report(ShortText<32>(u"%r", Key.error()).View(), Key.error());
+    }
+    if (*Key) {
+      TRY(HandleKey(**Key));
       mDisplay.Show(PaintAll());
     }
     Ignore(gBS->Stall(MicrosecondsBetweenPolls));

@@ -50,10 +50,10 @@ class Editor : Pinned {
 public:
   // Takes over the console. A failure is printed, and gives EFI_LOAD_ERROR.
   EFI_STATUS Open(const SetUpMessages& Messages);
-  void Close() const { mDisplay.Close(); }
+  void MainEditorCleanup() const { mDisplay.Close(); }
 
-  // Runs until a command sets `EditorExit`, or memory runs out.
-  EFI_STATUS KeyInput();
+  // Runs until a command sets `EditorExit`, or memory or redirected input runs out.
+  EFI_STATUS MainEditorKeyInput();
 
   // Escape makes each question fail with `Cancelled`, and so does the choice 'C'.
 
@@ -83,7 +83,7 @@ protected:
   virtual EDITOR_POSITION Paint() = 0;
   // A character, or a key of the cursor block.
   virtual EFI_STATUS HandleInput(EFI_INPUT_KEY Key) = 0;
-  virtual void HandleMouseInput(const EFI_SIMPLE_POINTER_STATE& State) = 0;
+  virtual void MainEditorHandleMouseInput(const EFI_SIMPLE_POINTER_STATE& State) = 0;
   virtual void AfterKey() {}
 
   // For a buffer that has just been read.

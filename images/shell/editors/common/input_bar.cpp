@@ -30,12 +30,29 @@ Result<CHAR16> ReadCharacter() {
 
 }  // namespace
 
+// A keyboard may announce a key and then have none, as for a lone Shift. Only a file at its end goes on so.
+Result<std::optional<EFI_INPUT_KEY>> PollKey() {
+  constexpr UINTN MostFalseAlarms = 1000;
+  for (UINTN Alarms = 0; Alarms < MostFalseAlarms; ++Alarms) {
+    EFI_INPUT_KEY Key{};
+    const EFI_STATUS Status = gST->ConIn->ReadKeyStroke(gST->ConIn, &Key);
+    if (!IsError(Status)) {
+      return Key;
+    }
+    if (Status != EFI_NOT_READY || IsError(gBS->CheckEvent(gST->ConIn->WaitForKey))) {
+      return std::nullopt;
+    }
+  }
+  return Failure(EFI_END_OF_FILE);
+}
+
 Result<EFI_INPUT_KEY> WaitForKey() {
-  EFI_INPUT_KEY Key{};
-  do {
+  while (true) {
     TRY(WaitFor(gST->ConIn->WaitForKey));
-  } while (IsError(gST->ConIn->ReadKeyStroke(gST->ConIn, &Key)));
-  return Key;
+    if (const std::optional<EFI_INPUT_KEY> Key = TRY(PollKey())) {
+      return *Key;
+    }
+  }
 }
 
 Result<Answer> InputBarRefresh(Screen& Display, std::u16string_view Prompt, UINTN StringSize) {

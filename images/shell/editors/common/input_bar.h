@@ -1,6 +1,8 @@
 // Questions on the bottom row of the screen. None of them needs memory.
 #pragma once
 
+#include <optional>
+
 #include "shell/editors/common/screen.h"
 #include "uefi/console.h"
 
@@ -29,7 +31,8 @@ private:
 constexpr bool IsEnterChar(CHAR16 Char) { return Char == CHAR_CARRIAGE_RETURN || Char == CHAR_LINEFEED; }
 constexpr bool IsTypableChar(CHAR16 Char) { return Char >= u' ' && Char <= u'\x7F'; }
 
-// Fails only if the console cannot be waited for.
+// Both give EFI_END_OF_FILE once redirected input is used up, since no key can follow then.
+Result<std::optional<EFI_INPUT_KEY>> PollKey();
 Result<EFI_INPUT_KEY> WaitForKey();
 
 // Reads up to StringSize characters, until Enter.

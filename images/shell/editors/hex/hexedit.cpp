@@ -70,9 +70,9 @@ SHELL_STATUS HexEditCommandHandler(Invocation& Call) {
   }
   EFI_STATUS Status = Main.HBufferImageRead(std::move(Wanted));
   if (!IsError(Status)) {
-    Status = Main.KeyInput();
+    Status = Main.MainEditorKeyInput();
   }
-  Main.Close();
+  Main.MainEditorCleanup();
 
   if (Status == EFI_OUT_OF_RESOURCES) {
     Call.Complain(Msg::OutOfMemory);

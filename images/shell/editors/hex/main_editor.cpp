@@ -156,7 +156,7 @@ void HEX_MAIN_EDITOR::ExtendSelection() {
   BufferImage.SelectEnd = End >= BufferImage.SelectStart && !BufferImage.Bytes.empty() ? End : 0;
 }
 
-void HEX_MAIN_EDITOR::HandleMouseInput(const EFI_SIMPLE_POINTER_STATE& State) {
+void HEX_MAIN_EDITOR::MainEditorHandleMouseInput(const EFI_SIMPLE_POINTER_STATE& State) {
   if (!State.LeftButton) {
     if (std::exchange(mButton, Button::Up) == Button::Dragging) {
       ExtendSelection();

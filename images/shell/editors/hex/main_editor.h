@@ -32,7 +32,7 @@ private:
 
   EDITOR_POSITION Paint() override;
   EFI_STATUS HandleInput(EFI_INPUT_KEY Key) override;
-  void HandleMouseInput(const EFI_SIMPLE_POINTER_STATE& State) override;
+  void MainEditorHandleMouseInput(const EFI_SIMPLE_POINTER_STATE& State) override;
   void AfterKey() override;
 
   EDITOR_POSITION FollowCursor();

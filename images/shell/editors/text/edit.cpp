@@ -33,9 +33,9 @@ SHELL_STATUS EditCommandHandler(Invocation& Call) {
   }
   EFI_STATUS Status = Main.Read(Main.FileBuffer.FileName);
   if (!IsError(Status)) {
-    Status = Main.KeyInput();
+    Status = Main.MainEditorKeyInput();
   }
-  Main.Close();
+  Main.MainEditorCleanup();
 
   if (!IsError(Status)) {
     return SHELL_SUCCESS;

@@ -80,7 +80,7 @@ EFI_STATUS MAIN_EDITOR::HandleInput(EFI_INPUT_KEY Key) {
   return EFI_SUCCESS;
 }
 
-void MAIN_EDITOR::HandleMouseInput(const EFI_SIMPLE_POINTER_STATE& State) {
+void MAIN_EDITOR::MainEditorHandleMouseInput(const EFI_SIMPLE_POINTER_STATE& State) {
   if (State.LeftButton) {
     FileBufferMovePosition(FileBuffer, mView.PlaceUnder(mPointer.MousePosition));
     mPointer.MousePosition = mView.Follow(FileBuffer.FilePosition, mDisplay);

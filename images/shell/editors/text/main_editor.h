@@ -27,7 +27,7 @@ public:
 private:
   EDITOR_POSITION Paint() override;
   EFI_STATUS HandleInput(EFI_INPUT_KEY Key) override;
-  void HandleMouseInput(const EFI_SIMPLE_POINTER_STATE& State) override;
+  void MainEditorHandleMouseInput(const EFI_SIMPLE_POINTER_STATE& State) override;
 
   EFI_STATUS FileBufferDoCharInput(CHAR16 Char);
 };

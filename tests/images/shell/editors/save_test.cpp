@@ -94,6 +94,44 @@ TEST_P(SaveTest, StartingWithAFaultSaysSoOrWorks) {
   EXPECT_EQ(Volume().Read("a"), "old");
 }
 
+TEST_P(SaveTest, WithoutMemoryForAnEditTheEditorGoesOnOrSaysSo) {
+  const std::string Keys = GetParam().Command == "edit"
+                               ? "{Right}x{Enter}{Backspace}{F6}{F7}{Home}{F5}l{Enter}LL{Enter}a{F8}na{Enter}"
+                               : "{End}41{Home}{F4}{Right}{F5}{F6}{F7}{F7}{F8}na{Enter}";
+  bool Fired = true;
+  for (UINTN N = 1; Fired && !HasFailure(); ++N) {
+    OpenAndChange();
+    Type("{Ctrl-S}{Enter}");
+    FailNth(Fault::Allocation, N);
+    std::string Printed;
+    for (std::string_view Rest = Keys; !Rest.empty() && !IsAtPrompt();) {
+      const UINTN Length = Rest.starts_with('{') ? Rest.find('}') + 1 : 1;
+      Printed = Answer(Rest.substr(0, Length)).Output;
+      Rest.remove_prefix(Length);
+    }
+    Fired = FaultFired();
+    StopFailing();
+    if (IsAtPrompt()) {
+      EXPECT_THAT(Printed, testing::EndsWith(": Memory allocation was not successful.\n")) << N;
+    } else {
+      Type("{Esc}");
+      Quit();
+    }
+    EXPECT_EQ(Volume().Read("a"), "ld") << N;
+  }
+}
+
+TEST_P(SaveTest, RedirectedKeysThatRunOutEndTheEditor) {
+  Reset();
+  for (const char* Keys : {"", "1", "1\x11"}) {  // the last stops at the question of Ctrl-Q
+    Volume().Write("keys", Keys);
+    const ShellOutcome Outcome = Run(GetParam().Command + " a <a keys");
+    EXPECT_THAT(Outcome.Output, testing::EndsWith("End of File\n"));
+    EXPECT_EQ(Outcome.LastError, SHELL_UNSUPPORTED);
+  }
+  EXPECT_EQ(Volume().Read("a"), "old");
+}
+
 INSTANTIATE_TEST_SUITE_P(Editors, SaveTest,
                          testing::Values(Setting{"edit", false}, Setting{"edit", true},
                                          Setting{"hexedit", false}, Setting{"hexedit", true}),
