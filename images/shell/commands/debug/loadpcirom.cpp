@@ -78,8 +78,13 @@ Result<EFI_HANDLE> LoadDriver(ByteSpan Executable, ZStringView Name) {
 }
 
 EFI_STATUS StartDriverIn(const Invocation& Call, const RomImage& Image, ZStringView FileName, UINTN Index) {
-  const Buffer Executable = TRY(DriverIn(Image));
-  const Result<EFI_HANDLE> Driver = LoadDriver(Executable, ImageName(u"%s[%d]", FileName, Index));
+  const Result<Buffer> Executable = DriverIn(Image);
+  if (!Executable && Executable.error() != EFI_OUT_OF_RESOURCES) {
+    return Executable.error();  // what is no driver is passed over in silence
+  }
+  const Result<EFI_HANDLE> Driver = Executable
+                                        ? LoadDriver(*Executable, ImageName(u"%s[%d]", FileName, Index))
+                                        : Failure(Executable.error());
   const EFI_STATUS Status = Driver ? gBS->StartImage(*Driver, nullptr, nullptr) : Driver.error();
   if (IsError(Status)) {
     Call.Complain(Driver ? StringId(Msg::RomImageNotStarted) : Msg::RomImageNotLoaded, FileName, Index);

@@ -81,8 +81,8 @@ private:
   std::array<UINT16, ParentCount> mPosition{};  // of the newest string that passed through a branch
   std::array<UINT16, NodeCount> mParent{};
   std::array<UINT16, NodeCount> mPrev{};
-  std::array<UINT16, SlotCount>
-      mNext{};  // also links the free branches, and a replaced leaf to its successor
+  // Also links the free branches, and a replaced leaf to its successor.
+  std::array<UINT16, SlotCount> mNext{};
 };
 
 }  // namespace shell::debug

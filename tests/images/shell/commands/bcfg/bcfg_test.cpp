@@ -215,7 +215,8 @@ TEST_F(BcfgTest, LackOfMemoryNeitherStoresAFilesNameAsDataNorHidesAPath) {
   do {
     GivenOptions({0});
     RunWithFault(Fault::Allocation, ++N, "bcfg boot -opt 0 ^\"os.efi^\"");
-    EXPECT_THAT(VariableData(u"Boot0000").value(), testing::AnyOf(Option(u"Old"), Option(u"Old", {'M', 'Z'})));
+    EXPECT_THAT(VariableData(u"Boot0000").value(),
+                testing::AnyOf(Option(u"Old"), Option(u"Old", {'M', 'Z'})));
   } while (FaultFired());
   N = 0;
   do {

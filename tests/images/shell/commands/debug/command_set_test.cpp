@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "host/devices/pci_bus.h"
+#include "host/devices/serial_port.h"
 #include "support/shell_fixture.h"
 
 namespace {
@@ -13,13 +15,13 @@ TEST_F(Debug1SetTest, BcfgIsRegisteredOnlyUnderTheFirstProfileThatAsks) {
 }
 
 TEST_F(Debug1SetTest, NoFailedAllocationLeaksOrAsserts) {
+  Machine().Attach<host::PciBus>();
+  Machine().Attach<host::SerialPort>();
   Volume().Write("a", "one text");
   Volume().Write("b", "one test");
-  Run("eficompress a packed\nsetvar V -bs =01\ndmpstore V -s saved");
   bool ParserComplained = false;
-  for (const char* Line :
-       {"comp a b", "efidecompress packed c", "memmap", "setvar V =L^\"x^\"", "dmpstore V -sfo",
-        "dmpstore V -s c", "dmpstore -l saved", "loadpcirom -nc a", "dblk blk0:", "mode"}) {
+  for (const char* Line : {"comp a b", "memmap", "dmpstore -all -sfo", "dblk blk0:", "mode", "sermode",
+                           "mm 10000 -pci -n", "dmem 10000000 10 -mmio"}) {
     UINTN N = 0;
     do {
       ParserComplained |=
@@ -29,6 +31,34 @@ TEST_F(Debug1SetTest, NoFailedAllocationLeaksOrAsserts) {
     } while (FaultFired());
   }
   EXPECT_TRUE(ParserComplained);
+}
+
+TEST_F(Debug1SetTest, WithoutMemoryAChangeIsEitherWholeOrAFailure) {
+  Volume().Write("a", "one text");
+  Run("eficompress a packed\nsetvar V -bs =0102\ndmpstore V -s saved");
+  const auto FileHolds = [this](const std::string& Contents) {
+    return [this, Contents] { return Volume().Exists("c") && Volume().Read("c") == Contents; };
+  };
+  const auto VariableIsSet = [this] { return VariableData(u"V") == Bytes{1, 2}; };
+  const std::pair<const char*, std::function<bool()>> Cases[] = {
+      {"eficompress a c", FileHolds(Volume().Read("packed"))},
+      {"efidecompress packed c", FileHolds("one text")},
+      {"setsize 2 c", FileHolds("ol")},
+      {"dmpstore V -s c", FileHolds(Volume().Read("saved"))},
+      {"setvar V =0102", VariableIsSet},
+      {"dmpstore -l saved", VariableIsSet},
+  };
+  for (const auto& [Line, IsDone] : Cases) {
+    UINTN N = 0;
+    do {
+      Volume().Write("c", "old");
+      Run(std::string_view(Line).contains("-s c") ? "setvar V =0102" : "setvar V =FF");
+      const ShellOutcome Outcome = RunWithFault(Fault::Allocation, ++N, Line);
+      EXPECT_TRUE(IsDone() || Outcome.LastError != SHELL_SUCCESS) << Line << ", " << N;
+      EXPECT_TRUE(VariableData(u"V")) << Line << ", " << N;
+    } while (FaultFired());
+    EXPECT_TRUE(IsDone()) << Line;
+  }
 }
 
 }  // namespace

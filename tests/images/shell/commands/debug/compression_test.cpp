@@ -153,6 +153,15 @@ TEST_F(CompressionCommandsTest, BadArgumentsAndDamagedDataChangeNoFile) {
   EXPECT_EQ(Volume().Snapshot(), Before);
 }
 
+TEST_F(CompressionCommandsTest, DecompressingNeedsTheFirmwaresDecoder) {
+  Volume().Write("packed", Compressed("text"));
+  const EFI_HANDLE Holder = Must(HandlesWith<EFI_DECOMPRESS_PROTOCOL>()).front();
+  EFI_DECOMPRESS_PROTOCOL& Decoder = *Must(ProtocolOn<EFI_DECOMPRESS_PROTOCOL>(Holder));
+  ASSERT_OK(gBS->UninstallProtocolInterface(Holder, &Decoder.Guid, &Decoder));
+  ExpectCases({{"efidecompress packed out", "Unable to decompress: Not Found.\n", SHELL_DEVICE_ERROR}});
+  EXPECT_FALSE(Volume().Exists("out"));
+}
+
 TEST_F(CompressionCommandsTest, AFailingDiskIsNeverTakenForSuccess) {
   Volume().Write("in", "some text, some text");
   for (UINTN N = 1; N == 1 || FaultFired(); ++N) {

@@ -1,6 +1,8 @@
 // mode, sermode and dblk.
 #include <gmock/gmock.h>
 
+#include "base/protocol.h"
+#include "base/scope.h"
 #include "host/devices/memory_disk.h"
 #include "host/devices/serial_port.h"
 #include "support/shell_fixture.h"
@@ -24,6 +26,8 @@ TEST_F(DeviceCommandsTest, ModeListsAndSwitches) {
        SHELL_INVALID_PARAMETER},
       {"mode 80", "mode: Too few arguments.\n", SHELL_INVALID_PARAMETER},
   });
+  const ScopedValue Refusing(gST->ConOut->SetMode, [](auto...) { return EFI_UNSUPPORTED; });
+  ExpectCases({{"mode 80 25", "mode: Unable to change the mode.\n", SHELL_DEVICE_ERROR}});
 }
 
 TEST_F(DeviceCommandsTest, SerModeShowsAndChangesAPort) {
@@ -53,6 +57,15 @@ TEST_F(DeviceCommandsTest, SerModeShowsAndChangesAPort) {
       {"sermode 1 300 n 8", "sermode: Too few arguments.\n", SHELL_INVALID_PARAMETER},
   });
   EXPECT_THAT(Output("sermode " + Index), EndsWith(") - (9600, E, 7, 1.5)\n"));
+
+  const std::string Change = "sermode " + Index + " 300 n 8 1";
+  auto& SetAttributes = Must(LocateProtocol<EFI_SERIAL_IO_PROTOCOL>())->SetAttributes;
+  const ScopedValue Broken(SetAttributes, [](auto...) { return EFI_DEVICE_ERROR; });
+  ExpectCases({{Change, "sermode: The serial device on handle " + Shown + " is not functioning correctly.\n",
+                SHELL_ACCESS_DENIED}});
+  SetAttributes = [](auto...) { return EFI_UNSUPPORTED; };
+  ExpectCases(
+      {{Change, "sermode: Mode change on handle " + Shown + " was not successful.\n", SHELL_ACCESS_DENIED}});
 }
 
 TEST_F(DeviceCommandsTest, DblkDumpsUpToSixteenBlocks) {

@@ -80,6 +80,8 @@ TEST_F(SetSizeTest, CutsExtendsAndCreatesUntilTheFirstFailure) {
   EXPECT_EQ(Volume().Snapshot(),
             (std::map<std::string, std::string>{
                 {"locked", "x"}, {"long", "012"}, {"new", std::string(3, 0)}, {"ten", std::string(10, 0)}}));
+  Volume().Options().Limited = true;
+  ExpectCases({{"setsize 1 long", "setsize: Unable to change size on 'long'\n", SHELL_INVALID_PARAMETER}});
 }
 
 }  // namespace

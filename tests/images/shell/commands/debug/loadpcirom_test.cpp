@@ -53,6 +53,17 @@ TEST_F(LoadPciRomTest, StartsPlainAndCompressedDriversUpToTheLastImage) {
                 "started FS0:\\card.rom[1]\nstarted FS0:\\card.rom[2]\n" + Outcome("card.rom", "Success")}});
 }
 
+TEST_F(LoadPciRomTest, NoDriverIsPassedOverInSilenceForLackOfMemory) {
+  Volume().Write("card.rom", RomImage(Driver) + RomImage(Driver));
+  UINTN N = 0;
+  do {
+    const auto [Printed, Status] = RunWithFault(Fault::Allocation, ++N, "loadpcirom -nc card.rom");
+    EXPECT_TRUE(Status != SHELL_SUCCESS || Printed.contains("unable to") ||
+                Printed.find("started") != Printed.rfind("started"))
+        << Printed;
+  } while (FaultFired());
+}
+
 TEST_F(LoadPciRomTest, DamagedRomsEndCleanly) {
   const std::string Said = "loadpcirom: File 'FS0:\\bad.rom' Image ";
   const std::pair<std::string, std::string> Cases[] = {
