@@ -1,6 +1,7 @@
 #include "shell/core/shell_info.h"
 
 #include "shell/framework/output.h"
+#include "shell/framework/shortage.h"
 
 namespace shell {
 
@@ -8,7 +9,8 @@ constinit ShellInfo ShellInfoObject;
 
 const CHAR16* ListBufferForFree(Result<String> Text) {
   Vector<String>& List = ShellInfoObject.BufferToFreeList;
-  return Text && !IsError(List.Append(std::move(*Text))) ? List.back().c_str() : nullptr;
+  const EFI_STATUS Status = NoteShortage(Text ? List.Append(std::move(*Text)) : Text.error());
+  return IsError(Status) ? nullptr : List.back().c_str();
 }
 
 void AddToHistory(std::u16string_view Line) {

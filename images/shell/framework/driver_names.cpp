@@ -2,13 +2,14 @@
 
 #include "base/protocol.h"
 #include "base/variable.h"
+#include "shell/framework/shortage.h"
 #include "uefi/driver_model.h"
 
 namespace shell {
 
 Result<const CHAR16*> DriverNameBy(const EFI_GUID& Protocol, EFI_HANDLE Driver, std::string_view Language) {
   auto* Names = static_cast<ComponentNameInterface*>(TRY(ProtocolOn(Driver, Protocol)));
-  const AsciiString Best = TRY(HandleParsingBestLanguage(Names->SupportedLanguages, Language));
+  const AsciiString Best = TRY(NoteShortage(HandleParsingBestLanguage(Names->SupportedLanguages, Language)));
   const CHAR16* Name = nullptr;
   TRY(Names->GetDriverName(Names, Best.c_str(), &Name));
   return Name;
@@ -17,7 +18,7 @@ Result<const CHAR16*> DriverNameBy(const EFI_GUID& Protocol, EFI_HANDLE Driver, 
 Result<AsciiString> HandleParsingBestLanguage(AsciiZStringView Supported, std::string_view Wanted,
                                               LanguageForm Form) {
   const AsciiString Platform =
-      OrEmpty(ReadGlobalAsciiVariable(Form == LanguageForm::Iso639 ? u"Lang" : u"PlatformLang"));
+      OrEmptyNoted(ReadGlobalAsciiVariable(Form == LanguageForm::Iso639 ? u"Lang" : u"PlatformLang"));
   const auto Best = PickBestLanguage(Supported, Form, {Wanted, Platform, Supported});
   if (!Best) {
     return Failure(EFI_NOT_FOUND);

@@ -100,6 +100,15 @@ Result<String> FileNamed(std::initializer_list<std::u16string_view> Pieces) {
 
 bool GoesOn(const Result<String>& Search) { return StatusOf(Search) == EFI_NOT_FOUND; }
 
+// The shell's own streams have no information, and are no directories.
+Result<bool> IsOpenDirectory(FileView Opened) {
+  const Result<FileInfo> Info = Opened.Info();
+  if (StatusOf(Info) == EFI_OUT_OF_RESOURCES) {
+    return Failure(EFI_OUT_OF_RESOURCES);
+  }
+  return Info && IsDirectory(**Info);
+}
+
 }  // namespace
 
 bool IsOnVolume(ZStringView FileName) { return !FileName.starts_with(u'>') && !IsNulFileName(FileName); }
@@ -165,12 +174,12 @@ EFI_STATUS ShellLibPathIsDirectory(ZStringView Name) {
   if (!Opened) {
     return NamesRoot(Name) ? EFI_SUCCESS : Opened.error();
   }
-  return FileHandleIsDir(*Opened) == EFI_SUCCESS ? EFI_SUCCESS : EFI_NOT_FOUND;
+  return TRY(IsOpenDirectory(*Opened)) ? EFI_SUCCESS : EFI_NOT_FOUND;
 }
 
 EFI_STATUS ShellLibPathIsFile(ZStringView Name) {
   const ShellFile Opened = TRY(ShellLibOpenByName(Name, OpenMode::Read));
-  return FileHandleIsDir(Opened) == EFI_SUCCESS ? EFI_NOT_FOUND : EFI_SUCCESS;
+  return TRY(IsOpenDirectory(Opened)) ? EFI_NOT_FOUND : EFI_SUCCESS;
 }
 
 EFI_STATUS ShellLibPathIsFileInSearchPath(ZStringView Name) { return StatusOf(ShellLibFindInPath(Name)); }

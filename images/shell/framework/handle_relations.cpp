@@ -1,6 +1,7 @@
 #include "shell/framework/handle_relations.h"
 
 #include "base/protocol.h"
+#include "shell/framework/shortage.h"
 #include "uefi/driver_model.h"
 #include "uefi/loaded_image.h"
 
@@ -39,13 +40,13 @@ public:
       : mHandles(Handles), mDriver(Driver), mController(Controller) {}
 
   void Visit(RelatedHandle& Subject) {
-    for (const EFI_GUID* Protocol : OrEmpty(ProtocolsOn(Subject.Handle))) {
+    for (const EFI_GUID* Protocol : OrEmptyNoted(ProtocolsOn(Subject.Handle))) {
       if (const auto* Row =
               FindIf(TellingProtocols, [&](const auto& Telling) { return Telling.Guid == *Protocol; })) {
         Subject.Relation |= Row->Relation;
       }
       Subject.Relation |= Subject.Handle == mController ? ManagedControllers : 0;
-      for (const OpenRecord& Open : OrEmpty(OpenRecordsOf(Subject.Handle, *Protocol))) {
+      for (const OpenRecord& Open : OrEmptyNoted(OpenRecordsOf(Subject.Handle, *Protocol))) {
         if (mController == nullptr) {
           NoteOpenByDriver(Subject, Open);
         } else if (Subject.Handle == mController) {
@@ -131,7 +132,7 @@ Result<Vector<EFI_HANDLE>> HandleParsingFindRelated(EFI_HANDLE Driver, EFI_HANDL
 Result<Vector<EFI_HANDLE>> HandleParsingChildControllers(EFI_HANDLE Controller) {
   Vector<EFI_HANDLE> Children;
   for (const EFI_HANDLE Driver : TRY(HandleParsingFindRelated(nullptr, Controller, ManagingDrivers))) {
-    TRY(AppendNew(Children, OrEmpty(HandleParsingFindRelated(Driver, Controller, ChildDevices))));
+    TRY(AppendNew(Children, OrEmptyNoted(HandleParsingFindRelated(Driver, Controller, ChildDevices))));
   }
   return Children;
 }
@@ -151,14 +152,14 @@ Result<Vector<EFI_HANDLE>> HandleParsingDriverChildHandles(EFI_HANDLE Driver) {
 }
 
 Vector<EFI_HANDLE> HandleParsingHandlesWithProtocol(const EFI_GUID* Protocol) {
-  return OrEmpty(Protocol == nullptr ? EveryHandle() : HandlesWith(*Protocol));
+  return OrEmptyNoted(Protocol == nullptr ? EveryHandle() : HandlesWith(*Protocol));
 }
 
 Vector<EFI_HANDLE> HandleParsingHandlesWithProtocols(std::initializer_list<const EFI_GUID*> Protocols) {
   Vector<EFI_HANDLE> Handles;
   for (const EFI_GUID* Protocol : Protocols) {
-    const Result<Vector<EFI_HANDLE>> More = HandlesWith(*Protocol);
-    if (StatusOf(More) != EFI_NOT_FOUND && (!More || IsError(AppendNew(Handles, *More)))) {
+    const Result<Vector<EFI_HANDLE>> More = NoteShortage(HandlesWith(*Protocol));
+    if (StatusOf(More) != EFI_NOT_FOUND && (!More || IsError(NoteShortage(AppendNew(Handles, *More))))) {
       return {};
     }
   }

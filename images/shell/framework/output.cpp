@@ -9,6 +9,7 @@
 #include "shell/framework/lost_prints.h"
 #include "shell/framework/older_shell.h"
 #include "shell/framework/session.h"
+#include "shell/framework/shortage.h"
 #include "uefi/console.h"
 
 namespace shell {
@@ -26,7 +27,7 @@ constinit UINTN gLostPrintCount = 0;
 template <typename T>
 Result<T> CountedIfLost(Result<T> Step) {
   gLostPrintCount += Step ? 0 : 1;
-  return Step;
+  return NoteShortage(std::move(Step));
 }
 
 bool StartsWithEscape(std::u16string_view Text) {
@@ -142,7 +143,7 @@ Result<ZStringView> FetchMessage(EFI_HII_HANDLE HiiHandle, StringId Id) {
   }
   FetchedMessage& Slot = gFetchedMessages[Id.Value % gFetchedMessages.size()];
   if (Slot.HiiHandle != HiiHandle || Slot.Id != Id) {
-    Result<String> Text = HiiFetchString(HiiHandle, Id);
+    Result<String> Text = NoteShortage(HiiFetchString(HiiHandle, Id));
     if (!Text) {
       return Failure(EFI_DEVICE_ERROR);
     }
@@ -183,7 +184,7 @@ EFI_STATUS ShellLibWriteText(std::u16string_view Text) {
     return EFI_SUCCESS;
   }
   if (gShellLibParameters != nullptr && gShellLibProtocol != nullptr) {
-    return StatusOf(ShellLibFileWrite(gShellLibParameters->StdOut, BytesOf(Text)));
+    return NoteShortage(StatusOf(ShellLibFileWrite(gShellLibParameters->StdOut, BytesOf(Text))));
   }
   if (gEfiShellInterface == nullptr) {
     return EFI_UNSUPPORTED;
@@ -222,7 +223,7 @@ EFI_STATUS MessagePrinter::WriteRecord(StringId Id, FormatArgs Fields) const {
 }
 
 EFI_STATUS ShellLibPrintCommandHelp(ZStringView CommandName, ZStringView Sections, bool PrintCommandText) {
-  const String Page = TRY(ShellLibHelpText(CommandName, Sections));
+  const String Page = TRY(NoteShortage(ShellLibHelpText(CommandName, Sections)));
   if (Page.empty()) {
     return EFI_NOT_FOUND;
   }

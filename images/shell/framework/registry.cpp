@@ -7,6 +7,7 @@
 #include "shell/framework/command_set.h"
 #include "shell/framework/mappings.h"
 #include "shell/framework/script.h"
+#include "shell/framework/shortage.h"
 #include "shell/framework/text.h"
 #include "shell/framework/tracked_files.h"
 
@@ -46,7 +47,9 @@ SHELL_STATUS RunRegistered(const REGISTERED_COMMAND& Command) {
   if (Command.Description->ParseFirst) {
     TRY(Call.Parse());
   }
-  return Command.Description->Handler(Call);
+  const bool OuterShortage = ExchangeNotedShortage(false);
+  const SHELL_STATUS Status = Command.Description->Handler(Call);
+  return ExchangeNotedShortage(OuterShortage) && Status == SHELL_SUCCESS ? SHELL_OUT_OF_RESOURCES : Status;
 }
 
 Result<String> ShellCommandRegisteredHelp(ZStringView Name) {

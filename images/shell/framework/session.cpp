@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "shell/framework/binding.h"
 #include "shell/framework/older_shell.h"
+#include "shell/framework/shortage.h"
 
 namespace shell {
 namespace {
@@ -158,7 +159,8 @@ Result<String> ShellLibFileOfDevicePath(DevicePathView Path) {
 Result<String> ShellLibDeviceName(EFI_HANDLE Device, EFI_SHELL_DEVICE_NAME_FLAGS Flags,
                                   AsciiZStringView Language) {
   CHAR16* Name = nullptr;
-  TRY(TRY(Shell())->GetDeviceName(Device, Flags, Language.empty() ? nullptr : Language.c_str(), &Name));
+  const CHAR8* Wanted = Language.empty() ? nullptr : Language.c_str();
+  TRY(NoteShortage(TRY(Shell())->GetDeviceName(Device, Flags, Wanted, &Name)));
   return String::Adopt(Name);
 }
 

@@ -32,14 +32,24 @@ HelpRequest ReadRequest(const Invocation& Call) {
   return {Call.Argument(0).value_or(u"help"), Call.Value(u"-section").value_or(Usual)};
 }
 
-Result<Vector<ZStringView>> SortedCommandNames() {
-  Vector<ZStringView> Names;
+EFI_STATUS HelpAddRegisteredCommands(Vector<ZStringView>& Names) {
   for (const REGISTERED_COMMAND& Command : ShellCommandList()) {
     TRY(Names.Append(Command.CommandString));
   }
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS HelpAddDynamicCommands(Vector<ZStringView>& Names) {
   for (const EFI_SHELL_DYNAMIC_COMMAND_PROTOCOL* Command : ShellCommandDynamicList()) {
     TRY(Names.Append(Command->CommandName));
   }
+  return EFI_SUCCESS;
+}
+
+Result<Vector<ZStringView>> SortedCommandNames() {
+  Vector<ZStringView> Names;
+  TRY(HelpAddRegisteredCommands(Names));
+  TRY(HelpAddDynamicCommands(Names));
   Names.EraseIf([](ZStringView Name) { return Name.empty(); });
   QuickSortBuffer(Names, [](ZStringView First, ZStringView Second) {
     return CompareStringsIgnoreCase(First, Second) < 0;

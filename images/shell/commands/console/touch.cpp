@@ -48,13 +48,16 @@ Result<Listing> Visit(const Invocation& Call, const FoundFile& Top, const FoundF
   return Entries ? std::move(Entries) : TreeFailed();
 }
 
+SHELL_STATUS TouchFileTree(Invocation& Call, const FoundFile& Top) {
+  return file::WalkTree(Call, Top, [&](const FoundFile& Found) { return Visit(Call, Top, Found); });
+}
+
 // Gives the first failure. "." and ".." are passed over, or `touch -r *` would touch the parent's whole tree.
-SHELL_STATUS TouchFileTrees(Invocation& Call, const Listing& Matches) {
+SHELL_STATUS TouchMatches(Invocation& Call, const Listing& Matches) {
   SHELL_STATUS Outcome = SHELL_SUCCESS;
   for (const FoundFile& Top : Matches) {
     if (!Top.IsDot()) {
-      const auto Enter = [&](const FoundFile& Found) { return Visit(Call, Top, Found); };
-      Outcome = file::FirstFailure(Outcome, file::WalkTree(Call, Top, Enter));
+      Outcome = file::FirstFailure(Outcome, TouchFileTree(Call, Top));
     }
     TRY(Call.CheckBreak());
   }
@@ -73,7 +76,7 @@ SHELL_STATUS TouchCommandHandler(Invocation& Call) {
     }
     // A read-only file does not keep the later arguments from being touched, as any other failure does.
     if (Outcome == SHELL_SUCCESS || Outcome == SHELL_ACCESS_DENIED) {
-      Outcome = file::FirstFailure(Outcome, TouchFileTrees(Call, Matches));
+      Outcome = file::FirstFailure(Outcome, TouchMatches(Call, Matches));
     }
     TRY(Call.CheckBreak());
   }

@@ -5,6 +5,7 @@
 #include "shell/commands/driver/handle_facts.h"
 #include "shell/framework/guid_names.h"
 #include "shell/framework/protocol_dump.h"
+#include "shell/framework/shortage.h"
 
 namespace shell::driver {
 namespace {
@@ -23,10 +24,11 @@ enum class Detail { Names, Brief, Verbose };
 Result<String> DhProtocolInfoText(EFI_HANDLE Handle, std::string_view Language, std::u16string_view Separator,
                                   Detail Wanted) {
   TextBuilder Text;
-  for (const EFI_GUID* Protocol : OrEmpty(ProtocolsOn(Handle))) {
+  for (const EFI_GUID* Protocol : OrEmptyNoted(ProtocolsOn(Handle))) {
     Text.Append(u"%H").Append(TRY(HandleParsingGuidToName(*Protocol, Language))).Append(u"%N");
     if (Wanted != Detail::Names) {
-      const Result<String> Dump = HandleParsingDumpProtocol(Handle, *Protocol, Wanted == Detail::Verbose);
+      const Result<String> Dump =
+          NoteShortage(HandleParsingDumpProtocol(Handle, *Protocol, Wanted == Detail::Verbose));
       if (Dump && Wanted == Detail::Verbose) {
         Text.Append(Separator).Append(*Dump);
       } else if (Dump) {

@@ -5,6 +5,7 @@
 #include "shell/commands/driver/messages.h"
 #include "shell/framework/driver_names.h"
 #include "shell/framework/session.h"
+#include "shell/framework/shortage.h"
 #include "uefi/loaded_image.h"
 
 namespace shell::driver {
@@ -60,9 +61,9 @@ public:
 
   void PrintAsDriver(EFI_HANDLE Handle, const EFI_DRIVER_BINDING_PROTOCOL& Binding) const {
     const Handles Controllers = ControllersManagedBy(Handle);
-    const CHAR16* Type = HandleParsingDriverChildHandles(Handle) ? u"Bus"
-                         : Controllers.empty()                   ? Unknown
-                                                                 : u"Device";
+    const CHAR16* Type = NoteShortage(HandleParsingDriverChildHandles(Handle)) ? u"Bus"
+                         : Controllers.empty()                                 ? Unknown
+                                                                               : u"Device";
     mOut.Print(Msg::Child, NumberOf(Handle), DhGetDriverName(Handle, mLanguage).value_or(Unknown));
     mOut.Print(Msg::DriverImageName, TextOr(DhGetImageFilePath(Handle), Unknown));
     mOut.Print(Msg::DriverFacts, Binding.Version, Type, YesOrNo(OffersConfiguration(Handle)),

@@ -2,6 +2,7 @@
 #include "shell/commands/driver/arguments.h"
 #include "shell/commands/driver/consoles.h"
 #include "shell/commands/driver/handle_facts.h"
+#include "shell/framework/shortage.h"
 
 namespace shell::driver {
 namespace {
@@ -13,7 +14,7 @@ constexpr CHAR8 Page[] = {
 constexpr COMMAND_SWITCH Switches[] = {{u"-r"}, {u"-nc"}};
 
 void DisconnectEverything() {
-  for (const EFI_HANDLE Handle : OrEmpty(EveryHandle())) {
+  for (const EFI_HANDLE Handle : OrEmptyNoted(EveryHandle())) {
     Ignore(gBS->DisconnectController(Handle, nullptr, nullptr));
   }
   RetireNumbersOfGoneHandles();

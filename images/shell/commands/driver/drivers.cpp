@@ -4,6 +4,7 @@
 #include "shell/commands/driver/handle_facts.h"
 #include "shell/framework/driver_names.h"
 #include "shell/framework/session.h"
+#include "shell/framework/shortage.h"
 #include "uefi/loaded_image.h"
 
 namespace shell::driver {
@@ -28,7 +29,7 @@ Result<String> DriversImagePath(EFI_HANDLE Driver) {
 }
 
 void PrintDriver(const Invocation& Call, EFI_HANDLE Driver, std::string_view Language) {
-  const UINTN Children = OrEmpty(HandleParsingDriverChildHandles(Driver)).size();
+  const UINTN Children = OrEmptyNoted(HandleParsingDriverChildHandles(Driver)).size();
   const UINTN Devices = ControllersManagedBy(Driver).size();
   const auto* Binding = OrEmpty(ProtocolOn<EFI_DRIVER_BINDING_PROTOCOL>(Driver));
   const UINT32 Version = Binding != nullptr ? Binding->Version : UnknownVersion;
@@ -36,7 +37,7 @@ void PrintDriver(const Invocation& Call, EFI_HANDLE Driver, std::string_view Lan
   const CHAR16 Configurable = OffersConfiguration(Driver) ? u'Y' : u'N';
   const CHAR16 Diagnosable = OffersDiagnostics(Driver) ? u'Y' : u'N';
   const CHAR16* Name = HandleParsingDriverName(Driver, Language);
-  const String Path = OrEmpty(DriversImagePath(Driver));
+  const String Path = OrEmptyNoted(DriversImagePath(Driver));
 
   if (Call.Has(u"-sfo")) {
     Call.PrintRecord(Msg::DriversRecord, NumberOf(Driver), Version, Type, Configurable, Diagnosable, Devices,

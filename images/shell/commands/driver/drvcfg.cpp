@@ -41,6 +41,9 @@ std::optional<ZStringView> FileOption(const Invocation& Call) {
 SHELL_STATUS CheckFile(const Invocation& Call) {
   if (const std::optional<ZStringView> Name = FileOption(Call)) {
     const EFI_STATUS Found = ShellLibPathExists(*Name);
+    if (Found == EFI_OUT_OF_RESOURCES) {
+      return Call.Fail(SHELL_DEVICE_ERROR, Msg::OutOfMemory);
+    }
     if (Call.Has(u"-i") && IsError(Found)) {
       return Call.Refuse(Msg::FileNotFound, *Name);
     }

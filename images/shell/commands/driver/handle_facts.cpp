@@ -1,5 +1,7 @@
 #include "shell/commands/driver/handle_facts.h"
 
+#include "shell/framework/shortage.h"
+
 namespace shell::driver {
 
 bool IsDriver(EFI_HANDLE Handle) { return HasProtocol<EFI_DRIVER_BINDING_PROTOCOL>(Handle); }
@@ -15,24 +17,25 @@ bool OffersDiagnostics(EFI_HANDLE Handle) {
 }
 
 Handles DriversOf(EFI_HANDLE Controller) {
-  return OrEmpty(HandleParsingFindRelated(nullptr, Controller, ManagingDrivers));
+  return OrEmptyNoted(HandleParsingFindRelated(nullptr, Controller, ManagingDrivers));
 }
 
 Handles ParentsOf(EFI_HANDLE Controller) {
-  return OrEmpty(HandleParsingFindRelated(nullptr, Controller, RelParent));
+  return OrEmptyNoted(HandleParsingFindRelated(nullptr, Controller, RelParent));
 }
 
-Handles ChildrenOf(EFI_HANDLE Controller) { return OrEmpty(HandleParsingChildControllers(Controller)); }
+Handles ChildrenOf(EFI_HANDLE Controller) { return OrEmptyNoted(HandleParsingChildControllers(Controller)); }
 
 Handles ControllersManagedBy(EFI_HANDLE Driver) {
-  return OrEmpty(HandleParsingFindRelated(Driver, nullptr, ManagedControllers));
+  return OrEmptyNoted(HandleParsingFindRelated(Driver, nullptr, ManagedControllers));
 }
 
 Handles ChildrenMadeBy(EFI_HANDLE Driver, EFI_HANDLE Controller) {
-  return OrEmpty(HandleParsingFindRelated(Driver, Controller, ChildDevices));
+  return OrEmptyNoted(HandleParsingFindRelated(Driver, Controller, ChildDevices));
 }
 
 const CHAR16* TextOr(const Result<String>& Text, const CHAR16* Otherwise) {
+  Ignore(NoteShortage(StatusOf(Text)));
   return Text ? Text->c_str() : Otherwise;
 }
 

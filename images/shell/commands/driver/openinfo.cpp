@@ -3,6 +3,7 @@
 #include "shell/commands/driver/handle_facts.h"
 #include "shell/framework/driver_names.h"
 #include "shell/framework/guid_names.h"
+#include "shell/framework/shortage.h"
 
 namespace shell::driver {
 namespace {
@@ -39,11 +40,11 @@ void PrintRecord(MessagePrinter Out, const EFI_OPEN_PROTOCOL_INFORMATION_ENTRY& 
 EFI_STATUS OpenInfoPrintOpenRecords(MessagePrinter Out, EFI_HANDLE Handle) {
   EFI_STATUS Status = EFI_SUCCESS;
   for (const EFI_GUID* Protocol : TRY(ProtocolsOn(Handle))) {
-    if (const Result<String> Name = HandleParsingGuidToName(*Protocol)) {
+    if (const Result<String> Name = NoteShortage(HandleParsingGuidToName(*Protocol))) {
       Out.Print(u"%H%s%N\r\n", *Name);
       auto Records = OpenRecordsOf(Handle, *Protocol);
       Status = StatusOf(Records);
-      for (const auto& Open : OrEmpty(std::move(Records))) {
+      for (const auto& Open : OrEmptyNoted(std::move(Records))) {
         PrintRecord(Out, Open);
       }
     }

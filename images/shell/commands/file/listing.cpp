@@ -57,9 +57,9 @@ EFI_STATUS DropDuplicates(Listing& Files) {
 
 Result<Listing> FindMatches(std::u16string_view Pattern) {
   const String Here = TRY(LiteralPattern(ShellLibCurrentDir().value_or(u"")));
-  const String Whole = TRY(JoinCurrentDirectory(TRY(ShellLibCopyWithoutQuotes(Pattern)), Here));
+  const Result<String> Whole = JoinCurrentDirectory(TRY(ShellLibCopyWithoutQuotes(Pattern)), Here);
   EFI_SHELL_FILE_INFO* Head = nullptr;
-  const EFI_STATUS Status = gShellLibProtocol->FindFiles(Whole.c_str(), &Head);
+  const EFI_STATUS Status = Whole ? gShellLibProtocol->FindFiles(Whole->c_str(), &Head) : Whole.error();
   const FileList Matches(Head);
   if (Status == EFI_OUT_OF_RESOURCES) {
     return Failure(Status);

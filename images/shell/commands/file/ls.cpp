@@ -5,6 +5,7 @@
 #include "shell/commands/file/paths.h"
 #include "shell/framework/file.h"
 #include "shell/framework/pattern.h"
+#include "shell/framework/shortage.h"
 
 namespace shell::file {
 namespace {
@@ -72,7 +73,7 @@ Result<Request> ReadRequest(const Invocation& Call) {
   }
   Request Asked;
   String Pattern;
-  if (Typed.empty() || ShellLibPathIsDirectory(Typed) == EFI_SUCCESS) {
+  if (Typed.empty() || NoteShortage(ShellLibPathIsDirectory(Typed)) == EFI_SUCCESS) {
     TRY(Asked.SearchString.Assign(u"*"));
     Pattern = TRY(LiteralPattern(Typed));
   } else {
@@ -96,6 +97,12 @@ struct Totals {
   UINT64 Bytes = 0;
   UINT64 Directories = 0;
 };
+
+EFI_STATUS LsPrintDirectoryHeader(const Invocation& Call, std::u16string_view Directory) {
+  const String Shown = TRY(QualifyPath(TRY(String::Join({Directory, u"\\"}))));
+  Call.PrintAt(StartOfCursorRow(), Msg::ListingHeader, Shown);
+  return EFI_SUCCESS;
+}
 
 void LsPrintFileInfo(const Invocation& Call, const FoundFile& Found, Totals& Counted) {
   Call.Print(Msg::ListedFacts, Found.Info->ModificationTime, Found.IsDirectory() ? u"<DIR>" : u"",
@@ -173,8 +180,7 @@ private:
       return SHELL_SUCCESS;
     }
     if (Counted.Files + Counted.Directories == 0) {
-      const String Shown = TRY(QualifyPath(TRY(String::Join({Directory, u"\\"}))));
-      mCall.PrintAt(StartOfCursorRow(), Msg::ListingHeader, Shown);
+      TRY(LsPrintDirectoryHeader(mCall, Directory));
     }
     mHasListed = true;
     LsPrintFileInfo(mCall, Found, Counted);

@@ -5,6 +5,7 @@
 #include "shell/framework/handle_index.h"
 #include "shell/framework/mappings.h"
 #include "shell/framework/session.h"
+#include "shell/framework/shortage.h"
 
 namespace shell::file {
 namespace {
@@ -30,13 +31,17 @@ bool IsAlphaNumericString(std::u16string_view Text) {
   });
 }
 
-// Deletes the first matching name of each device.
+// Deletes the first name that matches, and tells whether there was one.
+Result<bool> MapDeleteOne(ZStringView Pattern, EFI_HANDLE Device) {
+  const Vector<String> Names = TRY(MapNamesOf(Device));
+  const String* Name = MapSearchList(Names, Pattern);
+  return Name != nullptr && !IsError(NoteShortage(ShellLibDeleteMapping(*Name)));
+}
+
 EFI_STATUS MapDelete(ZStringView Pattern) {
   EFI_STATUS Outcome = EFI_NOT_FOUND;
   for (const EFI_HANDLE Device : TRY(HandlesWith<EFI_DEVICE_PATH_PROTOCOL>())) {
-    const Vector<String> Names = TRY(MapNamesOf(Device));
-    const String* Name = MapSearchList(Names, Pattern);
-    if (Name != nullptr && !IsError(ShellLibDeleteMapping(*Name))) {
+    if (TRY(MapDeleteOne(Pattern, Device))) {
       Outcome = EFI_SUCCESS;
     }
   }

@@ -6,6 +6,7 @@
 #include "shell/commands/file/messages.h"
 #include "shell/framework/handle_index.h"
 #include "shell/framework/session.h"
+#include "shell/framework/shortage.h"
 #include "shell/framework/text.h"
 #include "uefi/block_io.h"
 #include "uefi/console.h"
@@ -112,18 +113,10 @@ Result<bool> MapDisplayOne(Invocation& Call, const MapQuery& Query, EFI_HANDLE D
   return true;
 }
 
-Result<Vector<EFI_HANDLE>> AnyHandlesWith(const EFI_GUID& Protocol) {
-  Result<Vector<EFI_HANDLE>> Handles = HandlesWith(Protocol);
-  if (StatusOf(Handles) == EFI_NOT_FOUND) {
-    return Vector<EFI_HANDLE>();
-  }
-  return Handles;
-}
-
 // The volumes, then the block devices that are none.
 Result<Vector<EFI_HANDLE>> MappableDevices() {
-  Vector<EFI_HANDLE> Devices = TRY(AnyHandlesWith(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::Guid));
-  for (const EFI_HANDLE Disk : TRY(AnyHandlesWith(EFI_BLOCK_IO_PROTOCOL::Guid))) {
+  Vector<EFI_HANDLE> Devices = OrEmptyNoted(HandlesWith<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>());
+  for (const EFI_HANDLE Disk : OrEmptyNoted(HandlesWith<EFI_BLOCK_IO_PROTOCOL>())) {
     if (!HasProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(Disk)) {
       TRY(Devices.Append(Disk));
     }

@@ -1,6 +1,7 @@
 // mkdir: makes directories.
 #include "shell/commands/file/commands.h"
 #include "shell/framework/file.h"
+#include "shell/framework/shortage.h"
 
 namespace shell::file {
 namespace {
@@ -11,7 +12,7 @@ constexpr CHAR8 Page[] = {
 
 SHELL_STATUS MkDirCommandHandler(Invocation& Call) {
   for (const ZStringView Name : Call.Arguments()) {
-    if (ShellLibOpenByName(Name, OpenMode::ReadWrite)) {
+    if (NoteShortage(ShellLibOpenByName(Name, OpenMode::ReadWrite))) {
       Call.Print(Msg::DirectoryExists, Name);
       return SHELL_INVALID_PARAMETER;
     }

@@ -152,26 +152,34 @@ Result<Destination> MvGetDestination(const Invocation& Call, ZStringView Typed, 
   return Place;
 }
 
+UINTN CountFiles(const Listing& Matches) {
+  return Matches.size() - std::ranges::count_if(Matches, &FoundFile::IsDot);
+}
+
+Result<UINTN> CountSources(const Listing& First, std::span<const ZStringView> LaterPatterns) {
+  UINTN Count = CountFiles(First);
+  for (const ZStringView Pattern : LaterPatterns) {
+    Count += CountFiles(TRY(FindMatches(Pattern)));
+  }
+  return Count;
+}
+
+// Each pattern is matched when its turn comes, so it does not find what an earlier one has moved away.
 SHELL_STATUS MvCommandHandler(Invocation& Call) {
   const Operands Typed = TRY(ReadOperands(Call));
-  Vector<Listing> Matches;
-  UINTN SourceCount = 0;
-  for (const ZStringView Pattern : Typed.Sources) {
-    TRY(Matches.Append(TRY(FindMatches(Pattern))));
-    SourceCount += Matches.back().size() - std::ranges::count_if(Matches.back(), &FoundFile::IsDot);
-  }
-
   std::optional<Mover> Worker;
   SHELL_STATUS Outcome = SHELL_SUCCESS;
-  for (UINTN Index = 0; Index < Matches.size(); ++Index) {
-    if (Matches[Index].empty()) {
+  for (UINTN Index = 0; Index < Typed.Sources.size(); ++Index) {
+    const Listing Matches = TRY(FindMatches(Typed.Sources[Index]));
+    if (Matches.empty()) {
       Outcome = FirstFailure(Outcome, Call.Fail(SHELL_NOT_FOUND, Msg::FileNotFound, Typed.Sources[Index]));
       continue;
     }
     if (!Worker) {
+      const UINTN SourceCount = TRY(CountSources(Matches, Typed.Sources.subspan(Index + 1)));
       Worker.emplace(Call, TRY(MvGetDestination(Call, Typed.Destination, SourceCount)));
     }
-    const SHELL_STATUS Status = Worker->MvValidateAndMoveFiles(Matches[Index]);
+    const SHELL_STATUS Status = Worker->MvValidateAndMoveFiles(Matches);
     if (Status == SHELL_ABORTED) {
       return Status;
     }

@@ -3,6 +3,7 @@
 #include "shell/commands/file/commands.h"
 #include "shell/framework/file.h"
 #include "shell/framework/line_reader.h"
+#include "shell/framework/shortage.h"
 
 namespace shell::file {
 namespace {
@@ -29,7 +30,7 @@ struct Query {
 
 // The keyboard refuses a read this short, so only a pipe or a redirection has data.
 bool ParseStdInHasData() {
-  const ShellFile Input = OrEmpty(ShellLibOpenByName(StandardInput, OpenMode::Read));
+  const ShellFile Input = OrEmptyNoted(ShellLibOpenByName(StandardInput, OpenMode::Read));
   if (!Input) {
     return false;
   }

@@ -3,12 +3,16 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "shell/framework/file.h"
+#include "shell/framework/shortage.h"
 
 namespace shell::file {
 
 Result<String> JoinCurrentDirectory(std::u16string_view Path, std::u16string_view Current) {
   if (Path.contains(u':')) {
     return String::Copy(Path);
+  }
+  if (Current.empty()) {
+    return Failure(HasNotedShortage() ? EFI_OUT_OF_RESOURCES : EFI_NO_MAPPING);
   }
   if (Path.starts_with(u'\\') || Path.starts_with(u'/')) {
     return String::Join({Current.substr(0, Current.find(u':') + 1), Path});

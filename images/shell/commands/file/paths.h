@@ -9,7 +9,7 @@
 namespace shell::file {
 
 // The path under the current directory, or under its root if it begins with a separator. One with a mapping
-// stays as it is.
+// stays as it is. Any other gives EFI_NO_MAPPING if there is no current directory.
 Result<String> JoinCurrentDirectory(std::u16string_view Path,
                                     std::u16string_view Current = ShellLibCurrentDir().value_or(u""));
 

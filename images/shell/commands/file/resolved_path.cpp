@@ -72,8 +72,8 @@ bool ResolvedPath::Contains(const ResolvedPath& Other) const {
 }
 
 Result<bool> ResolvedPath::ContainsCurrentDirectory() const {
-  const std::optional<ZStringView> Current = ShellLibCurrentDir();
-  return Current && Contains(TRY(Of(*Current)));
+  Result<ResolvedPath> Current = Of(u"");
+  return StatusOf(Current) != EFI_NO_MAPPING && Contains(TRY(std::move(Current)));
 }
 
 INTN ResolvedPath::Compare(const ResolvedPath& First, const ResolvedPath& Second) {

@@ -30,6 +30,10 @@ EFI_STATUS ForVariableSet(LoopVariables& Variables, std::u16string_view Name, st
   return Variables.Append(std::move(Variable));
 }
 
+void ForVariableRemove(LoopVariables& Variables, std::u16string_view Name) {
+  Variables.EraseIf([Name](const COMMAND_ALIAS& Variable) { return Variable.Alias == Name; });
+}
+
 bool IsVariableName(std::u16string_view Word) {
   return Word.size() == 2 && Word[0] == u'%' && UpcaseChar(Word[1]) >= u'A' && UpcaseChar(Word[1]) <= u'Z';
 }
@@ -73,14 +77,16 @@ EFI_STATUS AddItems(FOR_LOOP_INFO& Loop, std::u16string_view Word) {
   return EFI_SUCCESS;
 }
 
-std::optional<INTN> ForRangeValue(std::u16string_view Text) {
+bool IsForRangeNumber(std::u16string_view Text) {
   constexpr UINTN LongestNumber = 6;
-  const bool Negative = ConsumePrefix(Text, u"-");
-  if (Text.empty() || Text.size() > LongestNumber || !IsDecimalDigitChar(Text.front())) {
-    return std::nullopt;
-  }
-  const Result<UINT64> Value = ShellLibTextToUint64(Text);
-  return Value ? std::optional<INTN>(Negative ? 0 - *Value : *Value) : std::nullopt;
+  ConsumePrefix(Text, u"-");
+  return !Text.empty() && Text.size() <= LongestNumber && IsDecimalDigitChar(Text.front()) &&
+         ShellLibIsNumberText(Text);
+}
+
+INTN ForRangeValue(std::u16string_view Text) {
+  const INTN Sign = ConsumePrefix(Text, u"-") ? -1 : 1;
+  return Sign * static_cast<INTN>(ShellLibTextToUintn(Text));
 }
 
 // Reads "(start end [step])".
@@ -92,11 +98,10 @@ bool ParseRange(FOR_LOOP_INFO& Loop, std::u16string_view Text) {
   std::array<INTN, 3> Numbers{};
   UINTN Count = 0;
   for (const std::u16string_view Word : Split(Text.substr(0, Text.size() - 1), u' ')) {
-    const std::optional<INTN> Number = ForRangeValue(Word);
-    if (!Number || Count == Numbers.size()) {
+    if (!IsForRangeNumber(Word) || Count == Numbers.size()) {
       return false;
     }
-    Numbers[Count++] = *Number;
+    Numbers[Count++] = ForRangeValue(Word);
   }
   const auto [Start, End, Step] = Numbers;
   Loop.CurrentNumber = Start;
@@ -181,7 +186,7 @@ SHELL_STATUS ForCommandHandler(Invocation& Call) {
   LoopVariables& Variables = Flow.Script().LoopVariables;
   if (!TRY(Advance(*Loop, FirstPass, Variables))) {
     if (Loop->RemoveVariable) {
-      Variables.EraseIf([&](const COMMAND_ALIAS& Variable) { return Variable.Alias == Loop->VariableName; });
+      ForVariableRemove(Variables, Loop->VariableName);
     }
     Loop.reset();
     Flow.JumpPast(*Flow.Find(Partner::EndForBelow));

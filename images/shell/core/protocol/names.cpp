@@ -6,6 +6,7 @@
 #include "shell/framework/driver_names.h"
 #include "shell/framework/guid_names.h"
 #include "shell/framework/handle_relations.h"
+#include "shell/framework/shortage.h"
 #include "uefi/driver_model.h"
 
 namespace shell {
@@ -20,12 +21,13 @@ ComponentNameInterface* ComponentNamesOf(EFI_HANDLE Driver) {
 
 // What the first of the controller's drivers that has a name for it, or for its child, says. Or null.
 const CHAR16* NameFromDrivers(EFI_HANDLE Controller, EFI_HANDLE Child, AsciiZStringView Language) {
-  for (const EFI_HANDLE Driver : OrEmpty(HandleParsingFindRelated(nullptr, Controller, ManagingDrivers))) {
+  for (const EFI_HANDLE Driver :
+       OrEmptyNoted(HandleParsingFindRelated(nullptr, Controller, ManagingDrivers))) {
     ComponentNameInterface* Names = ComponentNamesOf(Driver);
     if (Names == nullptr) {
       continue;
     }
-    const AsciiString Best = OrEmpty(HandleParsingBestLanguage(Names->SupportedLanguages, Language));
+    const AsciiString Best = OrEmptyNoted(HandleParsingBestLanguage(Names->SupportedLanguages, Language));
     const CHAR16* Name = nullptr;
     if (!IsError(Names->GetControllerName(Names, Controller, Child, Best.c_str(), &Name)) &&
         Name != nullptr) {
@@ -39,7 +41,7 @@ const CHAR16* ComponentNameOf(EFI_HANDLE Device, AsciiZStringView Language) {
   if (const CHAR16* Name = NameFromDrivers(Device, nullptr, Language)) {
     return Name;
   }
-  for (const EFI_HANDLE Parent : OrEmpty(HandleParsingFindRelated(nullptr, Device, RelParent))) {
+  for (const EFI_HANDLE Parent : OrEmptyNoted(HandleParsingFindRelated(nullptr, Device, RelParent))) {
     if (const CHAR16* Name = NameFromDrivers(Parent, Device, Language)) {
       return Name;
     }

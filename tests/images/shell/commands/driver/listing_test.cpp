@@ -1,6 +1,7 @@
 // devices, devtree, drivers, dh and openinfo.
 #include "driver_fixture.h"
 #include "host/devices/utf8.h"
+#include "support/memory_sweep.h"
 #include "uefi/driver_model.h"
 #include "uefi/shell.h"
 
@@ -151,14 +152,10 @@ TEST_F(ListingTest, OpeninfoShowsWhoHoldsEachProtocol) {
   EXPECT_THAT(Show("openinfo $0"), Has("  Drv[$C] Ctrl[  ] Cnt(01) GetProt   Image(<null string>)\n"));
 }
 
-TEST_F(ListingTest, LackOfMemoryNeitherCrashesNorLeaks) {
-  for (const char* Line :
-       {"dh -d -v $D", "devtree $C", "drivers", "openinfo $C", "drvdiag -c -m", "drvcfg -c -v"}) {
-    bool Fired = true;
-    for (UINTN N = 1; Fired; N += 1 + N / 8) {
-      RunWithFault(Fault::Allocation, N, Numbered(Line));
-      Fired = FaultFired();
-    }
+TEST_F(ListingTest, LackOfMemoryNeverPassesForAShorterAnswer) {
+  for (const char* Line : {"dh -d -v $D", "dh -d $0", "devtree $C", "devices", "drivers -sfo", "openinfo $C",
+                           "drvdiag -c -s", "drvcfg -c -f 0", "drvcfg"}) {
+    MemorySweep{.Thinning = 8}.Run(*this, Numbered(Line));
   }
 }
 

@@ -22,8 +22,8 @@ TEST_F(MvTest, RenamesAndMoves) {
   Small.Write("d/x", "namesake");
   ExpectCases({
       {"ren a n", "Moving FS0:\\a -> FS0:\\n\n- [ok]\n"},
-      {"mv n none b \\d\\e",
-       "Moving FS0:\\n -> FS0:\\d\\e\\n\n- [ok]\nmv: File not found - 'none'\n"
+      {"mv n n b \\d\\e",
+       "Moving FS0:\\n -> FS0:\\d\\e\\n\n- [ok]\nmv: File not found - 'n'\n"
        "Moving FS0:\\b -> FS0:\\d\\e\\b\n- [ok]\n",
        SHELL_NOT_FOUND},
       {"fs1:\nmove fs0:\\d new", "Moving FS0:\\d -> FS1:\\new\n- [ok]\n"},

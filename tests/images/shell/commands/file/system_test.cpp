@@ -2,8 +2,10 @@
 #include <regex>
 
 #include "base/protocol.h"
+#include "device_path/text.h"
 #include "device_path/view.h"
 #include "file_fixture.h"
+#include "uefi/block_io.h"
 #include "uefi/device_path_nodes.h"
 
 namespace {
@@ -81,6 +83,20 @@ TEST_F(MapTest, AddsDeletesAndRebuildsNames) {
   });
 }
 
+TEST_F(MapTest, TellsTheMediumFromTheDevicePath) {
+  static EFI_BLOCK_IO_MEDIA Media{};
+  static EFI_BLOCK_IO_PROTOCOL Blocks{.Media = &Media};
+  for (const char16_t* Text : {u"PciRoot(0)/USB(1,0)/CDROM(0,1,2)", u"PciRoot(0)/Floppy(0)"}) {
+    EFI_HANDLE Device = nullptr;
+    ASSERT_OK(gBS->InstallProtocolInterface(&Device, &EFI_DEVICE_PATH_PROTOCOL::Guid, EFI_NATIVE_INTERFACE,
+                                            Must(Must(DevicePathFromText(Text)).Release())));
+    ASSERT_OK(
+        gBS->InstallProtocolInterface(&Device, &EFI_BLOCK_IO_PROTOCOL::Guid, EFI_NATIVE_INTERFACE, &Blocks));
+  }
+  EXPECT_THAT(Brief("map -v"), testing::AllOf(HasSubstr("Media Type:  CD-Rom\nRemovable:   Yes\n"),
+                                              HasSubstr("Media Type:  Floppy\nRemovable:   No\n")));
+}
+
 TEST_F(SystemCommandTest, SetKeepsVariablesAndLeavesLastErrorAlone) {
   ExpectCases({
       {"set kept \"a b\"\nset -v brief 1\nset kept", "    kept = a b\n"},
@@ -130,6 +146,14 @@ TEST_F(SystemCommandTest, LoadRefusesWhatIsNoDriver) {
       {"load text.efi none", NoImage + "load: File not found - 'none'\n", SHELL_NOT_FOUND},
   });
   EXPECT_EQ(HandleCount(), Before);
+}
+
+// The second copy finds the device path of its controller taken.
+TEST_F(SystemCommandTest, LoadReportsADriverThatDoesNotStart) {
+  AddImage("tests/SampleBus");
+  const ShellOutcome Loaded = Run("load -nc SampleBus.efi SampleBus.efi");
+  EXPECT_THAT(Loaded.Output, HasSubstr("Success\nImage 'FS0:\\SampleBus.efi' error in StartImage: "));
+  EXPECT_EQ(Loaded.LastError, SHELL_DEVICE_ERROR);
 }
 
 class LoadTest : public SystemCommandTest, public testing::WithParamInterface<bool> {};
