@@ -18,7 +18,7 @@ constexpr std::string_view EntryName = "HwDescSelectEntryPoint";
 
 Result<Buffer> LoadDefaultDtb() {
   Result<Buffer> Blob = ReadSectionFromAnyFv({gDefaultDtbFileGuid, EFI_SECTION_RAW});
-  if (!Blob) {
+  if (!Blob && Blob.error() != EFI_OUT_OF_RESOURCES) {
     return Failure(EFI_NOT_FOUND);
   }
   return Blob;
@@ -76,7 +76,10 @@ EFI_STATUS HwDescSelectEntryPoint(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
   if (!Dtb) {
     PrintDebugMessage(DEBUG_WARN, "%a: no DTB blob could be loaded, defaulting to ACPI (Status == %r)\n",
                       EntryName, Dtb.error());
-    TRY(StorePreference(Description::Acpi));
+    // A lack of memory decides this boot only: it must not cost the user's choice.
+    if (Dtb.error() != EFI_OUT_OF_RESOURCES) {
+      TRY(StorePreference(Description::Acpi));
+    }
     // There is nothing to choose, and so no form.
     return AnnounceAcpi();
   }

@@ -41,13 +41,17 @@ Result<Buffer> ReadOwnFileSection(const SectionName& Section) {
 }
 
 Result<Buffer> ReadSectionFromAnyFv(const SectionName& Section) {
-  if (Result<Buffer> Contents = ReadOwnFileSection(Section)) {
+  // A volume that could not be read for lack of memory may well have the section.
+  const auto EndsSearch = [](const Result<Buffer>& Contents) {
+    return Contents || Contents.error() == EFI_OUT_OF_RESOURCES;
+  };
+  if (Result<Buffer> Contents = ReadOwnFileSection(Section); EndsSearch(Contents)) {
     return Contents;
   }
   Vector<EFI_HANDLE> Volumes = TRY(HandlesWith<EFI_FIRMWARE_VOLUME2_PROTOCOL>());
   Volumes.EraseIf([Own = GetImageDeviceHandle(gImageHandle)](EFI_HANDLE Volume) { return Volume == Own; });
   for (const EFI_HANDLE Volume : Volumes) {
-    if (Result<Buffer> Contents = ReadSectionFromFvHandle(Volume, Section)) {
+    if (Result<Buffer> Contents = ReadSectionFromFvHandle(Volume, Section); EndsSearch(Contents)) {
       return Contents;
     }
   }

@@ -114,6 +114,27 @@ TEST_F(HwDescSelectTest, AFailedFormLeavesTheDescriptionAndNothingElse) {
   EXPECT_EQ(Must(EveryHandle()).size(), Handles);
 }
 
+TEST_F(HwDescSelectTest, ALackOfMemoryIsReportedAndLeavesThePreferenceAlone) {
+  EFI_HANDLE Image = nullptr;
+  EFI_STATUS Status = EFI_SUCCESS;
+  const auto Prepare = [&] {
+    ReplaceMachine();
+    Store("00aabbcc");
+    AddTree();
+    Image = Load("HwDescSelect");
+  };
+  ForEachFault(
+      Fault::Allocation, Prepare, [&] { Status = gBS->StartImage(Image, nullptr, nullptr); },
+      [&] {
+        EXPECT_EQ(Stored(), Hex("00aabbcc"));
+        if (!IsError(Status)) {
+          const bool Warned = TakeDebugOutput().contains("ACPI (Status == Out of Resources)");
+          EXPECT_EQ(Outcome(), Warned ? "acpi" : "tree, form");
+        }
+        ExpectNoLeaks();
+      });
+}
+
 TEST_F(HwDescSelectTest, TheFormEditsTheVariablesFirstByte) {
   ASSERT_OK(RunImage("HwDescSelect", {}, AddTree()));
   const EFI_HII_HANDLE Handle = Must(Forms()).front();
