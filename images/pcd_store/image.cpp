@@ -1,5 +1,10 @@
 #include "pcd_store/image.h"
 
+const EFI_GUID* ScanGuidInBuffer(std::span<const EFI_GUID> Guids, const EFI_GUID& Guid) {
+  const auto Found = std::ranges::find(Guids, Guid);
+  return Found != Guids.end() ? &*Found : nullptr;
+}
+
 Result<PCD_DATABASE_HEADER> PcdImage::CheckHeader(ByteSpan Stored) {
   const auto Header = TRY(ReadAt<PCD_DATABASE_HEADER>(Stored));
   if (Header.Signature != gPcdImageSignatureGuid || Header.Version != PcdImageVersion ||
@@ -22,7 +27,8 @@ Result<PcdImage> PcdImage::Parse(MutableByteSpan Bytes) {
   Image.mHeader = Header;
   Image.mWords = TRY(Image.TableAt<UINT32>(Header.TokenTableOffset, Header.TokenCount));
   Image.mExMap = TRY(Image.TableAt<EX_TOKEN_MAP_ENTRY>(Header.ExMapOffset, Header.ExMapCount));
-  Image.mGuids = TRY(Image.TableAt<EFI_GUID>(Header.GuidListOffset, Header.GuidCount));
+  const ByteSpan Guids = TRY(Image.At(Header.GuidListOffset, Header.GuidCount * sizeof(EFI_GUID)));
+  Image.mGuids = {reinterpret_cast<const EFI_GUID*>(Guids.data()), Header.GuidCount};
   Image.mSkus = TRY(Image.SkuListAt(Header.SkuListOffset));
   if (Header.NameListOffset != 0) {
     Image.mNames = TRY(Image.TableAt<PCD_NAME_ENTRY>(Header.NameListOffset, Header.TokenCount));
@@ -54,7 +60,7 @@ Result<const EFI_GUID*> PcdImage::GuidAt(UINTN Index) const {
   if (Index >= mGuids.size()) {
     return Failure(EFI_NOT_FOUND);
   }
-  return reinterpret_cast<const EFI_GUID*>(&mBytes[mHeader.GuidListOffset]) + Index;
+  return &mGuids[Index];
 }
 
 Result<SkuList> PcdImage::SkuListAt(UINTN Offset) const {
@@ -69,9 +75,9 @@ Result<ByteReader> PcdImage::PoolFrom(UINTN Offset) const {
 
 std::optional<UINTN> PcdImage::FindExRow(const EFI_GUID& Space, std::optional<UINTN> SpaceTokenNumber,
                                          UINTN Start) const {
-  const std::optional<UINTN> GuidIndex = mGuids.IndexOf(Space);
+  const EFI_GUID* Listed = ScanGuidInBuffer(mGuids, Space);
   const auto Matches = [&](EX_TOKEN_MAP_ENTRY Row) {
-    return Row.GuidIndex == GuidIndex && (!SpaceTokenNumber || Row.SpaceTokenNumber == *SpaceTokenNumber);
+    return &mGuids[Row.GuidIndex] == Listed && (!SpaceTokenNumber || Row.SpaceTokenNumber == *SpaceTokenNumber);
   };
   return mExMap.IndexWhere(Matches, Start);
 }

@@ -38,6 +38,9 @@ private:
 
 using SkuList = PackedTable<UINT64>;
 
+// The first of Guids that equals Guid, or null.
+const EFI_GUID* ScanGuidInBuffer(std::span<const EFI_GUID> Guids, const EFI_GUID& Guid);
+
 // Whatever does not lie inside the image gives EFI_NOT_FOUND.
 class PcdImage {
 public:
@@ -84,7 +87,7 @@ private:
   PCD_DATABASE_HEADER mHeader{};
   PackedTable<UINT32> mWords;
   PackedTable<EX_TOKEN_MAP_ENTRY> mExMap;
-  PackedTable<EFI_GUID> mGuids;
+  std::span<const EFI_GUID> mGuids;
   PackedTable<PCD_NAME_ENTRY> mNames;
   SkuList mSkus;
 };

@@ -2,6 +2,9 @@
 #include "firmware/timer.h"
 
 std::optional<UINT64> ArchTimerReadReg(TimerRegister Register) {
+  static_assert(ArchTimerPresent(),
+                "Attempt to read ARM Generic Timer registers. But ARM Generic Timer extension is not "
+                "implemented \n ");
   if (Register == TimerRegister::Frequency) {
     return ArmGenericTimerGetTimerFreq();
   }

@@ -1,5 +1,7 @@
 #include "base/string.h"
+#include "firmware/file_guids.h"
 #include "pcd_fixture.h"
+#include "pcd_store/ascii_append.h"
 
 namespace {
 
@@ -55,6 +57,24 @@ TEST_F(PcdTest, ABadImageOfEitherKindOrASecondDriverStopsTheMachine) {
   ASSERT_OK(StartPcdStore(*this));
   EXPECT_TRUE(
       ExpectAssertion([&] { Ignore(StartPcdStore(*this)); }).contains("already installed in database"));
+}
+
+TEST_F(PcdTest, WithoutMemoryItStopsTheMachineRatherThanServeHalfADatabase) {
+  bool Fired = true;
+  for (UINTN N = 1; Fired && !HasFailure(); ++N) {
+    SCOPED_TRACE(N);
+    ReplaceMachine();
+    auto& Volume = Machine().Attach<TestFirmwareVolume>().With(gPcdStoreImageGuid, EFI_SECTION_RAW, HandWritten);
+    const EFI_HANDLE Driver = Load("PcdStore", {}, Volume.Handle());
+    FailNth(Fault::Allocation, N);
+    ExpectAssertion([&] {
+      EXPECT_OK(gBS->StartImage(Driver, nullptr, nullptr));
+      Fired = FaultFired();
+      EXPECT_FALSE(Fired);
+      // The last round has no fault, so it is a getter that stops it.
+      Pcd().Read.Get8(0);
+    });
+  }
 }
 
 TEST_F(PcdTest, ATokenThatLeadsOutOfTheImageCannotBeSet) {
@@ -164,6 +184,36 @@ TEST_F(JoinedPcdTest, InformationGivesTypeSizeAndName) {
     EXPECT_EQ(Unknown, "none");
   }
   ExpectNoLeaks();
+}
+
+TEST_F(JoinedPcdTest, NamesAndCallbacksReportALackOfMemory) {
+  static UINTN Calls;
+  const PCD_SET_CALLBACK Count = [](const EFI_GUID*, UINTN, void*, UINTN) { ++Calls; };
+  const auto* Information = Must(LocateProtocol<EFI_GET_PCD_INFO_PROTOCOL>());
+  const auto* Standard = Must(LocateProtocol<EFI_PCD_PROTOCOL>());
+  ForEachFault(Fault::Allocation, [&] {
+    EFI_PCD_INFO Info{};
+    const EFI_STATUS Described = Information->GetInfo(&SpaceC, 1, &Info);
+    const EFI_STATUS Registered = Standard->Tokens.CallbackOnSet(nullptr, 1, Count);
+    EXPECT_EQ(Described == EFI_OUT_OF_RESOURCES || Registered == EFI_OUT_OF_RESOURCES, FaultFired());
+    EXPECT_EQ(Info.PcdName == nullptr, IsError(Described));
+    FreePool(Info.PcdName);
+    Calls = 0;
+    EXPECT_OK(Pcd().Write.Set8(1, 0));
+    EXPECT_EQ(Calls, IsError(Registered) ? 0U : 1U);
+    Ignore(Standard->Tokens.CancelCallback(nullptr, 1, Count));
+  });
+  ExpectNoLeaks();
+}
+
+TEST_F(PcdTest, AsciiTextIsAppendedOnlyWhereItFits) {
+  std::array<CHAR8, 5> Text{"ab"};
+  EXPECT_OK(AsciiStrAppendSafe(Text, "c"));
+  ExpectAssertion([&] { EXPECT_EQ(AsciiStrAppendSafe(Text, "de"), EFI_BUFFER_TOO_SMALL); });
+  ExpectAssertion([&] { EXPECT_EQ(AsciiStrAppendSafe(Text, &Text[2]), EFI_ACCESS_DENIED); });
+  ExpectAssertion([&] { EXPECT_EQ(AsciiStrAppendSafe({Text.data(), 3}, ""), EFI_BAD_BUFFER_SIZE); });
+  ExpectAssertion([&] { EXPECT_EQ(AsciiStrAppendSafe({}, ""), EFI_INVALID_PARAMETER); });
+  EXPECT_STREQ(Text.data(), "abc");
 }
 
 }  // namespace
