@@ -9,6 +9,7 @@
 #include "form_painter/menu/saved_position.h"
 #include "form_painter/menu/window.h"
 #include "form_painter/pop_ups.h"
+#include "form_painter/text/messages.h"
 
 namespace painter {
 namespace {
@@ -237,6 +238,10 @@ private:
   }
 
   void AfterEditor(EFI_STATUS Status) {
+    // The form stays, with the other edits that it holds, but the user must know that this one was not taken.
+    if (Status == EFI_OUT_OF_RESOURCES) {
+      ShowMessage(Msg::BrowserError);
+    }
     mIsOver = !IsError(Status);
     RedrawEverything();
   }

@@ -1,6 +1,8 @@
 #include "hii/pop_up.h"
 
-#include "base/event.h"
+#include "base/assert.h"
+#include "base/keyboard.h"
+#include "base/services.h"
 #include "base/text_builder.h"
 
 namespace {
@@ -112,13 +114,5 @@ void ShowPopUpMessageBox(UINTN Attribute, PopUpLines Lines) {
 
 EFI_INPUT_KEY ShowPopUpAndWaitForKey(UINTN Attribute, PopUpLines Lines) {
   ShowPopUpMessageBox(Attribute, Lines);
-  for (EFI_INPUT_KEY Key{};;) {
-    const EFI_STATUS Status = gST->ConIn->ReadKeyStroke(gST->ConIn, &Key);
-    if (!IsError(Status)) {
-      return Key;
-    }
-    if (Status == EFI_NOT_READY) {
-      Ignore(WaitFor(gST->ConIn->WaitForKey));
-    }
-  }
+  return ReadKeyWaiting();
 }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "base/event.h"
-
 namespace painter {
 namespace {
 
@@ -124,24 +122,6 @@ void Box::DrawFrame() const {
     CdlPrintCharAt(Right - 1, Row, BOXDRAW_VERTICAL);
   }
   DrawEdge(*this, Bottom, BOXDRAW_UP_RIGHT, BOXDRAW_UP_LEFT);
-}
-
-Result<EFI_INPUT_KEY> ReadKey() {
-  EFI_INPUT_KEY Key{};
-  TRY(gST->ConIn->ReadKeyStroke(gST->ConIn, &Key));
-  return Key;
-}
-
-EFI_INPUT_KEY ReadKeyWaiting() {
-  for (;;) {
-    const Result<EFI_INPUT_KEY> Key = ReadKey();
-    if (Key) {
-      return *Key;
-    }
-    if (Key.error() == EFI_NOT_READY) {
-      Ignore(WaitFor(gST->ConIn->WaitForKey));
-    }
-  }
 }
 
 }  // namespace painter

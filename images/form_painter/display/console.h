@@ -1,7 +1,8 @@
-// Printing at a position, and reading keys. Printing needs no memory and cannot fail: what would start
-// outside the screen is left out.
+// Printing at a position. It needs no memory and cannot fail: what would start outside the screen is left
+// out.
 #pragma once
 
+#include "base/keyboard.h"
 #include "base/scope.h"
 #include "base/services.h"
 #include "form_painter/display/colours.h"
@@ -43,6 +44,9 @@ void CdlClearLines(UINTN LeftColumn, UINTN RightColumn, UINTN TopRow, UINTN Bott
 
 // A frame from its left column to the one before Right, and from its top row to its bottom row.
 struct Box {
+  // What the frame adds, in either direction.
+  static constexpr UINTN FrameSize = 2;
+
   UINTN Left;
   UINTN Right;
   UINTN Top;
@@ -51,13 +55,7 @@ struct Box {
   // Leaves the inside alone.
   void DrawFrame() const;
   void Fill(UINTN Attribute) const { CdlClearLines(Left, Right, Top, Bottom, Attribute); }
-  UINTN InnerWidth() const { return Excess(Right, Left + 2); }
+  UINTN InnerWidth() const { return Excess(Right, Left + FrameSize); }
 };
-
-// EFI_NOT_READY if none has been pressed.
-Result<EFI_INPUT_KEY> ReadKey();
-
-// Returns only with a key, whatever errors the console reports.
-EFI_INPUT_KEY ReadKeyWaiting();
 
 }  // namespace painter

@@ -6,9 +6,6 @@
 namespace painter {
 namespace {
 
-// What a frame adds, in either direction.
-constexpr UINTN FrameSize = 2;
-
 void DrawLine(const EFI_SCREEN_DESCRIPTOR& Area, const Box& Frame, UINTN Row, std::u16string_view Line) {
   Line = ClipToColumns(Line, Frame.InnerWidth());
   const UINTN Column = Area.LeftColumn + Excess(WidthOf(Area), ColumnsOf(Line) + 1) / 2 + 1;
@@ -41,9 +38,9 @@ bool IsAnswer(EFI_INPUT_KEY Key, ZStringView Letter) {
 }  // namespace
 
 Box DrawMultiLinePopUp(const EFI_SCREEN_DESCRIPTOR& Area, UINTN RequestedWidth, PopUpLines Lines) {
-  const UINTN Width = std::min(RequestedWidth, Excess(WidthOf(Area), FrameSize));
-  const UINTN Left = Area.LeftColumn + Excess(WidthOf(Area), Width + FrameSize) / 2 + 1;
-  const UINTN Top = Excess(Area.TopRow + Excess(HeightOf(Area), Lines.size() + FrameSize) / 2, 1);
+  const UINTN Width = std::min(RequestedWidth, Excess(WidthOf(Area), Box::FrameSize));
+  const UINTN Left = Area.LeftColumn + Excess(WidthOf(Area), Width + Box::FrameSize) / 2 + 1;
+  const UINTN Top = Excess(Area.TopRow + Excess(HeightOf(Area), Lines.size() + Box::FrameSize) / 2, 1);
   const Box Frame{Left, Left + Width + 1, Top, Top + Lines.size() + 1};
 
   UINTN Row = Top;

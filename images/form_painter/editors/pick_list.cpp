@@ -3,7 +3,6 @@
 namespace painter {
 namespace {
 
-constexpr UINTN FrameSize = 2;
 constexpr UINTN PadColumns = 5;
 constexpr UINTN TextIndent = 2;
 
@@ -12,8 +11,8 @@ Box FrameFor(const EFI_SCREEN_DESCRIPTOR& Area, std::span<const String> Texts) {
   for (const String& Text : Texts) {
     Longest = std::max(Longest, ColumnsOf(Text.View()));
   }
-  const UINTN Width = std::min(Longest + PadColumns + FrameSize, WidthOf(Area));
-  const UINTN Height = std::min(Texts.size() + FrameSize, HeightOf(Area));
+  const UINTN Width = std::min(Longest + PadColumns + Box::FrameSize, WidthOf(Area));
+  const UINTN Height = std::min(Texts.size() + Box::FrameSize, HeightOf(Area));
   const UINTN Left = Area.LeftColumn + (WidthOf(Area) - Width) / 2;
   const UINTN Top = Area.TopRow + (HeightOf(Area) - Height) / 2;
   return {Left, Left + Width, Top, Top + Height - 1};

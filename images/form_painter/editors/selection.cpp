@@ -60,8 +60,7 @@ Result<UINTN> Pick(const ShownForm& Form, Options& Entries, UINTN Highlight, boo
 
 EFI_STATUS ChooseOne(const ShownForm& Form, FORM_DISPLAY_STATEMENT& Statement) {
   Options Entries = TRY(LeadingOptions(Statement));
-  const auto Current =
-      std::ranges::find(Entries, FpValueToOption(Statement, Statement.CurrentValue, Form.FormData.HiiHandle));
+  const auto Current = std::ranges::find(Entries, TRY(ChosenOption(Form, Statement)));
   const UINTN Picked =
       TRY(Pick(Form, Entries, Current != Entries.end() ? Current - Entries.begin() : 0, false));
 

@@ -44,6 +44,10 @@ Result<FP_MENU_OPTION> MakeOption(const ShownForm& Form, FORM_DISPLAY_STATEMENT&
   return Option;
 }
 
+void FpUpdateSkipFromString(const Layout& Columns, FP_MENU_OPTION& Option, std::u16string_view Text) {
+  Option.Rows = std::max(Option.Rows, RowsOf(Text, Columns.OptionColumnWidth));
+}
+
 EFI_STATUS FpAddMenuOption(Menu& Options, const ShownForm& Form, FORM_DISPLAY_STATEMENT& Statement,
                            bool Nested) {
   const UINTN Parts = IsDateOrTime(Statement) ? ClockField::PartCount : 1;
@@ -86,9 +90,8 @@ void FpUpdateOptionSkip(const ShownForm& Form, FP_MENU_OPTION& Option) {
   }
   // An estimate is enough here, even one made without memory: drawing puts it right.
   const String Value = OrEmpty(BuildOptionString(Form, *Option.Statement, Option.Part));
-  for (const ZStringView Text : {Value.View(), Option.SecondText.View()}) {
-    Option.Rows = std::max(Option.Rows, RowsOf(Text, Form.Columns.OptionColumnWidth));
-  }
+  FpUpdateSkipFromString(Form.Columns, Option, Value.View());
+  FpUpdateSkipFromString(Form.Columns, Option, Option.SecondText.View());
 }
 
 Result<Menu> FpConvertStatementsToMenu(const ShownForm& Form) {

@@ -22,8 +22,7 @@ EFI_STATUS AppendOption(TextBuilder& Text, const ShownForm& Form, const FORM_DIS
 }
 
 Result<String> OneOfText(const ShownForm& Form, FORM_DISPLAY_STATEMENT& Statement) {
-  const FORM_DISPLAY_OPTION* Matching =
-      FpValueToOption(Statement, Statement.CurrentValue, Form.FormData.HiiHandle);
+  const FORM_DISPLAY_OPTION* Matching = TRY(ChosenOption(Form, Statement));
   TextBuilder Text;
   if (const FORM_DISPLAY_OPTION* Option = Matching != nullptr ? Matching : FirstOption(Statement)) {
     TRY(AppendOption(Text, Form, *Option));

@@ -7,10 +7,27 @@
 namespace painter {
 namespace {
 
-bool RepairOneOf(const ShownForm& Form, FORM_DISPLAY_STATEMENT& Statement) {
+// Strings are compared by their texts, which takes memory. A lack of it must not pass for a mismatch.
+Result<FORM_DISPLAY_OPTION*> FpValueToOption(FORM_DISPLAY_STATEMENT& Statement, const FP_HII_VALUE& Value,
+                                             EFI_HII_HANDLE HiiHandle) {
+  for (FORM_DISPLAY_OPTION& Option : OptionList(Statement.Options)) {
+    if (!IsWellFormed(Option)) {
+      continue;
+    }
+    const Result<INTN> Order = FpCompareHiiValue(Value, ValueOf(Option), HiiHandle);
+    if (Order == 0) {
+      return &Option;
+    }
+    if (StatusOf(Order) == EFI_OUT_OF_RESOURCES) {
+      return Failure(Order.error());
+    }
+  }
+  return nullptr;
+}
+
+Result<bool> RepairOneOf(const ShownForm& Form, FORM_DISPLAY_STATEMENT& Statement) {
   const FORM_DISPLAY_OPTION* First = FirstOption(Statement);
-  if (First == nullptr ||
-      FpValueToOption(Statement, Statement.CurrentValue, Form.FormData.HiiHandle) != nullptr) {
+  if (First == nullptr || TRY(ChosenOption(Form, Statement)) != nullptr) {
     return false;
   }
   FpSetValuesByType(Form.UserInput.InputValue, ValueOf(*First));
@@ -47,11 +64,8 @@ FORM_DISPLAY_OPTION* FirstOption(FORM_DISPLAY_STATEMENT& Statement) {
   return FindIf(OptionList(Statement.Options), IsWellFormed);
 }
 
-FORM_DISPLAY_OPTION* FpValueToOption(FORM_DISPLAY_STATEMENT& Statement, const FP_HII_VALUE& Value,
-                                     EFI_HII_HANDLE HiiHandle) {
-  return FindIf(OptionList(Statement.Options), [&](const FORM_DISPLAY_OPTION& Option) {
-    return IsWellFormed(Option) && FpCompareHiiValue(Value, ValueOf(Option), HiiHandle) == 0;
-  });
+Result<FORM_DISPLAY_OPTION*> ChosenOption(const ShownForm& Form, FORM_DISPLAY_STATEMENT& Statement) {
+  return FpValueToOption(Statement, Statement.CurrentValue, Form.FormData.HiiHandle);
 }
 
 OrderedValue::OrderedValue(FORM_DISPLAY_STATEMENT& Statement, Buffer Bytes)
@@ -100,7 +114,7 @@ UINT64 OrderedValue::ElementOf(const FORM_DISPLAY_OPTION& Option) const {
 }
 
 FORM_DISPLAY_OPTION* OrderedValue::OptionWith(UINT64 Element) const {
-  return FpValueToOption(mStatement, {.Type = EFI_IFR_TYPE_NUM_SIZE_64, .Value = {.U64 = Element}});
+  return OrEmpty(FpValueToOption(mStatement, {.Type = EFI_IFR_TYPE_NUM_SIZE_64, .Value = {.U64 = Element}}, nullptr));
 }
 
 UINT64 OrderedValue::ReadArrayElement(UINTN Index) const {
@@ -125,7 +139,7 @@ bool OrderedValue::FindArrayElement(UINT64 Element) const {
 Result<bool> RepairValue(const ShownForm& Form, FORM_DISPLAY_STATEMENT& Statement) {
   const bool Repaired = KindOf(Statement) == EFI_IFR_ORDERED_LIST_OP
                             ? TRY(RepairOrderedList(Form, Statement))
-                            : KindOf(Statement) == EFI_IFR_ONE_OF_OP && RepairOneOf(Form, Statement);
+                            : KindOf(Statement) == EFI_IFR_ONE_OF_OP && TRY(RepairOneOf(Form, Statement));
   if (Repaired) {
     Form.UserInput.SelectedStatement = &Statement;
     ShowMessage(Msg::ValueMismatch);

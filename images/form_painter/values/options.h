@@ -15,8 +15,7 @@ Result<String> TextOf(const ShownForm& Form, const FORM_DISPLAY_OPTION& Option);
 
 // Each gives null if there is none.
 FORM_DISPLAY_OPTION* FirstOption(FORM_DISPLAY_STATEMENT& Statement);
-FORM_DISPLAY_OPTION* FpValueToOption(FORM_DISPLAY_STATEMENT& Statement, const FP_HII_VALUE& Value,
-                                     EFI_HII_HANDLE HiiHandle = nullptr);
+Result<FORM_DISPLAY_OPTION*> ChosenOption(const ShownForm& Form, FORM_DISPLAY_STATEMENT& Statement);
 
 // The value of an ordered list: packed numbers of its first option's type, up to a zero. However many
 // containers the opcode claims, it holds no more than fit into the question's buffer.

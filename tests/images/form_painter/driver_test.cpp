@@ -75,21 +75,44 @@ TEST_F(Driver, StartsWhollyOrNotAtAllWithoutMemory) {
       });
 }
 
-TEST_F(Driver, GivesTheRightValueOrNoneWithoutMemory) {
+TEST_F(Driver, EachEditorGivesTheRightValueOrSaysThatItCouldNotWithoutMemory) {
+  const auto Sweep = [&](std::string_view Keys, const Bytes& Value, UINT64 Number = 0) {
+    SCOPED_TRACE(Keys);
+    AddText(u"Text", u"Second");
+    AddDate({2024, 2, 29});
+    FORM_PAINTER_PROTOCOL& Protocol = Painter();
+    ForEachFault(
+        Fault::Allocation, [&] { Console().Type(std::string(Keys) + "{Enter}{Esc}{Enter}{Esc}{Esc}"); },
+        [&] { Status = Protocol.ShowForm(&Form, &Input); },
+        [&] {
+          const std::string Output = TakeOutput();
+          EXPECT_FALSE(Output.contains("mismatch"));
+          if (IsError(Status)) {
+            EXPECT_EQ(Status, EFI_OUT_OF_RESOURCES);
+          } else if (Output.contains("Browser met some error")) {
+            EXPECT_TRUE(FaultFired());
+          } else {
+            EXPECT_EQ(InputBytes(), Value);
+            EXPECT_TRUE(!Value.empty() || InputNumber() == Number);
+          }
+          FreePool(std::exchange(Input, {}).InputValue.Buffer);
+          for (EFI_INPUT_KEY Key; Console().UnreadKeys() != 0;) {
+            Ignore(gST->ConIn->ReadKeyStroke(gST->ConIn, &Key));
+          }
+        });
+    NewForm();
+  };
   AddOrderedList({{u"One", 1}, {u"Two", 2}}, 2, {1, 2});
-  AddText(u"Text", u"Second");
-  FORM_PAINTER_PROTOCOL& Protocol = Painter();
-  ForEachFault(
-      Fault::Allocation, [&] { Console().Type("{Enter}-{Enter}{Esc}{Esc}"); },
-      [&] { Status = Protocol.ShowForm(&Form, &Input); },
-      [&] {
-        EXPECT_TRUE(Status == EFI_SUCCESS || Status == EFI_OUT_OF_RESOURCES);
-        EXPECT_TRUE(InputBytes().empty() || InputBytes() == (Bytes{2, 1}));
-        FreePool(std::exchange(Input, {}).InputValue.Buffer);
-        for (EFI_INPUT_KEY Key; Console().UnreadKeys() != 0;) {
-          Ignore(gST->ConIn->ReadKeyStroke(gST->ConIn, &Key));
-        }
-      });
+  Sweep("{Enter}-{Enter}", {2, 1});
+  AddOneOf({{u"One", 1}, {u"Two", 2}}, 1);
+  Sweep("{Enter}{Down}{Enter}", {}, 2);
+  AddString(0, 3, Field(u"a", 4));
+  Sweep("{Enter}b{Enter}", Field(u"ab", 4));
+
+  AddNumeric(EFI_IFR_DISPLAY_UINT_DEC, {0, 9, 1}, 4);
+  Statement& ByText = Add(EncodeOneOf(Question(u"Choice"), 0, {}), Number(EFI_IFR_TYPE_STRING, Id(u"Same").Value));
+  AddOption(ByText, EncodeOption(Id(u"Only"), 0, EFI_IFR_TYPE_STRING, Id(u"Same").Value));
+  Sweep("{Enter}5{Enter}", {}, 5);
 }
 
 }  // namespace

@@ -147,6 +147,20 @@ TEST_F(Navigation, FormsWithNothingToChooseOnlyEnd) {
   EXPECT_EQ(Input.SelectedStatement, Items[1]);
 }
 
+TEST_F(Navigation, AKeyThatIsLostAfterTheWaitDoesNotRepeatTheLastOne) {
+  static decltype(gST->ConIn->ReadKeyStroke) Read;
+  AddItems(1, 3);
+  Show("{Down}");
+  Read = std::exchange(gST->ConIn->ReadKeyStroke, [](auto* This, EFI_INPUT_KEY* Key) {
+    This->ReadKeyStroke = Read;
+    Ignore(Read(This, Key));
+    return EFI_DEVICE_ERROR;
+  });
+  Type("{Down}");
+  EXPECT_EQ(Highlight(), "Item 2");
+  Leave();
+}
+
 TEST_F(Navigation, NamedStatementIsBroughtIntoView) {
   AddItems(1, 30);
   Statement& Date = AddDate({2024, 2, 9});

@@ -172,4 +172,22 @@ TEST_F(Password, GivesNoNewOneWhenAnythingGoesWrong) {
   }
 }
 
+TEST_F(Password, NoneIsLeftInFreedMemory) {
+  static decltype(gBS->FreePool) Free;
+  static bool WasLeft;
+  WasLeft = false;
+  AddPassword({EFI_NOT_READY});
+  Show("{Enter}");
+  Free = std::exchange(gBS->FreePool, [](void* Block) {
+    const auto* Front = static_cast<const UINT8*>(Block);
+    WasLeft |= Front[0] == '~' && Front[2] == '~';
+    return Free(Block);
+  });
+  Type("~~a{Enter}~~b{Enter}~~c{Esc}{Enter}~~d{Enter}~~e{Enter}{Enter}");
+  gBS->FreePool = Free;
+  EXPECT_EQ(Asked.size(), 5U);
+  EXPECT_FALSE(WasLeft);
+  Leave();
+}
+
 }  // namespace
