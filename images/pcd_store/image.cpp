@@ -77,7 +77,8 @@ std::optional<UINTN> PcdImage::FindExRow(const EFI_GUID& Space, std::optional<UI
                                          UINTN Start) const {
   const EFI_GUID* Listed = ScanGuidInBuffer(mGuids, Space);
   const auto Matches = [&](EX_TOKEN_MAP_ENTRY Row) {
-    return &mGuids[Row.GuidIndex] == Listed && (!SpaceTokenNumber || Row.SpaceTokenNumber == *SpaceTokenNumber);
+    return &mGuids[Row.GuidIndex] == Listed &&
+           (!SpaceTokenNumber || Row.SpaceTokenNumber == *SpaceTokenNumber);
   };
   return mExMap.IndexWhere(Matches, Start);
 }

@@ -114,7 +114,8 @@ UINT64 OrderedValue::ElementOf(const FORM_DISPLAY_OPTION& Option) const {
 }
 
 FORM_DISPLAY_OPTION* OrderedValue::OptionWith(UINT64 Element) const {
-  return OrEmpty(FpValueToOption(mStatement, {.Type = EFI_IFR_TYPE_NUM_SIZE_64, .Value = {.U64 = Element}}, nullptr));
+  return OrEmpty(
+      FpValueToOption(mStatement, {.Type = EFI_IFR_TYPE_NUM_SIZE_64, .Value = {.U64 = Element}}, nullptr));
 }
 
 UINT64 OrderedValue::ReadArrayElement(UINTN Index) const {

@@ -110,7 +110,8 @@ TEST_F(Driver, EachEditorGivesTheRightValueOrSaysThatItCouldNotWithoutMemory) {
   Sweep("{Enter}b{Enter}", Field(u"ab", 4));
 
   AddNumeric(EFI_IFR_DISPLAY_UINT_DEC, {0, 9, 1}, 4);
-  Statement& ByText = Add(EncodeOneOf(Question(u"Choice"), 0, {}), Number(EFI_IFR_TYPE_STRING, Id(u"Same").Value));
+  Statement& ByText =
+      Add(EncodeOneOf(Question(u"Choice"), 0, {}), Number(EFI_IFR_TYPE_STRING, Id(u"Same").Value));
   AddOption(ByText, EncodeOption(Id(u"Only"), 0, EFI_IFR_TYPE_STRING, Id(u"Same").Value));
   Sweep("{Enter}5{Enter}", {}, 5);
 }

@@ -64,7 +64,8 @@ TEST_F(PcdTest, WithoutMemoryItStopsTheMachineRatherThanServeHalfADatabase) {
   for (UINTN N = 1; Fired && !HasFailure(); ++N) {
     SCOPED_TRACE(N);
     ReplaceMachine();
-    auto& Volume = Machine().Attach<TestFirmwareVolume>().With(gPcdStoreImageGuid, EFI_SECTION_RAW, HandWritten);
+    auto& Volume =
+        Machine().Attach<TestFirmwareVolume>().With(gPcdStoreImageGuid, EFI_SECTION_RAW, HandWritten);
     const EFI_HANDLE Driver = Load("PcdStore", {}, Volume.Handle());
     FailNth(Fault::Allocation, N);
     ExpectAssertion([&] {

@@ -152,4 +152,17 @@ TEST_F(SmbiosViewTest, SaysWhenTheStatisticsDoNotFitInMemory) {
   }
 }
 
+TEST_F(SmbiosViewTest, WithoutMemoryASavedReportIsWholeOrTheLineFails) {
+  constexpr std::string_view Line = "smbiosview -t 11 >a report";
+  Attach({2, 8});
+  Run(Line);
+  const std::string Whole = Volume().Read("report");
+  UINTN Nth = 0;
+  do {
+    if (RunWithFault(Fault::Allocation, ++Nth, Line) == ShellOutcome{}) {
+      ASSERT_EQ(Volume().Read("report"), Whole) << "allocation " << Nth;
+    }
+  } while (FaultFired());
+}
+
 }  // namespace
