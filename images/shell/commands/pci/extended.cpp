@@ -78,7 +78,7 @@ struct Capability {
     }
   }
 
-  MessagePrinter Printer;
+  const MessagePrinter& Printer;
   Registers Bytes;  // to the end of the space
   UINTN MaximumLinkWidth;
 };

@@ -75,7 +75,7 @@ public:
   bool EditorExit = false;
 
 protected:
-  Editor(MessagePrinter Printer, const EditorMenu& Menu, Pointer::Span PointerColumns)
+  Editor(const MessagePrinter& Printer, const EditorMenu& Menu, Pointer::Span PointerColumns)
       : mPrinter(Printer), mPointer(PointerColumns), mMenu(Menu) {}
   ~Editor() = default;
 

@@ -9,7 +9,7 @@
 
 namespace shell::editor::hex {
 
-HEX_MAIN_EDITOR::HEX_MAIN_EDITOR(MessagePrinter Printer)
+HEX_MAIN_EDITOR::HEX_MAIN_EDITOR(const MessagePrinter& Printer)
     : Editor(Printer, MainMenu, {FirstDigitColumn, LastDigitColumn}) {}
 
 EFI_STATUS HEX_MAIN_EDITOR::HBufferImageRead(Source Wanted) {

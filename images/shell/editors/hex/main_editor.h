@@ -12,7 +12,7 @@ extern const EditorMenu MainMenu;
 
 class HEX_MAIN_EDITOR final : public Editor {
 public:
-  explicit HEX_MAIN_EDITOR(MessagePrinter Printer);
+  explicit HEX_MAIN_EDITOR(const MessagePrinter& Printer);
 
   // A failure leaves the buffer and its source as they were.
   EFI_STATUS HBufferImageRead(Source Wanted);

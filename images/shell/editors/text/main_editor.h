@@ -11,7 +11,7 @@ extern const EditorMenu MainMenu;
 
 class MAIN_EDITOR final : public Editor {
 public:
-  explicit MAIN_EDITOR(MessagePrinter Printer) : Editor(Printer, MainMenu, {}) {}
+  explicit MAIN_EDITOR(const MessagePrinter& Printer) : Editor(Printer, MainMenu, {}) {}
 
   // Without an acceptable FileName, the buffer gets the name of a new file.
   EFI_STATUS MainEditorInit(std::u16string_view FileName);
