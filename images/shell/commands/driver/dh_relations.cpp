@@ -36,7 +36,7 @@ Result<String> PathTextOf(EFI_HANDLE Handle) {
 
 class RelationPrinter {
 public:
-  RelationPrinter(MessagePrinter Out, AsciiZStringView Language) : mOut(Out), mLanguage(Language) {}
+  RelationPrinter(const MessagePrinter& Out, AsciiZStringView Language) : mOut(Out), mLanguage(Language) {}
 
   void PrintAsController(EFI_HANDLE Handle) const {
     const Handles Drivers = DriversOf(Handle);
@@ -100,7 +100,7 @@ private:
 
 }  // namespace
 
-void DhDisplayDriverModelInfo(MessagePrinter Out, EFI_HANDLE Handle, AsciiZStringView Language) {
+void DhDisplayDriverModelInfo(const MessagePrinter& Out, EFI_HANDLE Handle, AsciiZStringView Language) {
   const RelationPrinter Printer(Out, Language);
   Printer.PrintAsController(Handle);
   if (const auto Binding = ProtocolOn<EFI_DRIVER_BINDING_PROTOCOL>(Handle)) {

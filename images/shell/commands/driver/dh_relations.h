@@ -6,6 +6,6 @@
 namespace shell::driver {
 
 // As a controller, as a driver, as both or not at all.
-void DhDisplayDriverModelInfo(MessagePrinter Out, EFI_HANDLE Handle, AsciiZStringView Language);
+void DhDisplayDriverModelInfo(const MessagePrinter& Out, EFI_HANDLE Handle, AsciiZStringView Language);
 
 }  // namespace shell::driver

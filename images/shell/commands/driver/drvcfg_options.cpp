@@ -167,7 +167,7 @@ private:
   AsciiString mLanguage;
 };
 
-void PrintHeading(MessagePrinter Out, const ConfigurationRequest& Request) {
+void PrintHeading(const MessagePrinter& Out, const ConfigurationRequest& Request) {
   switch (Request.Task) {
     case ConfigurationTask::List: break;
     case ConfigurationTask::ForceDefaults: Out.Print(Msg::ForceDefaultsHeading, Request.DefaultType); break;

@@ -25,7 +25,7 @@ const CHAR16* AttributeText(UINT32 Attributes) {
   }
 }
 
-void PrintRecord(MessagePrinter Out, const EFI_OPEN_PROTOCOL_INFORMATION_ENTRY& Open) {
+void PrintRecord(const MessagePrinter& Out, const EFI_OPEN_PROTOCOL_INFORMATION_ENTRY& Open) {
   const UINTN Agent = NumberOf(Open.AgentHandle);
   const CHAR16* AgentName = Agent != 0 ? HandleParsingDriverName(Open.AgentHandle) : nullptr;
   if (const UINTN Controller = NumberOf(Open.ControllerHandle); Controller != 0) {
@@ -37,7 +37,7 @@ void PrintRecord(MessagePrinter Out, const EFI_OPEN_PROTOCOL_INFORMATION_ENTRY& 
 }
 
 // The last protocol decides the status.
-EFI_STATUS OpenInfoPrintOpenRecords(MessagePrinter Out, EFI_HANDLE Handle) {
+EFI_STATUS OpenInfoPrintOpenRecords(const MessagePrinter& Out, EFI_HANDLE Handle) {
   EFI_STATUS Status = EFI_SUCCESS;
   for (const EFI_GUID* Protocol : TRY(ProtocolsOn(Handle))) {
     if (const Result<String> Name = NoteShortage(HandleParsingGuidToName(*Protocol))) {
