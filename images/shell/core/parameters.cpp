@@ -17,17 +17,8 @@ constinit EFI_SHELL_PARAMETERS_PROTOCOL gOwnParameters{};
 }  // namespace
 
 EFI_STATUS ArgumentScope::SwapInArguments(std::u16string_view CommandLine, Quotes Handling) {
-  std::u16string_view Rest = Trim(CommandLine);
-
-  // No parameter is longer than it was typed, so the texts never move.
-  TRY(mTexts.Reserve(Rest.size() + 1));
-  while (!Rest.empty()) {
-    const UINTN Start = mTexts.size();
-    const EFI_STATUS Status = NextParameter(Rest, mTexts, Handling);
-    TRY(Status == EFI_NOT_FOUND ? EFI_INVALID_PARAMETER : Status);
-    TRY(mTexts.Append(u'\0'));
-    TRY(mArgv.Append(&mTexts[Start]));
-  }
+  const EFI_STATUS Status = SplitParameters(Trim(CommandLine), mTexts, mArgv, Handling);
+  TRY(Status == EFI_NOT_FOUND ? EFI_INVALID_PARAMETER : Status);
   Publish();
   return EFI_SUCCESS;
 }

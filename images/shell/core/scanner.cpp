@@ -17,6 +17,20 @@ Result<UINTN> FindParameterEnd(std::u16string_view Text) {
   return std::min(Position, Text.size());
 }
 
+// Gives the length of the copy.
+UINTN CopyWithoutSyntax(std::u16string_view Typed, std::span<CHAR16> Room, Quotes Handling) {
+  UINTN Length = 0;
+  bool IsEscaped = false;
+  for (const CHAR16 Character : Typed) {
+    const bool IsSyntax = Character == Caret || (Character == Quote && Handling == Quotes::Remove);
+    if (IsEscaped || !IsSyntax) {
+      Room[Length++] = Character;
+    }
+    IsEscaped = !IsEscaped && Character == Caret;
+  }
+  return Length;
+}
+
 }  // namespace
 
 UINTN FindFirstOf(std::u16string_view Text, std::u16string_view Characters, UINTN Start) {
@@ -67,6 +81,9 @@ void TrimBlanks(String& Line) {
 }
 
 void RemoveCaretsBefore(String& Line, CHAR16 Character) {
+  if (!Line.View().contains(Caret)) {
+    return;
+  }
   const std::span Text(Line.data(), Line.size());
   UINTN Length = 0;
   for (UINTN Index = 0; Index < Text.size(); ++Index) {
@@ -78,7 +95,7 @@ void RemoveCaretsBefore(String& Line, CHAR16 Character) {
 }
 
 Result<std::u16string_view> TakeParameter(std::u16string_view& Rest) {
-  Rest = TrimStart(Rest, u" ");
+  Rest.remove_prefix(std::min(Rest.find_first_not_of(u' '), Rest.size()));
   if (Rest.empty()) {
     return Failure(EFI_INVALID_PARAMETER);
   }
@@ -89,17 +106,25 @@ Result<std::u16string_view> TakeParameter(std::u16string_view& Rest) {
 
 EFI_STATUS NextParameter(std::u16string_view& Rest, String& Parameter, Quotes Handling) {
   const std::u16string_view Typed = TRY(TakeParameter(Rest));
-  UINTN Length = Parameter.size();
-  TRY(Parameter.Resize(Length + Typed.size()));
-  bool IsEscaped = false;
-  for (const CHAR16 Character : Typed) {
-    const bool IsSyntax = Character == Caret || (Character == Quote && Handling == Quotes::Remove);
-    if (IsEscaped || !IsSyntax) {
-      Parameter[Length++] = Character;
-    }
-    IsEscaped = !IsEscaped && Character == Caret;
+  const UINTN Start = Parameter.size();
+  TRY(Parameter.Resize(Start + Typed.size()));
+  Parameter.Truncate(Start + CopyWithoutSyntax(Typed, {Parameter.data() + Start, Typed.size()}, Handling));
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS SplitParameters(std::u16string_view Line, String& Texts, Vector<CHAR16*>& Starts, Quotes Handling) {
+  // No parameter is longer than it was typed, and its terminator takes the place of a blank.
+  TRY(Texts.Resize(Line.size() + 1));
+  TRY(Starts.Resize(std::ranges::count(Line, u' ') + 1));
+  std::span Room(Texts.data(), Texts.size());
+  UINTN Count = 0;
+  while (!Line.empty()) {
+    const UINTN Length = CopyWithoutSyntax(TRY(TakeParameter(Line)), Room, Handling);
+    Room[Length] = u'\0';
+    Starts[Count++] = Room.data();
+    Room = Room.subspan(Length + 1);
   }
-  Parameter.Truncate(Length);
+  Starts.Truncate(Count);
   return EFI_SUCCESS;
 }
 
