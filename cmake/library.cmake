@@ -50,3 +50,13 @@ function(kestrane_library name)
   target_compile_options(${name} ${scope} -fmacro-prefix-map=${link}=${folder})
   target_link_libraries(${name} ${scope} ${arg_DEPENDS})
 endfunction()
+
+# kestrane_optimise_for_speed(<file>...)
+#
+# The real images are compiled for size, except for these sources of the current folder: those that ./bench
+# has shown to be worth the bytes. Inlining makes frames larger, so none of them should be part of a recursion.
+function(kestrane_optimise_for_speed)
+  if(CMAKE_CROSSCOMPILING)
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -O2)
+  endif()
+endfunction()

@@ -204,7 +204,7 @@ RedirectionScope::~RedirectionScope() { Ignore(UndoRedirections()); }
   const SPLIT_LIST& Pipe = ShellInfoObject.SplitList;
   mParameters.StdIn = Pipe.SplitStdIn != nullptr ? Pipe.SplitStdIn : mOldStdIn;
   mParameters.StdOut = Pipe.SplitStdOut != nullptr ? Pipe.SplitStdOut : mOldStdOut;
-  if (Line.View().find_first_of(u"<>") == NoPosition) {
+  if (!Line.View().contains(u'<') && !Line.View().contains(u'>')) {
     return EFI_SUCCESS;
   }
 
