@@ -19,7 +19,8 @@ class Prompt:
     def __init__(self, command, prompt):
         self._prompt = prompt
         self._process = subprocess.Popen(
-            command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, bufsize=0)
+            command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, bufsize=0,
+            preexec_fn=qemu.end_with_parent)
 
     def __enter__(self):
         try:

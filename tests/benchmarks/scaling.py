@@ -31,7 +31,7 @@ def files_listed(volume, count):
     (volume / "many").mkdir()
     for index in range(count):
         (volume / f"many/file{index}.txt").touch()
-    return lambda shell: shell.run("ls many", f"{count} File(s)")
+    return lambda shell: shell.run("ls many", f"{count:,} File(s)")
 
 
 def kib_piped(volume, count):
@@ -87,7 +87,7 @@ def _measure(what, workload, amount, folder):
 
 
 BENCHMARKS = {
-    "script": partial(_measure, "script lines", script_lines, 2000),
+    "script": partial(_measure, "script lines", script_lines, 10_000),
     "ls": partial(_measure, "files listed", files_listed, 1000),
     "pipe": partial(_measure, "KiB piped", kib_piped, 200),
     "type": partial(_measure, "KiB typed", kib_typed, 200),

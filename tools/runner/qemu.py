@@ -67,7 +67,7 @@ class Machine:
     def run(self, stop_request):
         process = subprocess.Popen(
             self.command(), stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, bufsize=0,
-            start_new_session=True, preexec_fn=_end_with_parent,
+            start_new_session=True, preexec_fn=end_with_parent,
         )
         try:
             with console.Transcript() if self._options.script else console.Terminal() as user:
@@ -156,6 +156,6 @@ def _quoted(path):
     return str(path).replace(",", ",,")
 
 
-def _end_with_parent():
+def end_with_parent():
     set_parent_death_signal = 1
     ctypes.CDLL(None).prctl(set_parent_death_signal, signal.SIGTERM)
