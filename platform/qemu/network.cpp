@@ -27,7 +27,10 @@ EFI_STATUS Transmit(EFI_SIMPLE_NETWORK_PROTOCOL* This, UINTN HeaderSize, UINTN S
 }
 
 EFI_STATUS GetStatus(EFI_SIMPLE_NETWORK_PROTOCOL* This, UINT32* InterruptStatus, void** TxBuffer) {
-  TRY(gOriginal.GetStatus(This, InterruptStatus, TxBuffer));
+  // U-Boot walks its timers and polls the device in every call, which the answer about the frame does not need.
+  if (InterruptStatus != nullptr || gTransmitted == nullptr) {
+    TRY(gOriginal.GetStatus(This, InterruptStatus, TxBuffer));
+  }
   if (TxBuffer != nullptr) {
     *TxBuffer = std::exchange(gTransmitted, nullptr);
   }
