@@ -27,7 +27,8 @@ EFI_STATUS Transmit(EFI_SIMPLE_NETWORK_PROTOCOL* This, UINTN HeaderSize, UINTN S
 }
 
 EFI_STATUS GetStatus(EFI_SIMPLE_NETWORK_PROTOCOL* This, UINT32* InterruptStatus, void** TxBuffer) {
-  // U-Boot walks its timers and polls the device in every call, which the answer about the frame does not need.
+  // U-Boot walks its timers and polls the device in every call, which the answer about the frame does not
+  // need.
   if (InterruptStatus != nullptr || gTransmitted == nullptr) {
     TRY(gOriginal.GetStatus(This, InterruptStatus, TxBuffer));
   }

@@ -112,7 +112,8 @@ EFI_STATUS NextParameter(std::u16string_view& Rest, String& Parameter, Quotes Ha
   return EFI_SUCCESS;
 }
 
-EFI_STATUS SplitParameters(std::u16string_view Line, String& Texts, Vector<CHAR16*>& Starts, Quotes Handling) {
+EFI_STATUS SplitParameters(std::u16string_view Line, String& Texts, Vector<CHAR16*>& Starts,
+                           Quotes Handling) {
   // No parameter is longer than it was typed, and its terminator takes the place of a blank.
   TRY(Texts.Resize(Line.size() + 1));
   TRY(Starts.Resize(std::ranges::count(Line, u' ') + 1));

@@ -40,8 +40,8 @@ Result<std::u16string_view> TakeParameter(std::u16string_view& Rest);
 // The same, but it is appended to Parameter, without its carets.
 EFI_STATUS NextParameter(std::u16string_view& Rest, String& Parameter, Quotes Handling = Quotes::Remove);
 
-// All the parameters of a trimmed line at once: Texts gets them one behind the other, each with its terminator,
-// and Starts points into it.
+// All the parameters of a trimmed line at once: Texts gets them one behind the other, each with its
+// terminator, and Starts points into it.
 EFI_STATUS SplitParameters(std::u16string_view Line, String& Texts, Vector<CHAR16*>& Starts, Quotes Handling);
 
 }  // namespace shell

@@ -29,9 +29,10 @@ UINTN PlaceOf(const Vector<Entry>& List, Key Entry::* Member, ZStringView Name) 
 
 const REGISTERED_COMMAND* FindRegistered(ZStringView Name) {
   // Most names are typed as they are listed, and those are found without the firmware's slow collation.
-  const auto* Exact = std::ranges::partition_point(gRegisteredCommands, [&](const REGISTERED_COMMAND& Listed) {
-    return std::u16string_view(Listed.CommandString) < std::u16string_view(Name);
-  });
+  const auto* Exact =
+      std::ranges::partition_point(gRegisteredCommands, [&](const REGISTERED_COMMAND& Listed) {
+        return std::u16string_view(Listed.CommandString) < std::u16string_view(Name);
+      });
   if (Exact != gRegisteredCommands.end() && Exact->CommandString == Name) {
     return Exact;
   }
