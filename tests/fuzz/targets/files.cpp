@@ -39,6 +39,15 @@ struct DrvcfgFile : ShellTrial {
 };
 
 struct OptionRom : RepeatingTrial {
+  // A compressed image may claim any size, and a run would go into clearing a gigabyte for it.
+  OptionRom() {
+    constexpr UINTN LargestBlock = 4 << 20;
+    static const auto Allocate = gBS->AllocatePool;
+    gBS->AllocatePool = [](EFI_MEMORY_TYPE Type, UINTN Size, void** Block) {
+      return Size > LargestBlock ? EFI_OUT_OF_RESOURCES : Allocate(Type, Size, Block);
+    };
+  }
+
   void Feed(ByteSpan Input) {
     Volume().Write("input", AsChars(Input));
     Repeat("loadpcirom -nc input");

@@ -25,7 +25,7 @@ struct Smbios : RepeatingTrial {
     Describe({Input[0], Input[1]}, Input[2], static_cast<UINT16>(Table.size()));
     const ByteSpan Slack = Room.subspan(Table.size());
     ASAN_POISON_MEMORY_REGION(Slack.data(), Slack.size());
-    Repeat("smbiosview\nsmbiosview -s");
+    Repeat("smbiosview\nsmbiosview -s\nsmbiosview -h 100");
     ASAN_UNPOISON_MEMORY_REGION(Slack.data(), Slack.size());
   }
 
@@ -77,7 +77,7 @@ struct Pci : RepeatingTrial {
     for (UINTN Offset = 0; Offset < Space.size(); Offset += sizeof(UINT32)) {
       Function.Set(Offset, {LoadUnaligned<UINT32>(&Space[Offset])});
     }
-    Repeat("pci 0 4 0 -i -_e");
+    Repeat("pci\npci 0 4 0 -i -_e");
   }
 
   host::PciFunction& Function = Machine().Attach<host::PciBus>().At(0, 4);
