@@ -41,7 +41,7 @@ def tftp(folder):
             yield compare(
                 f"tftp of 16 MiB, blocks of {size} / U-Boot's",
                 lambda: _run_checked(shell, f"tftp -s {size} {SERVER} source copy"),
-                lambda: u_boot.run("run fetch", f"{len(contents)} bytes written"), bar=2, rounds=3)
+                lambda: u_boot.run("run fetch", f"{len(contents)} bytes written"), bar=2, rounds=5)
     _check_copies(contents, ours / "copy", theirs / "copy")
 
 
@@ -50,14 +50,16 @@ def copy(folder):
     contents = _random_file(volume / "source", 4 * MIB)
     shutil.copy(project.built(qemu.IMAGES / "tests/BareCopy.efi"), volume)
 
-    def afresh(command, target):
-        shell.run(f"rm -q {target}")
+    # Both write the same file, since U-Boot's time depends on where the free clusters lie.
+    def afresh(command):
+        shell.run("rm -q copy")
         return _run_checked(shell, command)
 
     with QemuShell(volume) as shell:
-        yield compare("cp of 4 MiB / its bare reads and writes", lambda: afresh("cp source copy", "copy"),
-                      lambda: afresh("BareCopy", "bare"), bar=1.15, rounds=7)
-    _check_copies(contents, volume / "copy", volume / "bare")
+        yield compare("cp of 4 MiB / its bare reads and writes", lambda: afresh("cp source copy"),
+                      lambda: afresh("BareCopy"), bar=1.15, rounds=7)
+        afresh("cp source copy")
+    _check_copies(contents, volume / "copy")
 
 
 def _run_checked(shell, command):
