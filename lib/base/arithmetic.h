@@ -59,6 +59,9 @@ constexpr std::optional<UINT64> CheckedMultiply(UINT64 First, UINT64 Second) {
   return __builtin_mul_overflow(First, Second, &Product) ? std::nullopt : std::optional(Product);
 }
 
+// A difference that stops at zero.
+constexpr UINTN Excess(UINTN Value, UINTN Limit) { return Value > Limit ? Value - Limit : 0; }
+
 constexpr UINT64 DivideRoundingUp(UINT64 Dividend, UINT64 Divisor) {
   return Dividend / Divisor + (Dividend % Divisor != 0 ? 1 : 0);
 }

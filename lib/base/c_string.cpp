@@ -110,6 +110,10 @@ EFI_STATUS AsciiStrNCopySafe(std::span<CHAR8> Destination, const CHAR8* Source, 
   return StoreBounded(Destination, Placement::Replace, Source, Length);
 }
 
+EFI_STATUS AsciiStrAppendSafe(std::span<CHAR8> Destination, const CHAR8* Source) {
+  return StoreBounded(Destination, Placement::Append, Source);
+}
+
 EFI_STATUS AsciiStrToStrSafe(const CHAR8* Source, std::span<CHAR16> Destination) {
   return StoreBounded(Destination, Placement::Replace, Source);
 }

@@ -43,6 +43,7 @@ EFI_STATUS StrAppendSafe(std::span<CHAR16> Destination, const CHAR16* Source);
 EFI_STATUS StrNAppendSafe(std::span<CHAR16> Destination, const CHAR16* Source, UINTN Length);
 EFI_STATUS AsciiStrCopySafe(std::span<CHAR8> Destination, const CHAR8* Source);
 EFI_STATUS AsciiStrNCopySafe(std::span<CHAR8> Destination, const CHAR8* Source, UINTN Length);
+EFI_STATUS AsciiStrAppendSafe(std::span<CHAR8> Destination, const CHAR8* Source);
 EFI_STATUS AsciiStrToStrSafe(const CHAR8* Source, std::span<CHAR16> Destination);
 
 // Keeps the low byte of each character.

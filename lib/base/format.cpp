@@ -121,7 +121,6 @@ struct Flags {
   std::optional<UINTN> Precision;
 };
 
-constexpr UINTN Shortfall(UINTN Have, UINTN Want) { return Want > Have ? Want - Have : 0; }
 
 // Room for a GUID's text, which is the longest thing that the engine makes up itself.
 using Scratch = std::array<CHAR8, 38>;
@@ -254,8 +253,8 @@ private:
     const std::string_view Prefix = Negative ? "-" : Style.Plus ? "+" : Style.Blank ? " " : "";
 
     const bool FillWidth = Style.ZeroFill && !Style.LeftJustify && Style.Width && !Style.Precision;
-    const UINTN Zeros = FillWidth ? Shortfall(Prefix.size() + Digits.size(), *Style.Width)
-                                  : Shortfall(Digits.size(), Style.Precision.value_or(1));
+    const UINTN Zeros = FillWidth ? Excess(*Style.Width, Prefix.size() + Digits.size())
+                                  : Excess(Style.Precision.value_or(1), Digits.size());
     PutField(Prefix, u'0', Zeros, AnyText(Digits), Digits.size(), Style);
   }
 
@@ -305,14 +304,14 @@ private:
   void PutText(FormatArg Argument, const Flags& Style) {
     const AnyText Text(Argument);
     const UINTN Length = Text.Length(Style.Precision.value_or(SIZE_MAX));
-    PutField("", u' ', Shortfall(Length, Style.Precision.value_or(0)), Text, Length, Style);
+    PutField("", u' ', Excess(Style.Precision.value_or(0), Length), Text, Length, Style);
   }
 
   // Prefix, FillCount times Fill, and Body, justified within the width.
   void PutField(std::string_view Prefix, CHAR16 Fill, UINTN FillCount, AnyText Body, UINTN BodyLength,
                 const Flags& Style) {
     const UINTN Length = CheckedAdd(FillCount, Prefix.size() + BodyLength).value_or(SIZE_MAX);
-    const UINTN Margin = Shortfall(Length, Style.Width.value_or(0));
+    const UINTN Margin = Excess(Style.Width.value_or(0), Length);
     mOutput.Repeat(u' ', Style.LeftJustify ? 0 : Margin);
     for (const CHAR8 Character : Prefix) {
       mOutput.Put(Character);

@@ -1,5 +1,6 @@
 #include "hii/pop_up.h"
 
+#include "base/arithmetic.h"
 #include "base/assert.h"
 #include "base/keyboard.h"
 #include "base/services.h"
@@ -13,7 +14,6 @@ constexpr std::u16string_view Ellipsis = u"...";
 constexpr UINTN ReservedRows = 3;
 constexpr UINTN FrameColumns = 2;
 
-constexpr UINTN Excess(UINTN Value, UINTN Limit) { return Value > Limit ? Value - Limit : 0; }
 
 struct ScreenSize {
   UINTN Columns = 80;

@@ -7,8 +7,6 @@
 
 namespace painter {
 
-// A difference of columns or rows, which stops at zero.
-constexpr UINTN Excess(UINTN Value, UINTN Limit) { return Value > Limit ? Value - Limit : 0; }
 
 constexpr bool IsGlyphMarker(CHAR16 Character) {
   return Character == NarrowGlyphMarker || Character == WideGlyphMarker;

@@ -6,7 +6,6 @@
 #include "shell/framework/binding.h"
 #include "shell/framework/build_values.h"
 #include "shell/framework/file.h"
-#include "shell/framework/lost_prints.h"
 #include "shell/framework/older_shell.h"
 #include "shell/framework/session.h"
 #include "shell/framework/shortage.h"
@@ -21,12 +20,13 @@ constexpr UINTN BackgroundBits = 0x70;
 constexpr std::u16string_view EscapeLetters = u"EHBVN";
 constexpr UINT8 EscapeColours[] = {EFI_YELLOW, EFI_WHITE, EFI_BLUE, EFI_GREEN};
 
-constinit UINTN gLostPrintCount = 0;
 
 // For the steps of a print that come before the writing.
 template <typename T>
 Result<T> CountedIfLost(Result<T> Step) {
-  gLostPrintCount += Step ? 0 : 1;
+  if (!Step) {
+    NoteLostPrint();
+  }
   return NoteShortage(std::move(Step));
 }
 
@@ -175,7 +175,6 @@ Result<String> FormatRecord(EFI_HII_HANDLE HiiHandle, StringId Id, FormatArgs Fi
 
 }  // namespace
 
-UINTN LostPrintCount() { return gLostPrintCount; }
 
 ScreenPosition StartOfCursorRow() { return {0, gST->ConOut->Mode->CursorRow}; }
 

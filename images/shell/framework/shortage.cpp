@@ -4,6 +4,7 @@ namespace shell {
 namespace {
 
 constinit bool gNoted = false;
+constinit UINTN gLostPrintCount = 0;
 
 }  // namespace
 
@@ -15,5 +16,9 @@ EFI_STATUS NoteShortage(EFI_STATUS Status) {
 bool HasNotedShortage() { return gNoted; }
 
 bool ExchangeNotedShortage(bool Noted) { return std::exchange(gNoted, Noted); }
+
+void NoteLostPrint() { ++gLostPrintCount; }
+
+UINTN LostPrintCount() { return gLostPrintCount; }
 
 }  // namespace shell

@@ -28,4 +28,9 @@ bool HasNotedShortage();
 // Gives the state before, so that a command that runs inside another starts afresh and leaves no trace.
 bool ExchangeNotedShortage(bool Noted);
 
+// Prints whose text could not be put together are also counted, so that a redirection can tell whether its
+// target is whole.
+void NoteLostPrint();
+UINTN LostPrintCount();
+
 }  // namespace shell

@@ -1,7 +1,6 @@
 #include "base/string.h"
 #include "firmware/file_guids.h"
 #include "pcd_fixture.h"
-#include "pcd_store/ascii_append.h"
 
 namespace {
 
@@ -207,14 +206,5 @@ TEST_F(JoinedPcdTest, NamesAndCallbacksReportALackOfMemory) {
   ExpectNoLeaks();
 }
 
-TEST_F(PcdTest, AsciiTextIsAppendedOnlyWhereItFits) {
-  std::array<CHAR8, 5> Text{"ab"};
-  EXPECT_OK(AsciiStrAppendSafe(Text, "c"));
-  ExpectAssertion([&] { EXPECT_EQ(AsciiStrAppendSafe(Text, "de"), EFI_BUFFER_TOO_SMALL); });
-  ExpectAssertion([&] { EXPECT_EQ(AsciiStrAppendSafe(Text, &Text[2]), EFI_ACCESS_DENIED); });
-  ExpectAssertion([&] { EXPECT_EQ(AsciiStrAppendSafe({Text.data(), 3}, ""), EFI_BAD_BUFFER_SIZE); });
-  ExpectAssertion([&] { EXPECT_EQ(AsciiStrAppendSafe({}, ""), EFI_INVALID_PARAMETER); });
-  EXPECT_STREQ(Text.data(), "abc");
-}
 
 }  // namespace

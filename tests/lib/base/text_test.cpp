@@ -96,6 +96,16 @@ TEST_F(TextTest, BoundedRoutinesStoreEverythingOrNothing) {
   EXPECT_EQ(StrNCompare(u"ab", u"a", 2), u'b');
 }
 
+TEST_F(TextTest, AsciiTextIsAppendedOnlyWhereItFits) {
+  std::array<CHAR8, 5> Text{"ab"};
+  EXPECT_OK(AsciiStrAppendSafe(Text, "c"));
+  ExpectAssertion([&] { EXPECT_EQ(AsciiStrAppendSafe(Text, "de"), EFI_BUFFER_TOO_SMALL); });
+  ExpectAssertion([&] { EXPECT_EQ(AsciiStrAppendSafe(Text, &Text[2]), EFI_ACCESS_DENIED); });
+  ExpectAssertion([&] { EXPECT_EQ(AsciiStrAppendSafe({Text.data(), 3}, ""), EFI_BAD_BUFFER_SIZE); });
+  ExpectAssertion([&] { EXPECT_EQ(AsciiStrAppendSafe({}, ""), EFI_INVALID_PARAMETER); });
+  EXPECT_STREQ(Text.data(), "abc");
+}
+
 TEST_F(TextTest, LanguagesMatchByPrefixAndByFewerSubtags) {
   using enum LanguageForm;
   EXPECT_EQ(PickBestLanguage("en-US;fr-FR", Rfc4646, {"", "fr-CA-x"}), "fr-FR");

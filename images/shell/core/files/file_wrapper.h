@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/file.h"
-#include "shell/framework/lost_prints.h"
+#include "shell/framework/shortage.h"
 
 namespace shell {
 
