@@ -3,10 +3,10 @@
 
 #include <optional>
 
+#include "base/arithmetic.h"
 #include "hii/pop_up.h"
 
 namespace painter {
-
 
 constexpr bool IsGlyphMarker(CHAR16 Character) {
   return Character == NarrowGlyphMarker || Character == WideGlyphMarker;
