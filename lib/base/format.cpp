@@ -121,7 +121,6 @@ struct Flags {
   std::optional<UINTN> Precision;
 };
 
-
 // Room for a GUID's text, which is the longest thing that the engine makes up itself.
 using Scratch = std::array<CHAR8, 38>;
 

@@ -14,7 +14,6 @@ constexpr std::u16string_view Ellipsis = u"...";
 constexpr UINTN ReservedRows = 3;
 constexpr UINTN FrameColumns = 2;
 
-
 struct ScreenSize {
   UINTN Columns = 80;
   UINTN Rows = 25;

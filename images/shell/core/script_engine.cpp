@@ -72,6 +72,10 @@ bool GoesOnAfter(EFI_STATUS Status) {
 // Tells whether the script goes on.
 bool RunCurrentLine(const SHELL_SCRIPT& Script) {
   const FreeListScope Strings;
+  const ScriptLineData* Kept = Script.Lines[Script.CurrentLine].LineData.get();
+  if (Kept != nullptr && !Kept->ShortForm().empty() && !ShellCommandEchoIsOn()) {
+    return GoesOnAfter(RunCommandLine(Kept->ShortForm()));
+  }
   Scratch<String> Line;
   if (const EFI_STATUS Status = SubstituteLine(Script, Line); IsError(Status)) {
     ReportLineFailure(Status);

@@ -20,7 +20,6 @@ constexpr UINTN BackgroundBits = 0x70;
 constexpr std::u16string_view EscapeLetters = u"EHBVN";
 constexpr UINT8 EscapeColours[] = {EFI_YELLOW, EFI_WHITE, EFI_BLUE, EFI_GREEN};
 
-
 // For the steps of a print that come before the writing.
 template <typename T>
 Result<T> CountedIfLost(Result<T> Step) {
@@ -174,7 +173,6 @@ Result<String> FormatRecord(EFI_HII_HANDLE HiiHandle, StringId Id, FormatArgs Fi
 }
 
 }  // namespace
-
 
 ScreenPosition StartOfCursorRow() { return {0, gST->ConOut->Mode->CursorRow}; }
 

@@ -10,6 +10,10 @@ namespace shell {
 class ScriptLineData {
 public:
   virtual ~ScriptLineData() = default;
+
+  // A command that has no more use for its arguments gives its bare name, and the engine may run that in
+  // place of the line. Otherwise a loop would read its whole set again at every pass.
+  virtual std::u16string_view ShortForm() const = 0;
 };
 
 struct SCRIPT_LINE {

@@ -20,9 +20,9 @@ EFI_STATUS PrefixCode::Assign(ByteSpan Lengths) {
   UINTN Used = 0;
   UINTN Patterns = 0;
   for (UINT32 Length = 1; Length <= LongestCode; ++Length) {
-    for (UINT16 Symbol = 0; Symbol < Lengths.size(); ++Symbol) {
+    for (UINTN Symbol = 0; Symbol < Lengths.size(); ++Symbol) {
       if (Lengths[Symbol] == Length) {
-        mSymbolsByCode[Used++] = Symbol;
+        mSymbolsByCode[Used++] = static_cast<UINT16>(Symbol);
         ++mCountOfLength[Length];
         Patterns += 1 << (LongestCode - Length);
       }
@@ -33,7 +33,7 @@ EFI_STATUS PrefixCode::Assign(ByteSpan Lengths) {
 
 void PrefixCode::AssignOnly(UINT16 Symbol) {
   mCountOfLength = {1};
-  mSymbolsByCode[0] = Symbol;
+  mSymbolsByCode[0] = static_cast<UINT16>(Symbol);
 }
 
 // The codes of one length are consecutive numbers, so it is enough to know how far past the first of them

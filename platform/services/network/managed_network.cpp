@@ -104,7 +104,7 @@ private:
       }
       TRY(Changed.AppendAll(mGroups));
       const bool WasMember = Changed.EraseIf([&](const EthernetAddress& Next) { return Next == Group; }) != 0;
-      if (WasMember == bool(Join)) {
+      if (WasMember == (Join != 0)) {
         return Join ? EFI_ALREADY_STARTED : EFI_NOT_FOUND;
       }
       TRY(Join ? Changed.Append(Group) : EFI_SUCCESS);

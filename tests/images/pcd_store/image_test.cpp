@@ -206,5 +206,4 @@ TEST_F(JoinedPcdTest, NamesAndCallbacksReportALackOfMemory) {
   ExpectNoLeaks();
 }
 
-
 }  // namespace

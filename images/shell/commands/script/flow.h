@@ -31,6 +31,8 @@ struct FOR_LOOP_INFO {
 };
 
 struct LineState final : ScriptLineData {
+  std::u16string_view ShortForm() const override { return Loop ? u"for" : u""; }
+
   std::array<std::optional<UINTN>, std::to_underlying(Partner::Count)> Partners;
   String Label;  // that a goto on this line found last
   UINTN LabelLine = 0;

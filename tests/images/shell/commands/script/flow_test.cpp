@@ -23,6 +23,11 @@ TEST_F(ScriptFlowTest, LoopsRunOverSetsAndRanges) {
   });
 }
 
+TEST_F(ScriptFlowTest, WithEchoOnEveryPassShowsItsWholeLine) {
+  const std::string Head = "FS0:\\> for %a in x\n";
+  EXPECT_EQ(RunScript("@echo -on\nfor %a in x\nendfor").Output, Head + "FS0:\\> endfor\n" + Head);
+}
+
 TEST_F(ScriptFlowTest, ABadLoopEndsTheScript) {
   const auto Loop = [](std::string Head) { return Head + "\necho body\nendfor\necho after"; };
   ExpectScripts({
