@@ -30,6 +30,15 @@ struct Sorter {
     return High;
   }
 
+  bool IsOrdered(UINTN Count) const {
+    for (UINTN Index = 1; Index < Count; ++Index) {
+      if (Precedes(Index, Index - 1)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
   // Only the smaller side is sorted by recursion.
   void Sort(UINTN Begin, UINTN End) const {
     while (End - Begin > 1) {
@@ -49,5 +58,8 @@ struct Sorter {
 
 void InternalQuickSort(UINTN Count, FunctionRef<bool(UINTN, UINTN)> Precedes,
                        FunctionRef<void(UINTN, UINTN)> Exchange) {
-  Sorter{Precedes, Exchange}.Sort(0, Count);
+  // Partitioning would shuffle the equal elements of input that needs no sorting.
+  if (const Sorter Elements{Precedes, Exchange}; !Elements.IsOrdered(Count)) {
+    Elements.Sort(0, Count);
+  }
 }

@@ -5,6 +5,7 @@
 #include "base/list.h"
 #include "base/sort.h"
 #include "base/string.h"
+#include "base/text.h"
 #include "support/machine_test.h"
 
 namespace {
@@ -66,11 +67,11 @@ TEST_F(ContainerTest, AReaderTakesBackWhatAWriterWroteAndNoMore) {
   EXPECT_FALSE(ReadAt<UINT16>(Packed, SIZE_MAX));
 }
 
-TEST_F(ContainerTest, SortingOrderedOrEqualInputIsNotQuadratic) {
+TEST_F(ContainerTest, SortingNearlyOrderedOrEqualInputIsNotQuadratic) {
   constexpr UINTN Count = 4096;
   const std::function<UINTN(UINTN)> Shapes[] = {
-      [](UINTN Index) { return Index; }, [](UINTN Index) { return Count - Index; }, [](UINTN) { return 1; },
-      [](UINTN Index) { return Index * 7919 % 100; }};
+      [](UINTN Index) { return (Index + 1) % Count; }, [](UINTN Index) { return Count - Index; },
+      [](UINTN Index) { return Index == 0 ? 2 : 1; }, [](UINTN Index) { return Index * 7919 % 100; }};
   for (const auto& Shape : Shapes) {
     std::vector<UINTN> Values(Count);
     std::ranges::generate(Values, [&, Index = 0]() mutable { return Shape(Index++); });
@@ -81,6 +82,12 @@ TEST_F(ContainerTest, SortingOrderedOrEqualInputIsNotQuadratic) {
     EXPECT_EQ(Values, Expected);
     EXPECT_LT(Comparisons, Count * 30);
   }
+}
+
+TEST_F(ContainerTest, SortingLeavesOrderedInputAsItIs) {
+  std::string Letters = "aAaBbbBc";
+  QuickSortBuffer(Letters, [](CHAR8 First, CHAR8 Second) { return UpcaseChar(First) < UpcaseChar(Second); });
+  EXPECT_EQ(Letters, "aAaBbbBc");
 }
 
 struct Item {
