@@ -36,7 +36,7 @@ EFI_STATUS VectorStorage::Splice(UINTN Index, UINTN Removed, const void* Source,
   }
   Removed = std::min(Removed, Count - Index);
   const UINTN TailSize = (Count - Index - Removed) * ElementSize;
-  const UINTN NewCapacity = CapacityFor(Added > Removed ? Added - Removed : 0);
+  const UINTN NewCapacity = CapacityFor(Excess(Added, Removed));
 
   auto* const Old = static_cast<UINT8*>(Elements);
   UINT8* Target = Old;

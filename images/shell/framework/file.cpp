@@ -209,14 +209,6 @@ Result<String> ShellLibFindInPathWithExtensions(ZStringView FileName, std::u16st
   return Found;
 }
 
-FileView ShellLibStandardInput() {
-  return gShellLibParameters == nullptr ? nullptr : gShellLibParameters->StdIn;
-}
-
-FileView ShellLibStandardOutput() {
-  return gShellLibParameters == nullptr ? nullptr : gShellLibParameters->StdOut;
-}
-
 Result<FileInfo> ShellLibFileGetInfo(FileView Handle) {
   FileInfo Info(gFileFunctions.GetFileInfo(Handle.Handle()));
   if (!Info) {

@@ -52,10 +52,6 @@ Result<String> ShellLibFindInPath(ZStringView FileName);
 // The same, and then with each of Extensions (such as ".NSH;.EFI") behind the name.
 Result<String> ShellLibFindInPathWithExtensions(ZStringView FileName, std::u16string_view Extensions);
 
-// The streams of the running command, which follow redirections and pipes.
-FileView ShellLibStandardInput();
-FileView ShellLibStandardOutput();
-
 // What the bound shell does to a handle. For this shell's handles `FileView` does the same.
 Result<FileInfo> ShellLibFileGetInfo(FileView Handle);
 EFI_STATUS ShellLibFileSetInfo(FileView Handle, const EFI_FILE_INFO& Info);

@@ -33,7 +33,7 @@ EFI_STATUS PrefixCode::Assign(ByteSpan Lengths) {
 
 void PrefixCode::AssignOnly(UINT16 Symbol) {
   mCountOfLength = {1};
-  mSymbolsByCode[0] = static_cast<UINT16>(Symbol);
+  mSymbolsByCode[0] = Symbol;
 }
 
 // The codes of one length are consecutive numbers, so it is enough to know how far past the first of them
