@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "device_path/view.h"
 #include "qemu/events.h"
+#include "qemu/file_changes.h"
 #include "qemu/keyboard.h"
 #include "qemu/languages.h"
 #include "qemu/network.h"
@@ -70,6 +71,7 @@ Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, Keyboard& Keys) {
   TRY(InstallSerialPort());
   TRY(InstallPciRootBridge());
   TRY(GuardNetwork());
+  TRY(CheckFileChanges());
   return FolderOf(Image);
 }
 

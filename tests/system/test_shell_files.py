@@ -1,6 +1,8 @@
 """The file commands on both platforms. Under QEMU they work on real FAT, through a driver that cannot rename."""
 
+import os
 import shutil
+from datetime import datetime
 
 import pytest
 
@@ -48,6 +50,22 @@ def test_a_refused_rename_and_a_short_name_cost_no_file(shell):
     terminal.wait_for("cp: ")
     terminal.leave()
     assert contents(shell.volume) == TREE
+
+
+@pytest.mark.only("qemu")
+def test_a_change_that_the_driver_does_not_keep_fails_and_leaves_the_file_as_it_was(shell):
+    changed = datetime(2026, 12, 28, 13, 45, 30).timestamp()
+    os.utime(shell.volume / "d/empty", (changed, changed))
+    result = shell.script(
+        QUIET + "attrib +r d\\empty\necho %lasterror%\nattrib +h +s d\\empty\nattrib d\\empty\n"
+        "touch d\\empty\necho %lasterror%\nls -sfo d\\empty | parse FileInfo 10\nrm -q d\\empty\necho %lasterror%")
+    assert result.stdout.splitlines() == [
+        "attrib: File access error - 'd\\empty'", "0xF", "attrib: File access error - 'd\\empty'",
+        "Attrib:  A    empty",
+        "touch: Cannot open file - 'FS0:\\d\\empty'", "touch: Cannot open file - 'empty'", "0xE", "13:45:30",
+        "0x0",
+    ]
+    assert contents(shell.volume) == {name: data for name, data in TREE.items() if name != "d/empty"}
 
 
 def test_load_starts_a_driver_and_refuses_an_application(kestrane):
