@@ -1,4 +1,4 @@
-// For whoever replaces a member of the boot services table.
+// For whoever replaces a member of the boot or runtime services table.
 #pragma once
 
 #include "base/services.h"
@@ -8,6 +8,11 @@ namespace qemu {
 inline EFI_STATUS ResealBootServices() {
   gBS->Hdr.CRC32 = 0;
   return gBS->CalculateCrc32(gBS, gBS->Hdr.HeaderSize, &gBS->Hdr.CRC32);
+}
+
+inline EFI_STATUS ResealRuntimeServices() {
+  gRT->Hdr.CRC32 = 0;
+  return gBS->CalculateCrc32(gRT, gRT->Hdr.HeaderSize, &gRT->Hdr.CRC32);
 }
 
 }  // namespace qemu

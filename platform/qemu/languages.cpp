@@ -1,6 +1,7 @@
 #include "qemu/languages.h"
 
 #include "boot/variable_report.h"
+#include "qemu/boot_services.h"
 #include "services/board/board.h"
 
 namespace qemu {
@@ -32,8 +33,7 @@ EFI_STATUS GetVariable(const CHAR16* Name, const EFI_GUID* Vendor, UINT32* Attri
 
 EFI_STATUS ReplaceLanguageList() {
   gFirmwareGetVariable = std::exchange(gRT->GetVariable, GetVariable);
-  gRT->Hdr.CRC32 = 0;
-  return gBS->CalculateCrc32(gRT, gRT->Hdr.HeaderSize, &gRT->Hdr.CRC32);
+  return ResealRuntimeServices();
 }
 
 }  // namespace qemu

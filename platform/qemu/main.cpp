@@ -15,6 +15,7 @@
 #include "qemu/pci_bridge.h"
 #include "qemu/pool.h"
 #include "qemu/serial_port.h"
+#include "qemu/time_zone.h"
 #include "qemu/waiting.h"
 #include "services/startup/startup.h"
 #include "uefi/device_path_nodes.h"
@@ -68,6 +69,7 @@ Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, Keyboard& Keys) {
   TRY(ReplaceWaitForEvent());
   TRY(Keys.Install());
   TRY(ReplaceLanguageList());
+  TRY(KeepTimeZone());
   TRY(InstallSerialPort());
   TRY(InstallPciRootBridge());
   TRY(GuardNetwork());
