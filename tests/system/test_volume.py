@@ -1,7 +1,10 @@
 """How the changes on an emulated disk come back into its folder. mtools plays the machine."""
 
+import os
+import struct
 import subprocess
 import tempfile
+from datetime import datetime
 
 import pytest
 
@@ -26,8 +29,10 @@ class Loan:
         self.folder.mkdir()
         self._workspace = root / "run/fs0"
 
-    def lend(self, files):
+    def lend(self, files, modified=None):
         fill(self.folder, files)
+        for name, moment in (modified or {}).items():
+            os.utime(self.folder / name, (moment.timestamp(), moment.timestamp()))
         self.volume = Volume(self.folder, self._workspace, signature=1)
 
     def do(self, command, *arguments, text=""):
@@ -76,6 +81,30 @@ def test_what_fat_cannot_hold_survives_the_deletion_of_everything(loan):
     loan.do("mdeltree", "::d")
     loan.bring_back()
     assert contents(loan.folder) == {"d/a": "lower", "d/what?": "odd"}
+
+
+def last_changes_in_root(disk):
+    """The name and the time of the last change of each short entry, as FAT32 holds them."""
+    with open(disk, "rb") as image:
+        image.seek(PARTITION_START)
+        boot = image.read(512)
+        sector, per_cluster, reserved, tables = struct.unpack_from("<HBHB", boot, 11)
+        table_size, root = struct.unpack_from("<I4xI", boot, 36)
+        image.seek(PARTITION_START + (reserved + tables * table_size + (root - 2) * per_cluster) * sector)
+        entries = image.read(per_cluster * sector)
+    for offset in range(0, len(entries), 32):
+        name, attributes, time, date = struct.unpack_from("<11sB10xHH", entries, offset)
+        if name[0] == 0:
+            break
+        if attributes != 0x0F and name[0] != 0xE5:
+            yield name.decode().strip(), datetime(
+                1980 + (date >> 9), (date >> 5) & 15, date & 31, time >> 11, (time >> 5) & 63, (time & 31) * 2)
+
+
+def test_the_disk_holds_the_times_of_the_folder(loan):
+    times = {"DEC": datetime(2026, 12, 28, 13, 45, 30), "JAN": datetime(2025, 1, 31, 23, 59, 58)}
+    loan.lend({"DEC": "x", "JAN/x": "y"}, modified=times)
+    assert dict(last_changes_in_root(loan.volume.disk.path)) == times
 
 
 def test_nothing_is_written_through_a_link(loan, tmp_path):
