@@ -47,3 +47,20 @@ def test_bytes_are_edited_in_a_file_and_in_memory_and_read_from_a_disk(kestrane)
     step(terminal, "{F3}", "FS0:\\>")
     terminal.leave()
     assert (kestrane.volume / "data.bin").read_bytes() == b"\xff" + bytes(range(2, 20))
+
+
+def test_characters_without_a_cell_of_their_own_keep_the_text_in_step_and_are_saved(kestrane):
+    # Combining marks, zero-width and direction characters, and two halves of no pair.
+    text = "a\u0301b\u200bc\u202ad\u2069e\ud800f\udfff\u20ddg\u1ab0\u1dc0\ufe20h\r\n"
+    data = b"\xff\xfe" + text.encode("utf-16-le", "surrogatepass")
+    (kestrane.volume / "marks.txt").write_bytes(data)
+    terminal = start_at_fs0(kestrane)
+    step(terminal, "edit marks.txt{Enter}", "2 Lines Read")
+    terminal.type("{Right}" * 13)
+    cursor = terminal.screen.cursor
+    terminal.wait_until(lambda: terminal.lines[24].startswith(" 1,14 ") and (cursor.x, cursor.y) == (13, 1))
+    assert terminal.lines[1] == "a.b.c.d.e.f..g...h"
+    step(terminal, "x{Backspace}{Ctrl-S}{Enter}", "2 Lines Wrote")
+    step(terminal, "{Ctrl-Q}", "FS0:\\>")
+    terminal.leave()
+    assert (kestrane.volume / "marks.txt").read_bytes() == data

@@ -1,6 +1,7 @@
 """The shell's core on both platforms: scripts, an application, a nested shell, and the prompt."""
 
 import shutil
+import time
 
 import pytest
 
@@ -40,6 +41,22 @@ def test_scripts_and_shells_that_start_themselves_are_refused_in_time(shell):
     result = shell.script(QUIET + "self\nchain\necho alive")
     assert result.stdout.count("Error Status: Out of Resources") == 2
     assert result.stdout.endswith("alive\n")
+
+
+def test_ctrl_c_ends_a_script_that_calls_itself_twice_at_once(kestrane):
+    (kestrane.volume / "r2.nsh").write_text("@echo -off\nr2.nsh\nr2.nsh\n")
+    terminal = kestrane.terminal()
+    terminal.wait_for("to skip startup.nsh")
+    terminal.type(" ")
+    terminal.wait_for("Shell>")
+    terminal.type("fs0:{Enter}r2.nsh{Enter}")
+    terminal.wait_for("Script Error Status: Out of Resources (line number 2)")
+    terminal.type("{Ctrl-C}")
+    pressed = time.monotonic()
+    terminal.wait_until(lambda: terminal.lines[terminal.screen.cursor.y] == "FS0:\\>", what="the prompt")
+    assert time.monotonic() - pressed < 1
+    terminal.type("echo %lasterror%{Enter}")
+    terminal.wait_for("0x15")
 
 
 def test_the_shell_comes_up_at_a_prompt(kestrane):

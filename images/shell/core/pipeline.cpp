@@ -205,35 +205,60 @@ EFI_STATUS CheckPipeStage(std::u16string_view Stage) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS RunPipeStages(std::u16string_view Line) {
-  const PipeSides Sides(Line);
+// Whether the failure on its way out of a stage is that of a pipe in the stage's own line, which has had
+// its message. Such a pipe comes from an alias, since the line was split after its variables were replaced.
+constinit bool gRefusalShown = false;
+
+EFI_STATUS RunStage(std::u16string_view Stage) {
+  const EFI_STATUS Status = RunCommandLine(Stage);
+  gRefusalShown = gRefusalShown && IsError(Status);
+  return Status;
+}
+
+// Runs what lies before the bar with its output into a memory file, and gives that file for the next stage.
+Result<File> RunLeftSide(const PipeSides& Sides, SHELL_FILE_HANDLE Input) {
   if (Sides.Left.empty() || (Sides.Right.empty() && Sides.IsAscii)) {
-    return EFI_INVALID_PARAMETER;
+    return Failure(EFI_INVALID_PARAMETER);
   }
   if (Sides.Right.empty()) {
-    return EFI_OUT_OF_RESOURCES;
+    return Failure(EFI_OUT_OF_RESOURCES);
   }
-  const NestingLevel Level;
-  TRY(Level.Status());
-  const File Pipe = TRY(CreateMemoryFile(!Sides.IsAscii));
+  File Pipe = TRY(CreateMemoryFile(!Sides.IsAscii));
   OutputWatch Watch;
   const File Inlet = TRY(CreateWatchedFile(Pipe, Watch));
-
-  SPLIT_LIST& Split = ShellInfoObject.SplitList;
-  const ScopedValue Stage(Split, {.SplitStdOut = Inlet.Handle(), .SplitStdIn = Split.SplitStdIn});
-  TRY(RunCommandLine(Sides.Left));
+  ShellInfoObject.SplitList = {.SplitStdOut = Inlet.Handle(), .SplitStdIn = Input};
+  TRY(RunStage(Sides.Left));
   TRY(Watch.Status());
-  Split = {.SplitStdIn = Pipe.Handle()};
   TRY(Pipe.Seek(0));
-  return RunCommandLine(Sides.Right);
+  return Pipe;
+}
+
+// The stages run one after another, each reading what the one before it wrote, so a line may hold any
+// number of them. The first reads what feeds the whole line.
+EFI_STATUS RunPipeStages(std::u16string_view Line) {
+  const NestingLevel Level;
+  TRY(Level.Status());
+  SPLIT_LIST& Split = ShellInfoObject.SplitList;
+  const SHELL_FILE_HANDLE LineInput = Split.SplitStdIn;
+  const ScopedValue Outer(Split, Split);
+  File Written;
+  do {
+    const PipeSides Sides(Line);
+    Written = TRY(RunLeftSide(Sides, Written ? Written.Handle() : LineInput));
+    Line = Sides.Right;
+  } while (HasPipeBar(Line));
+  Split = {.SplitStdIn = Written.Handle()};
+  return RunStage(Line);
 }
 
 [[gnu::noinline]] EFI_STATUS RunPipeLine(std::u16string_view Line) {
+  gRefusalShown = false;
   TRY(ValidatePipeStages(Line));
   const EFI_STATUS Status = RunPipeStages(Line);
-  if (IsError(Status)) {
+  if (IsError(Status) && !gRefusalShown) {
     PrintCoreMessage(CoreMsg::InvalidPipe);
   }
+  gRefusalShown = IsError(Status);
   return Status;
 }
 

@@ -66,7 +66,10 @@ bool GoesOnAfter(EFI_STATUS Status) {
     ShellCommandWithdrawScriptExit();
     return false;
   }
-  return !ShellLibBreakRequested() && !IsError(Status) && !ShellCommandExitRequested();
+  if (ShellLibBreakRequested()) {
+    ShellCommandNoteBreak();
+  }
+  return !ShellCommandBreakNoted() && !IsError(Status) && !ShellCommandExitRequested();
 }
 
 // Tells whether the script goes on.
@@ -116,6 +119,9 @@ EFI_STATUS RunScriptFromHandle(ShellFile Source, std::u16string_view Name, std::
   RunLines(*ShellCommandPushOrPopScript(TRY(ReadScript(std::move(Source), Name, Arguments.Arguments()))));
   if (ShellCommandPushOrPopScript(nullptr) == nullptr) {
     ShellCommandSetEcho(EchoWasOn);
+    if (ShellCommandWithdrawBreak()) {
+      StoreLastError(static_cast<UINT32>(SHELL_ABORTED));
+    }
   }
   return EFI_SUCCESS;
 }

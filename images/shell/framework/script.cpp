@@ -9,6 +9,7 @@ constinit Owned<SHELL_SCRIPT> gScriptStack;
 constinit bool gEchoOn = true;
 constinit ExitRequest gExitRequest = ExitRequest::None;
 constinit UINT64 gExitValue = 0;
+constinit volatile bool gBreakNoted = false;  // written by the notification of Ctrl-C
 
 }  // namespace
 
@@ -45,11 +46,26 @@ bool ShellCommandExitRequested() { return gExitRequest != ExitRequest::None; }
 bool ShellCommandGetScriptExit() { return gExitRequest == ExitRequest::ScriptOnly; }
 UINT64 ShellCommandExitValue() { return gExitValue; }
 
+void ShellCommandNoteBreak() {
+  if (gScriptStack) {
+    gBreakNoted = true;
+  }
+}
+
+bool ShellCommandBreakNoted() { return gBreakNoted; }
+
+bool ShellCommandWithdrawBreak() {
+  const bool Noted = gBreakNoted;
+  gBreakNoted = false;
+  return Noted;
+}
+
 void ResetScriptState() {
   gScriptStack.reset();
   gEchoOn = true;
   gExitRequest = ExitRequest::None;
   gExitValue = 0;
+  gBreakNoted = false;
 }
 
 }  // namespace shell

@@ -54,7 +54,14 @@ bool ShellCommandExitRequested();
 bool ShellCommandGetScriptExit();
 UINT64 ShellCommandExitValue();
 
-// Back to how the shell starts: no script, echo on, no request.
+// A break ends every script on the stack, innermost first, so once it is seen while a script runs it holds
+// until the outermost one has ended. Noting it is safe in a key notification.
+void ShellCommandNoteBreak();
+bool ShellCommandBreakNoted();
+// For the script engine, once the outermost script has ended. Tells whether a break was noted.
+bool ShellCommandWithdrawBreak();
+
+// Back to how the shell starts: no script, echo on, no request, no break.
 void ResetScriptState();
 
 }  // namespace shell

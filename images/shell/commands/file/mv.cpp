@@ -3,6 +3,7 @@
 #include "shell/commands/file/copier.h"
 #include "shell/commands/file/deleter.h"
 #include "shell/commands/file/destination.h"
+#include "shell/commands/file/paths.h"
 
 namespace shell::file {
 namespace {
@@ -144,6 +145,10 @@ private:
 Result<Destination> MvGetDestination(const Invocation& Call, ZStringView Typed, UINTN SourceCount) {
   Result<Destination> Place = ResolveDestination(Call, Typed);
   if (StatusOf(Place) == EFI_NO_MAPPING) {
+    // A path from the root of the current volume is refused without a word.
+    if (TRY(StripQuotes(Typed)).View().starts_with(u'\\')) {
+      return Failure(ToEfiStatus(SHELL_INVALID_PARAMETER));
+    }
     return Call.Refuse(Msg::NoCurrentDirectory);
   }
   if (Place && SourceCount > 1 && !Place->IsDirectory()) {

@@ -5,6 +5,7 @@
 #include "shell/core/protocol/control_keys.h"
 #include "shell/core/shell_info.h"
 #include "shell/framework/prompt.h"
+#include "shell/framework/script.h"
 
 namespace shell {
 namespace {
@@ -45,6 +46,7 @@ EFI_STATUS ConsoleLoggerPageBreakPrompt(CONSOLE_LOGGER_RECORD& Self) {
     return EFI_SUCCESS;
   }
   Self.LoggingEnabled = false;
+  ShellCommandNoteBreak();
   Ignore(gBS->SignalEvent(ShellInfoObject.NewEfiShellProtocol->ExecutionBreak));
   return EFI_DEVICE_ERROR;
 }

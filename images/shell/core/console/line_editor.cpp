@@ -117,12 +117,15 @@ private:
     }
   }
 
-  // Beyond either end of the history, the line stays as it is.
+  // Beyond either end of the history lies the list head, which shows no entry and leaves the line as it is.
+  // From there, Up goes on with the newest entry and Down with the oldest.
   void Recall(UINTN Index) {
-    if (Index < ShellInfoObject.HistoryList.size()) {
-      mRecalled = Index;
-      mLine.ReplaceFrom(0, ShellInfoObject.HistoryList[Index]);
+    if (Index >= ShellInfoObject.HistoryList.size()) {
+      mRecalled.reset();
+      return;
     }
+    mRecalled = Index;
+    mLine.ReplaceFrom(0, ShellInfoObject.HistoryList[Index]);
   }
 
   void Complete() {

@@ -4,6 +4,7 @@
 #include "base/protocol.h"
 #include "shell/core/shell_info.h"
 #include "shell/framework/ctrl_s_claim.h"
+#include "shell/framework/script.h"
 
 namespace shell {
 namespace {
@@ -40,7 +41,12 @@ bool IsInnermostShell() {
 EFI_STATUS ShellCtrlKeyNotify(EFI_KEY_DATA* KeyData) {
   if (IsKey(*KeyData, CtrlC)) {
     const EFI_EVENT Break = ShellInfoObject.NewEfiShellProtocol->ExecutionBreak;
-    return Break == nullptr ? EFI_UNSUPPORTED : gBS->SignalEvent(Break);
+    if (Break == nullptr) {
+      return EFI_UNSUPPORTED;
+    }
+    // The command that sees the event may end only itself, and the scripts around it are to end too.
+    ShellCommandNoteBreak();
+    return gBS->SignalEvent(Break);
   }
   if (IsKey(*KeyData, CtrlS) && IsInnermostShell() && !IsCtrlSClaimed()) {
     ShellInfoObject.HaltOutput = true;

@@ -1,5 +1,7 @@
 #include "shell/editors/common/screen.h"
 
+#include <algorithm>
+
 #include "base/services.h"
 #include "shell/framework/output.h"
 #include "uefi/console.h"
@@ -11,17 +13,42 @@ constexpr UINTN FewestRows = 3;
 constexpr UINTN BackgroundBits = 0x70;
 constexpr UINTN BasicColourBits = 0x07;
 
-// A console would obey or swallow these characters, which come from files, instead of showing them.
+struct CharacterRange {
+  CHAR16 First;
+  CHAR16 Last;
+};
+
+// A console would obey or swallow these characters, which come from files, instead of giving each a cell:
+// controls, combining marks, the marks of direction and the other characters of no width, halves of
+// characters beyond 16 bits and the specials.
+constexpr CharacterRange Invisible[] = {
+    {0x0000, 0x001F},  // C0 controls
+    {0x007F, 0x009F},  // DEL and C1 controls
+    {0x0300, 0x036F},  // combining diacritical marks
+    {0x061C, 0x061C},  // Arabic letter mark
+    {0x180E, 0x180E},  // Mongolian vowel separator
+    {0x1AB0, 0x1AFF},  // combining diacritical marks extended
+    {0x1DC0, 0x1DFF},  // combining diacritical marks supplement
+    {0x200B, 0x200F},  // zero-width space, joiners, left-to-right and right-to-left marks
+    {0x2028, 0x202E},  // line and paragraph separators, embeddings and overrides
+    {0x2060, 0x206F},  // word joiner, invisible operators, isolates and other format characters
+    {0x20D0, 0x20FF},  // combining marks for symbols
+    {0xD800, 0xDFFF},  // surrogates
+    {0xFE00, 0xFE0F},  // variation selectors
+    {0xFE20, 0xFE2F},  // combining half marks
+    {0xFEFF, 0xFEFF},  // zero-width no-break space
+    {0xFFF0, 0xFFFF},  // specials
+};
+
+static_assert(std::ranges::is_sorted(Invisible, {}, &CharacterRange::First));
+
+// What stands for a character in its cell. The text itself keeps what it holds.
 CHAR16 GlyphFor(CHAR16 Character) {
-  constexpr CHAR16 Delete = 0x7F;
-  constexpr CHAR16 LastControl = 0x9F;
-  constexpr CHAR16 ZeroWidthBlank = 0xFEFF;
-  constexpr CHAR16 FirstSpecial = 0xFFF0;
   if (Character == CHAR_TAB) {
     return u' ';
   }
-  const bool IsControl = Character < u' ' || (Character >= Delete && Character <= LastControl);
-  return IsControl || Character == ZeroWidthBlank || Character >= FirstSpecial ? u'.' : Character;
+  const auto* Range = std::ranges::upper_bound(Invisible, Character, {}, &CharacterRange::First);
+  return Range != std::begin(Invisible) && Character <= std::prev(Range)->Last ? u'.' : Character;
 }
 
 void MoveCursor(EDITOR_POSITION Place) {

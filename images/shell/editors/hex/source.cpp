@@ -93,9 +93,10 @@ Result<Buffer> HMemImageRead(const Source& From, StatusMessage& Status) {
   if (!Bytes) {
     return Failure(Status.Report(u"Read Memory Failed", EFI_OUT_OF_RESOURCES));
   }
+  // An empty range reads nothing, and a bridge is right to refuse a transfer into no buffer.
   auto* Bridge = OrEmpty(LocateProtocol<EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL>());
-  if (Bridge == nullptr ||
-      IsError(Bridge->Mem.Read(Bridge, EfiPciWidthUint8, From.Offset, Bytes->size(), Bytes->data()))) {
+  if (Bridge == nullptr || (!Bytes->empty() && IsError(Bridge->Mem.Read(Bridge, EfiPciWidthUint8, From.Offset,
+                                                                        Bytes->size(), Bytes->data())))) {
     return Failure(Status.Report(u"Memory Specified Not Accessible", EFI_LOAD_ERROR));
   }
   return Bytes;
@@ -103,6 +104,9 @@ Result<Buffer> HMemImageRead(const Source& From, StatusMessage& Status) {
 
 EFI_STATUS HMemImageSave(const Source& To, ByteSpan Bytes) {
   auto* Bridge = TRY(LocateProtocol<EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL>());
+  if (To.Length == 0) {
+    return EFI_SUCCESS;
+  }
   Buffer Exact = TRY(Buffer::OfSize(To.Length));
   CopyBytes(Exact, Bytes);
   return Bridge->Mem.Write(Bridge, EfiPciWidthUint8, To.Offset, Exact.size(), Exact.data());

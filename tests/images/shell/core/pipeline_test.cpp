@@ -93,12 +93,20 @@ TEST_F(PipelineTest, PipesOneStageIntoTheNext) {
   EXPECT_FALSE(Volume().Exists("never"));
 }
 
-TEST_F(PipelineTest, RefusesAPipeTooLongForTheStack) {
-  std::string Line = "w";
-  for (int Stage = 0; Stage < 200; ++Stage) {
-    Line += " | w";
+TEST_F(PipelineTest, RunsAnyNumberOfStagesOneAfterAnother) {
+  std::string Line = "echo p0";
+  for (int Stage = 1; Stage < 99; ++Stage) {
+    Line += " | echo p" + std::to_string(Stage);
   }
-  EXPECT_THAT(RunScript(Line).Output, testing::StartsWith("Invalid use of pipe"));
+  EXPECT_EQ(RunScript(Line + " | echo p99").Output, "p99\n");
+  EXPECT_EQ(RunScript(Line + " |a s dump").Output, "7039380D0A\n");
+}
+
+// Only an alias can bring a bar into a stage, and one that names itself is stopped in time.
+TEST_F(PipelineTest, APipeInsideAStageIsRefusedOnce) {
+  const std::string Invalid = "Invalid use of pipe (|).\n";
+  Run("alias half \"echo a |\"\nalias loop \"echo | loop\"");
+  ExpectCases({{"echo x | half", Invalid}, {"echo x | loop", Invalid}, {"w alive", "[alive]\n"}});
 }
 
 TEST_F(PipelineTest, AnUnchangedLastErrorIsNotWrittenAgain) {

@@ -49,6 +49,49 @@ TEST_F(ScriptEngineTest, CtrlCStopsItAfterTheCurrentLine) {
   EXPECT_EQ(RunScript("w one\nw two").Output, "[one]\n");
 }
 
+// Whether the innermost script sees the break or a command in it does, the scripts around it end too.
+TEST_F(ScriptEngineTest, CtrlCEndsEveryScriptOnTheStack) {
+  Volume().Write("d", "d");
+  Volume().Write("outer.nsh", "w o1\ninner.nsh\nw o2");
+  const struct {
+    std::string Inner;
+    std::string Cue;
+    std::string Broken;
+    std::string Whole;
+  } Cases[] = {
+      {"w i1\nw i2", "[i1]", "[o1]\n[i1]\n", "[o1]\n[i1]\n[i2]\n[o2]\n"},
+      {"attrib d d\nw i2", "Attrib:", "[o1]\nAttrib:  A    d\nScript Error Status: Aborted (line number 1)\n",
+       "[o1]\nAttrib:  A    d\nAttrib:  A    d\n[i2]\n[o2]\n"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Inner);
+    Volume().Write("inner.nsh", Case.Inner);
+    Console().PressWhenPrinted(Case.Cue, "{Ctrl-C}");
+    EXPECT_EQ(Run("outer.nsh"), (ShellOutcome{Case.Broken, SHELL_ABORTED}));
+    EXPECT_EQ(Run("outer.nsh"), (ShellOutcome{Case.Whole, SHELL_SUCCESS}));
+  }
+
+  // A program that had the scripts run gets control back.
+  Ignore(EndShell());
+  StartShell(std::string(QuietOptions) + " -nonest");
+  Run("fs0:\necho -off");
+  Volume().Write("inner.nsh", Cases[0].Inner);
+  Console().PressWhenPrinted("[i1]", "{Ctrl-C}");
+  EXPECT_EQ(Output("s execute outer.nsh"), "[o1]\n[i1]\nSuccess, 0\n");
+}
+
+// Without the break, the nesting limit would make it run about 2^47 times.
+TEST_F(ScriptEngineTest, CtrlCEndsAScriptThatCallsItselfTwice) {
+  Volume().Write("r2.nsh", "@echo -off\nr2.nsh\nr2.nsh");
+  Console().PressWhenPrinted("Out of Resources", "{Ctrl-C}");
+  const UINT64 Start = ElapsedMilliseconds();
+  const ShellOutcome Outcome = Run("r2.nsh");
+  EXPECT_LT(ElapsedMilliseconds() - Start, 1000U);
+  EXPECT_EQ(Outcome.LastError, SHELL_ABORTED);
+  EXPECT_THAT(Outcome.Output, testing::StartsWith("Script Error Status: Out of Resources (line number 2)\n"));
+  EXPECT_EQ(Output("w alive"), "[alive]\n");
+}
+
 TEST_F(ScriptEngineTest, CtrlCAtThePromptDoesNotStopTheNextOne) {
   Run("");
   Type("{Ctrl-C}");

@@ -44,6 +44,25 @@ TEST_F(EditTest, ShowsBarsAndTextLiterallyAndLeavesTheConsoleClean) {
   EXPECT_EQ(Screen().Attribute(), EFI_LIGHTGRAY);
 }
 
+TEST_F(EditTest, CharactersWithoutACellOfTheirOwnShowAsDotsInStepWithTheCursor) {
+  const std::u16string Text =
+      u"a\u0301b\u200Bc\u202Ad\u2069e\xD800"
+      u"f\xDFFF"
+      u"\u20DDg\u1AB0\u1DC0\uFE20h";
+  const std::string File =
+      "\xFF\xFE"s + std::string(reinterpret_cast<const char*>(Text.data()), Text.size() * 2);
+  Open(File);
+  EXPECT_EQ(Screen().Row(1), "a.b.c.d.e.f..g...h");
+  EXPECT_EQ(StatusAfter("{Right*13}"), "1,14");
+  EXPECT_EQ(Screen().Cursor().Column, 13U);
+  EXPECT_EQ(Screen().At(Screen().Cursor()).Character, u'g');
+  EXPECT_EQ(StatusAfter("{End}"), "1,19");
+  EXPECT_EQ(Screen().Cursor().Column, 18U);
+  Type("x{Backspace}");
+  Quit("y");
+  EXPECT_EQ(Volume().Read("a.txt"), File);
+}
+
 TEST_F(EditTest, EditsAndSavesExactly) {
   const std::string Mixed = "a\rb\nc\r\nd\n\r\0e\0\xE9\n"s;
   ExpectEdits("edit", {

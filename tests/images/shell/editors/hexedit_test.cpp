@@ -181,6 +181,14 @@ TEST_F(HexEditTest, AGrownMemoryBufferIsCutAtItsLengthAndTheWholeAddressCounts) 
   EXPECT_EQ(Memory, "012340123456789ABCDE-beyond");
 }
 
+TEST_F(HexEditTest, AnEmptyMemoryRangeOpensAnEmptyBufferAndWritesNothing) {
+  Machine().Attach<host::PciBus>();
+  Run("hexedit -m 0x10000000 0");
+  EXPECT_EQ(Title(), "UEFI HEXEDIT");
+  ExpectMessages({{"", "1 Lines Read"}, {"4", LengthWarning}});
+  Quit("y");
+}
+
 TEST_F(HexEditTest, ThePointerMovesClicksAndSelects) {
   AttachPointer();
   Open(Sixteen + "xyz");

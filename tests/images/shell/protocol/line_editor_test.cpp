@@ -85,8 +85,18 @@ TEST_F(LineEditorTest, HistoryIsRecalledAndListed) {
   for (int Number = 1; Number <= 33; ++Number) {
     Run("# " + std::to_string(Number) + "\n\n");
   }
-  ExpectEdits(
-      {{"{Down}", "# 2"}, {"{Up}", ""}, {"{Down*30}", "# 32"}, {"longer{Down*5}", "# 33"}, {"{Up}", "# 32"}});
+  // Past either end lies the list head, which leaves the line as it is; the next key goes on at the other
+  // end.
+  ExpectEdits({
+      {"{Down}", "# 2"},
+      {"{Up}", ""},
+      {"{Up}", "# 33"},
+      {"{Up}{Down}{Down}", "# 33"},
+      {"{Down}", "# 2"},
+      {"{Down*30}", "# 32"},
+      {"longer{Down*4}", "# 3"},
+      {"{Up*3}", "# 33"},
+  });
 
   TakeOutput();
   Type("{F7}");

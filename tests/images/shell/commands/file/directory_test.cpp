@@ -47,7 +47,9 @@ TEST_F(DirectoryTest, RelativeNamesNeedACurrentDirectory) {
            {"ls", "ls" + Missing, SHELL_NOT_FOUND},
            {"vol", "vol" + Missing, SHELL_NOT_FOUND},
            {"cp fs0:a", "cp" + Missing, SHELL_INVALID_PARAMETER},
-           {"mv fs0:a \\n", "mv" + Missing, SHELL_INVALID_PARAMETER},
+           {"mv fs0:a n", "mv" + Missing, SHELL_INVALID_PARAMETER},
+           {"mv fs0:a \\n", "", SHELL_INVALID_PARAMETER},
+           {"mv fs0:a \"\\n\"", "", SHELL_INVALID_PARAMETER},
            {"cp fs0:a n", "cp: Directory not found - 'n'\n", SHELL_INVALID_PARAMETER},
            {"rm -q fs0:d", ""},
        }) {
