@@ -70,6 +70,10 @@ public:
   // For a test that leaves something behind on purpose.
   void AllowLeaks() { mAllowsLeaks = true; }
 
+  // Enters a line that must stop the machine, and gives the stop. What was printed is left for TakeOutput.
+  // The shell has no chance to tidy up, so the end of the test does not ask it to.
+  host::Stop RunToStop(StopReason Reason, std::string_view Line);
+
 protected:
   void TearDown() override;
 
@@ -86,4 +90,5 @@ private:
   bool mIsStarted = false;
   bool mIsAtPrompt = false;
   bool mAllowsLeaks = false;
+  bool mHasStopped = false;
 };
