@@ -81,7 +81,7 @@ SHELL_STATUS DmemCommandHandler(Invocation& Call) {
 constexpr CommandDescription DmemCommand{
     .Name = u"dmem",
     .Handler = DmemCommandHandler,
-    .Help = {773, Page},
+    .Help = {Msg::DmemPage, Page},
     .Switches = Switches,
     .Arguments = AtMost(2),
 };
