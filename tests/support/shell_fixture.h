@@ -4,7 +4,7 @@
 //
 //   TEST_F(TypeTest, ShowsAFile) {
 //     Volume().Write("a.txt", "hi\r\n");
-//     ExpectCases({{"type a.txt", "hi\n"}, {"type", "type: Too few arguments.\n", SHELL_INVALID_PARAMETER}});
+//     ExpectCases({{"type a.txt", "hi\n"}, {"type", "type: Too few arguments\n", SHELL_INVALID_PARAMETER}});
 //   }
 //
 // The shell starts at the first line that a test runs, so volumes and devices are attached before that. It
