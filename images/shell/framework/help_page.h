@@ -3,7 +3,7 @@
 // lies above every one of them:
 //
 //   MESSAGE(EchoIsOff, 21, u"Echo is off.\r\n");
-//   HELP_PAGE(EchoPage, 36);
+//   HELP_PAGE(EchoPage, 34);
 //
 // A message whose id lies above a help page of its set does not compile (see `CommandStrings`).
 #pragma once
