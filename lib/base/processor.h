@@ -11,6 +11,11 @@ extern "C" {
 UINT64 ProcessorReadRegister(UINTN Address, UINTN Width);
 void ProcessorWriteRegister(UINTN Address, UINTN Width, UINT64 Value);
 
+// Copies bytes from or to memory that a command names by its address. Where nothing answers at such an
+// address, a board takes a data abort; the host stops the machine in the same way.
+void ProcessorReadMemory(UINTN Address, void* Into, UINTN Size);
+void ProcessorWriteMemory(UINTN Address, const void* From, UINTN Size);
+
 // Gives control to a debugger, if there is one, and returns.
 void TriggerBreakpoint();
 

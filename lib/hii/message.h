@@ -23,7 +23,12 @@ struct TextFile {
 };
 
 struct Message {
+  // Marks an id that is kept for a string added when the package is published: no text is built for it.
+  struct ReservedTag {};
+  static constexpr ReservedTag Reserved{};
+
   constexpr Message() = default;
+  constexpr Message(EFI_STRING_ID Number, ReservedTag) : Id(Number), IsReserved(true) {}
   constexpr Message(EFI_STRING_ID Number, std::u16string_view Text) : Message(Number, Text, Text) {}
   constexpr Message(EFI_STRING_ID Number, std::u16string_view InEnglish, std::u16string_view InFrench)
       : Id(Number), English(InEnglish), French(InFrench) {}
@@ -33,6 +38,7 @@ struct Message {
   std::u16string_view English;
   std::u16string_view French;
   std::string_view FileText;
+  bool IsReserved = false;
 };
 
 // A string of a package list: a message, or a number that was handed out at run time. 0 is no string.

@@ -76,7 +76,7 @@ private:
     UINTN NextId = FirstMessageId;
     UINTN EndId = FirstMessageId;
     for (const Message* Entry : Messages) {
-      if (Entry == nullptr) {
+      if (Entry == nullptr || Entry->IsReserved) {
         continue;
       }
       EndId = Entry->Id + 1;
@@ -129,14 +129,18 @@ private:
 
 }  // namespace detail
 
+// Every entry of the tables, reserved ones too, by id. Two entries with one id do not compile.
+template <typename... Tables>
+consteval detail::MessageList AllMessagesOf() {
+  detail::MessageList All{};
+  (detail::CollectMessages<Tables>(All, std::make_integer_sequence<EFI_STRING_ID, MessageIdLimit>()), ...);
+  return All;
+}
+
 // A package blob with one string package for each language, holding the messages of all the tables.
 template <const auto& Languages, typename... Tables>
 consteval auto StringPackages() {
-  constexpr auto Messages = [] consteval {
-    detail::MessageList All{};
-    (detail::CollectMessages<Tables>(All, std::make_integer_sequence<EFI_STRING_ID, MessageIdLimit>()), ...);
-    return All;
-  }();
+  constexpr detail::MessageList Messages = AllMessagesOf<Tables...>();
   std::array<UINT8, detail::StringPackageWriter(nullptr).WriteBlob(Languages, Messages)> Blob{};
   detail::StringPackageWriter(Blob.data()).WriteBlob(Languages, Messages);
   return Blob;

@@ -17,6 +17,7 @@ enum class StopReason {
   NoKey,        // a wait for a key that cannot come
   EndlessWait,  // any other wait that nothing can end
   Misuse,       // a call that would corrupt or hang real firmware
+  DataAbort,    // an access to an address where nothing answers
   PowerOff,     // whoever runs the machine has had enough
 };
 

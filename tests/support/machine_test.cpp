@@ -150,7 +150,17 @@ EFI_STATUS MachineTest::Finish() {
 void MachineTest::ResumeUntil(std::optional<StopReason> Limit) {
   if (IsRunning()) {
     const host::ScopedValue Pausing(mPausingLimit, Limit);
-    mStarted->Resume();
+    try {
+      mStarted->Resume();
+    } catch (const host::Stop& Stopped) {
+      // A wait that nothing ends is often a cue that never fired, or one that fired too soon.
+      const std::string Cues = mConsole->CueReport();
+      const bool IsWait = Stopped.Reason == StopReason::EndlessWait || Stopped.Reason == StopReason::NoKey;
+      if (!IsWait || Cues.empty()) {
+        throw;
+      }
+      throw host::Stop(Stopped.Reason, Stopped.what() + ("\n" + Cues));
+    }
   }
   SetUsualLimits();
 }

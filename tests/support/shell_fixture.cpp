@@ -52,8 +52,13 @@ EFI_STATUS ShellTest::EndShell() {
 }
 
 // A command that was left waiting for a key is ended with the machine.
+host::Stop ShellTest::RunToStop(StopReason Reason, std::string_view Line) {
+  mHasStopped = true;
+  return ExpectStop(Reason, [&] { Run(Line); });
+}
+
 void ShellTest::TearDown() {
-  if (mIsStarted && !HasFailure() && (mIsAtPrompt || !IsRunning())) {
+  if (mIsStarted && !mHasStopped && !HasFailure() && (mIsAtPrompt || !IsRunning())) {
     Ignore(EndShell());
   }
 }

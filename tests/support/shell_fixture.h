@@ -4,7 +4,7 @@
 //
 //   TEST_F(TypeTest, ShowsAFile) {
 //     Volume().Write("a.txt", "hi\r\n");
-//     ExpectCases({{"type a.txt", "hi\n"}, {"type", "type: Too few arguments.\n", SHELL_INVALID_PARAMETER}});
+//     ExpectCases({{"type a.txt", "hi\n"}, {"type", "type: Too few arguments\n", SHELL_INVALID_PARAMETER}});
 //   }
 //
 // The shell starts at the first line that a test runs, so volumes and devices are attached before that. It
@@ -70,6 +70,10 @@ public:
   // For a test that leaves something behind on purpose.
   void AllowLeaks() { mAllowsLeaks = true; }
 
+  // Enters a line that must stop the machine, and gives the stop. What was printed is left for TakeOutput.
+  // The shell has no chance to tidy up, so the end of the test does not ask it to.
+  host::Stop RunToStop(StopReason Reason, std::string_view Line);
+
 protected:
   void TearDown() override;
 
@@ -86,4 +90,5 @@ private:
   bool mIsStarted = false;
   bool mIsAtPrompt = false;
   bool mAllowsLeaks = false;
+  bool mHasStopped = false;
 };

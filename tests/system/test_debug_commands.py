@@ -75,6 +75,20 @@ def test_mm_and_dmem_go_through_the_root_bridge(kestrane):
     assert re.match(r"Memory Mapped IO Address \w{16} 200 Bytes\n.*\*IBI SYST", output_of(kestrane, "dmem -mmio"))
 
 
+@pytest.mark.only("host")
+@pytest.mark.parametrize("line, address", [
+    ("mm 0 -w 4 -n", 0), ("mm 10 -mmio -w 2 -n", 0x10), ("dmem 0 10", 0), ("mm 8 5", 8),
+])
+def test_an_address_with_nothing_behind_it_stops_the_machine(kestrane, line, address):
+    result = kestrane.script(QUIET + line)
+    assert (result.stderr, result.returncode) == (f"run: data abort: nothing answers at address 0x{address:016X}\n", 1)
+
+
+@pytest.mark.only("host")
+def test_the_root_bridge_refuses_memory_that_nothing_answers(kestrane):
+    assert output_of(kestrane, "hexedit -m 10000000 14") == "Memory Specified Not Accessible\n"
+
+
 def test_the_console_and_its_port_are_listed(kestrane):
     output = output_of(kestrane, "mode\nsermode")
     assert "  Col    80 Row    25  *\n" in output

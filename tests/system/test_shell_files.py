@@ -38,6 +38,27 @@ def test_a_tree_moves_to_another_volume(shell, tmp_path):
     assert (list(shell.volume.iterdir()), contents(tmp_path / "fs1")) == ([], TREE)
 
 
+@pytest.mark.only("host")
+def test_a_folder_that_cannot_be_written_is_a_write_protected_volume(shell):
+    # Root may write any folder, so for root it is bound read-only in a mount namespace of the run's own.
+    bind = 'mount --bind -o ro "$0" "$0" && exec "$@"'
+    within = ["unshare", "--mount", "--propagation", "private", "sh", "-c", bind, shell.volume]
+    if os.geteuid() != 0:
+        shell.volume.chmod(0o555)
+        within = []
+    try:
+        result = shell.script(QUIET + "vol\nattrib +h d\necho %lasterror%\nvol -n NEW\necho %lasterror%",
+                              within=within)
+    finally:
+        shell.volume.chmod(0o755)
+    assert result.returncode == 0, result.stderr
+    volume = "Volume  (r)\n"
+    assert result.stdout.startswith(volume), result.stdout
+    assert "attrib: File access error - 'd'\n0xF\n" in result.stdout
+    assert result.stdout.endswith("vol: Cannot open file - 'FS0:\\'\n0xF\n")
+    assert contents(shell.volume) == TREE
+
+
 @pytest.mark.only("qemu")
 def test_a_refused_rename_and_a_short_name_cost_no_file(shell):
     terminal = shell.terminal()

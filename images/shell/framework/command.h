@@ -6,8 +6,10 @@
 //     SHELL_SUCCESS;
 //   }
 //
-//   constexpr CommandDescription StallCommand{
-//       .Name = u"stall", .Handler = StallCommandHandler, .Help = {24, Page}, .Arguments = Exactly(1)};
+//   constexpr CommandDescription StallCommand{.Name = u"stall",
+//                                             .Handler = StallCommandHandler,
+//                                             .Help = {Msg::StallPage, Page},
+//                                             .Arguments = Exactly(1)};
 //
 // By the time the routine runs, the shell is bound, the switches are parsed and the arguments are counted.
 #pragma once
@@ -34,10 +36,22 @@ constexpr ArgumentCount AtLeast(UINT8 Count) { return {.Least = Count}; }
 constexpr ArgumentCount AtMost(UINT8 Count) { return {.Most = Count}; }
 constexpr ArgumentCount Between(UINT8 Least, UINT8 Most) { return {Least, Most}; }
 
+namespace detail {
+
+// Never defined: reaching it stops the compiler with its name.
+void AHelpPageIdIsDeclaredWithHelpPage();
+
+}  // namespace detail
+
 // The page stays 8-bit text in the image, and becomes a string of the set's package when that is published.
+// Its id is one that the set declares with HELP_PAGE (shell/framework/help_page.h).
 struct HelpPage {
   template <UINTN Size>
-  constexpr HelpPage(EFI_STRING_ID Number, const CHAR8 (&Embedded)[Size]) : Id(Number), Page(Embedded) {}
+  consteval HelpPage(const Message& Declared, const CHAR8 (&Embedded)[Size]) : Id(Declared), Page(Embedded) {
+    if (!Declared.IsReserved) {
+      detail::AHelpPageIdIsDeclaredWithHelpPage();
+    }
+  }
 
   StringId Id;
   TextFile Page;

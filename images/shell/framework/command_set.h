@@ -29,9 +29,27 @@ struct CommandSet {
 
 inline constexpr std::array CommandLanguages{PackageLanguage{"en-US", u"english", &Message::English}};
 
+namespace detail {
+
+// Never defined: reaching it stops the compiler with its name.
+void EveryMessageIdOfASetLiesBelowAllOfItsHelpPageIds();
+
+}  // namespace detail
+
 // The messages of one or more tables. Every header that declares some of them must be included first.
+// The help pages that the tables declare are added when the set is published, after the messages.
 template <typename... Tables>
 consteval auto CommandStrings() {
+  bool HasPageBelow = false;
+  for (const Message* Entry : AllMessagesOf<Tables...>()) {
+    if (Entry == nullptr) {
+      continue;
+    }
+    if (!Entry->IsReserved && HasPageBelow) {
+      detail::EveryMessageIdOfASetLiesBelowAllOfItsHelpPageIds();
+    }
+    HasPageBelow |= Entry->IsReserved;
+  }
   return StringPackages<CommandLanguages, Tables...>();
 }
 

@@ -7,7 +7,7 @@
 namespace shell {
 namespace {
 
-constexpr UINTN BytesPerLine = 16;
+constexpr UINTN BytesPerLine = HexDumpBytesPerLine;
 constexpr UINTN ColumnsPerByte = 3;
 constexpr UINTN DeepestIndent = 160;
 

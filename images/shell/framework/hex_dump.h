@@ -5,6 +5,8 @@
 
 namespace shell {
 
+inline constexpr UINTN HexDumpBytesPerLine = 16;
+
 // Offset is the number shown for the first byte.
 void ShellCommandHexDump(UINTN Indent, UINTN Offset, ByteSpan Data);
 

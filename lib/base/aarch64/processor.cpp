@@ -1,5 +1,7 @@
 #include "base/processor.h"
 
+#include "base/memory.h"
+
 namespace {
 
 template <typename Register>
@@ -30,6 +32,14 @@ void ProcessorWriteRegister(UINTN Address, UINTN Width, UINT64 Value) {
     case sizeof(UINT32): return Store<UINT32>(Address, Value);
     default: return Store<UINT64>(Address, Value);
   }
+}
+
+void ProcessorReadMemory(UINTN Address, void* Into, UINTN Size) {
+  CopyMem(Into, reinterpret_cast<const void*>(Address), Size);
+}
+
+void ProcessorWriteMemory(UINTN Address, const void* From, UINTN Size) {
+  CopyMem(reinterpret_cast<void*>(Address), From, Size);
 }
 
 void TriggerBreakpoint() { asm volatile("svc 0xDBDB" ::: "memory"); }

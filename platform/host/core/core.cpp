@@ -6,6 +6,43 @@
 
 namespace host {
 
+namespace {
+
+bool Within(UINTN Address, UINTN Size, UINTN Base, UINTN Length) {
+  return Address >= Base && Address - Base <= Length && Size <= Length - (Address - Base);
+}
+
+bool Within(UINTN Address, UINTN Size, const void* Base, UINTN Length) {
+  return Within(Address, Size, reinterpret_cast<UINTN>(Base), Length);
+}
+
+// The nearest pool block at or below the address. Blocks never overlap, so no other can hold it.
+bool IsInPoolBlock(const Ledger::Entries& Held, UINTN Address, UINTN Size) {
+  for (auto Next = Held.upper_bound(Address); Next != Held.begin();) {
+    const auto& [Start, Entry] = *--Next;
+    if (Entry.What == Ledger::Kind::Pool) {
+      return Within(Address, Size, Start, Entry.Size);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// The core's own memory holds the service tables, and what a dump of them reaches beyond their ends.
+bool Core::HasMapped(UINTN Address, UINTN Size) const {
+  const EFI_SYSTEM_TABLE& System = Services.System;
+  const UINTN TableSize = System.NumberOfTableEntries * sizeof(EFI_CONFIGURATION_TABLE);
+  if (Within(Address, Size, Memory::RamBase, Memory::RamSize) || IsInPoolBlock(Held.All(), Address, Size) ||
+      Within(Address, Size, this, sizeof(*this)) ||
+      Within(Address, Size, System.ConfigurationTable, TableSize)) {
+    return true;
+  }
+  const auto Next = RegisterRanges.upper_bound(Address);
+  return Next != RegisterRanges.begin() &&
+         Within(Address, Size, std::prev(Next)->first, std::prev(Next)->second.Size);
+}
+
 std::optional<Stop> Core::Run(const std::function<void()>& Code) {
   try {
     Code();

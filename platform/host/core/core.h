@@ -22,6 +22,11 @@ public:
   // no notification runs.
   std::optional<Stop> Run(const std::function<void()>& Code);
 
+  // Whether every byte of the range lies in what the machine has mapped: its memory, the pool blocks handed
+  // out, the core itself with the service tables, the configuration table, and the ranges that devices
+  // answer.
+  bool HasMapped(UINTN Address, UINTN Size) const;
+
   // Loads a file as if it lay in the root of Device; null stands for the firmware itself.
   Result<EFI_HANDLE> LoadFile(const std::filesystem::path& File, std::u16string_view Options,
                               EFI_HANDLE Device = nullptr);

@@ -1,8 +1,13 @@
 // The host's bodies of the routines that are bound to the processor. Images find them in the executable.
 #include "base/processor.h"
 
+#include <sys/syscall.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <array>
 #include <csignal>
-#include <cstring>
+#include <cstdio>
 #include <fstream>
 
 #include "firmware/timer.h"
@@ -21,6 +26,28 @@ std::pair<host::Registers*, UINTN> Decode(UINTN Address) {
   return {};
 }
 
+enum class Direction { Read, Write };
+
+// The kernel copies the bytes, so that an address with nothing behind it is an error to report and not a
+// fault, and so that a sanitizer does not take the command's choice of address for a mistake of ours.
+// The raw system call, since a sanitizer checks what the library's wrapper is given.
+void CopyChecked(Direction Way, UINTN Address, void* Ours, UINTN Size) {
+  UINTN Done = 0;
+  while (Done < Size) {
+    const iovec Local{static_cast<UINT8*>(Ours) + Done, Size - Done};
+    const iovec Remote{reinterpret_cast<void*>(Address + Done), Size - Done};
+    const long Moved = syscall(Way == Direction::Read ? SYS_process_vm_readv : SYS_process_vm_writev,
+                               getpid(), &Local, 1, &Remote, 1, 0);
+    if (Moved <= 0) {
+      std::array<char, 80> Line{};
+      std::snprintf(Line.data(), Line.size(), "data abort: nothing answers at address 0x%016lX",
+                    static_cast<unsigned long>(Address + Done));
+      throw host::Stop(host::StopReason::DataAbort, Line.data());
+    }
+    Done += Moved;
+  }
+}
+
 bool IsBeingDebugged() {
   std::ifstream Status("/proc/self/status");
   std::string Word;
@@ -36,7 +63,7 @@ UINT64 ProcessorReadRegister(UINTN Address, UINTN Width) {
     return Owner->ReadRegister(Offset, Width);
   }
   UINT64 Value = 0;
-  std::memcpy(&Value, reinterpret_cast<const void*>(Address), Width);
+  CopyChecked(Direction::Read, Address, &Value, Width);
   return Value;
 }
 
@@ -44,8 +71,16 @@ void ProcessorWriteRegister(UINTN Address, UINTN Width, UINT64 Value) {
   if (const auto [Owner, Offset] = Decode(Address); Owner != nullptr) {
     Owner->WriteRegister(Offset, Width, Value);
   } else {
-    std::memcpy(reinterpret_cast<void*>(Address), &Value, Width);
+    CopyChecked(Direction::Write, Address, &Value, Width);
   }
+}
+
+void ProcessorReadMemory(UINTN Address, void* Into, UINTN Size) {
+  CopyChecked(Direction::Read, Address, Into, Size);
+}
+
+void ProcessorWriteMemory(UINTN Address, const void* From, UINTN Size) {
+  CopyChecked(Direction::Write, Address, const_cast<void*>(From), Size);
 }
 
 void TriggerBreakpoint() {

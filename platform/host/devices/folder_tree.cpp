@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -92,6 +93,12 @@ FolderTree::FolderTree(const std::filesystem::path& Folder, std::optional<UINT64
     throw std::system_error(errno, std::generic_category(), Folder.string());
   }
   mRoot->Attributes = EFI_FILE_DIRECTORY;
+}
+
+bool FolderTree::IsWritable() const {
+  struct statvfs Status = {};
+  return fstatvfs(mFolder.Get(), &Status) == 0 && (Status.f_flag & ST_RDONLY) == 0 &&
+         faccessat(mFolder.Get(), ".", W_OK, AT_EACCESS) == 0;
 }
 
 void FolderTree::Rescan() {

@@ -55,6 +55,8 @@ public:
   FolderTree(const std::filesystem::path& Folder, std::optional<UINT64> Capacity);
 
   FolderEntry& Root() { return *mRoot; }
+  // False on a file system mounted read-only, or for a folder that this process may not write.
+  bool IsWritable() const;
   VolumeSpace Space();
   // Drops all that is remembered of the folder's contents.
   void Rescan();

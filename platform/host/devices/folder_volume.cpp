@@ -45,6 +45,8 @@ FolderVolume::FolderVolume(Machine& Owner, const std::filesystem::path& Folder, 
       mTree(Folder, mOptions.Capacity),
       mPartition(AttachDiskAndPartition(Owner, mOptions, mTree.Space().Size)),
       mProtocol{{EFI_SIMPLE_FILE_SYSTEM_PROTOCOL_REVISION, Calls<&FolderVolume::OpenVolume>}, this} {
+  // A folder that cannot be written is a write-protected medium, not one whose every change is refused.
+  mOptions.ReadOnly = mOptions.ReadOnly || !mTree.IsWritable();
   Owner.Install(Handle(), mProtocol);
 }
 

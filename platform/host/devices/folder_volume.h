@@ -13,6 +13,7 @@ struct VolumeOptions {
   std::u16string Label;
   // In bytes; a file takes whole clusters of 512, a directory none. If absent, what Linux has room for.
   std::optional<UINT64> Capacity;
+  // So is the volume of a folder that cannot be written.
   bool ReadOnly = false;
   bool Removable = false;
   // Like the simplest FAT drivers: it refuses to rename or shrink a file, and ignores changes of attributes.

@@ -136,6 +136,7 @@ EFI_STATUS Keyboard::ReadKeyStrokeEx(EFI_KEY_DATA* Key) {
     return EFI_NOT_READY;
   }
   *Key = TakeFirst(mBuffer);
+  mIsLineUnfinished = Key->Key.UnicodeChar != u'\r';
   mMachine.NoteKeyTaken();
   return EFI_SUCCESS;
 }

@@ -25,6 +25,8 @@ public:
     mPressed.insert(mPressed.end(), Keys.begin(), Keys.end());
   }
   UINTN UnreadKeys() const { return mTyped.size() + mPressed.size() + mBuffer.size(); }
+  // Whether the last key that a program was given is one other than Enter, as while a line is typed.
+  bool IsLineUnfinished() const { return mIsLineUnfinished; }
 
   // Moves the keys that are pressed into the buffer, and runs their notifications at TPL_NOTIFY.
   void Interrupt();
@@ -55,6 +57,7 @@ private:
   std::deque<EFI_KEY_DATA> mPressed;
   std::deque<EFI_KEY_DATA> mBuffer;
   std::list<Notification> mNotifications;
+  bool mIsLineUnfinished = false;
 };
 
 }  // namespace host

@@ -1,6 +1,9 @@
 #include "host/devices/pci_bus.h"
 
 #include <cstring>
+#include <optional>
+
+#include "host/core/core.h"
 
 namespace host {
 namespace {
@@ -9,6 +12,27 @@ constexpr UINTN FirstBar = 0x10;
 constexpr UINT64 BarIsPort = 0x1;
 constexpr UINT64 BarIs64Bit = 0x4;
 constexpr UINT64 BarIsPrefetchable = 0x8;
+
+using Protocol = EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL;
+
+// The bytes that an access touches; nothing if they cannot be counted.
+std::optional<UINT64> BytesTouched(Protocol::Width Unit, UINTN Count) {
+  const UINT64 Size = UINT64{1} << Unit % EfiPciWidthFifoUint8;
+  const bool IsFifo = Unit >= EfiPciWidthFifoUint8 && Unit < EfiPciWidthFillUint8;
+  if (Unit >= EfiPciWidthMaximum || (!IsFifo && Count > UINT64_MAX / Size)) {
+    return std::nullopt;
+  }
+  return IsFifo ? Size : Count * Size;
+}
+
+// As on a board, memory is reached only where something answers.
+template <typename Void, auto Shared>
+EFI_STATUS MemoryTransfer(Protocol* This, Protocol::Width Unit, UINT64 Address, UINTN Count, Void* Data) {
+  if (const auto Bytes = BytesTouched(Unit, Count); Bytes && !Core::Current().HasMapped(Address, *Bytes)) {
+    return EFI_INVALID_PARAMETER;
+  }
+  return (pci::RootBridgeProtocol().Mem.*Shared)(This, Unit, Address, Count, Data);
+}
 
 }  // namespace
 
@@ -39,6 +63,8 @@ void PciFunction::Write(UINTN Offset, UINTN Width, UINT64 Value) {
 }
 
 PciBus::PciBus(Machine& Owner) {
+  mProtocol.Mem = {MemoryTransfer<void, &Protocol::Access::Read>,
+                   MemoryTransfer<const void, &Protocol::Access::Write>};
   AddConventionalFunctions();
   AddExpressFunctions();
   const auto Claim = [&](pci::Window Range, Registers& Answering) {

@@ -6,7 +6,8 @@
 //   00:03.0  an Express root port with a slot and extended capabilities, to bus 2
 //   02:00.0  an Express endpoint (NVM Express)
 //
-// The bridge's memory and port windows are plain storage that starts as zeros.
+// The bridge's memory and port windows are plain storage that starts as zeros. Its memory accesses reach only
+// what the machine has mapped, and refuse any other address.
 #pragma once
 
 #include <array>

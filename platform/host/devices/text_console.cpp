@@ -1,6 +1,7 @@
 #include "host/devices/text_console.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include "base/result.h"
 #include "host/devices/utf8.h"
@@ -53,6 +54,9 @@ void TextConsole::Transcribe(std::string_view Text) {
   mBackEnd->Transcribe(Text);
   for (auto Next = mCues.begin(); Next != mCues.end();) {
     if (Next->Printed.append(Text).contains(Next->Text)) {
+      if (mKeyboard.IsLineUnfinished()) {
+        mEarlyCues.push_back(Next->Text);
+      }
       mKeyboard.Press(Next->Keys);
       Next = mCues.erase(Next);
     } else {
@@ -60,6 +64,18 @@ void TextConsole::Transcribe(std::string_view Text) {
       ++Next;
     }
   }
+}
+
+std::string TextConsole::CueReport() const {
+  const auto List = [](std::string Heading, const auto& Texts) {
+    for (const auto& Text : Texts) {
+      Heading += " '" + Text + "'";
+    }
+    return Heading + "\n";
+  };
+  const auto Unused = std::views::transform(mCues, &Cue::Text);
+  return (mCues.empty() ? "" : List("cues never printed:", Unused)) +
+         (mEarlyCues.empty() ? "" : List("cues printed before the Enter of a typed line:", mEarlyCues));
 }
 
 // The mode record is only ever written here, never read: the shell's pager counts in it.

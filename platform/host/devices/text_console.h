@@ -28,8 +28,13 @@ public:
   // program.
   void Type(std::string_view Keys) { mKeyboard.Type(ParseKeys(Keys)); }
   void Press(std::string_view Keys) { mKeyboard.Press(ParseKeys(Keys)); }
-  // Presses them as soon as the text is next printed.
+  // Presses them as soon as the text is next printed. Printed is all that reaches the console after this
+  // call, and that includes a shell's echo of what is typed afterwards: a cue that the typed line holds fires
+  // as the line is echoed, before its Enter is read.
   void PressWhenPrinted(std::string_view Text, std::string_view Keys);
+  // Names the cues that have not fired, and those that fired while a line was typed, before its Enter was
+  // read. Empty if there are none.
+  std::string CueReport() const;
   UINTN UnreadKeys() const { return mKeyboard.UnreadKeys(); }
 
   void Poll() override { mKeyboard.Interrupt(); }
@@ -63,6 +68,7 @@ private:
   EFI_HANDLE mHandle = nullptr;
   std::string mTranscript;
   std::vector<Cue> mCues;
+  std::vector<std::string> mEarlyCues;
 };
 
 }  // namespace host

@@ -178,7 +178,7 @@ SHELL_STATUS BcfgCommandHandler(Invocation& Call) {
 constexpr CommandDescription BcfgCommand{
     .Name = u"bcfg",
     .Handler = BcfgCommandHandler,
-    .Help = {27, Page},
+    .Help = {Msg::BcfgPage, Page},
     .Switches = Switches,
     .AffectsLastError = false,
 };

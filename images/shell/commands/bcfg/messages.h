@@ -2,6 +2,7 @@
 #pragma once
 
 #include "hii/message.h"
+#include "shell/framework/help_page.h"
 
 namespace shell::bcfg::Msg {
 
@@ -37,5 +38,8 @@ MESSAGE(Option, 26,
         u"  Desc    - %s\r\n"
         u"  DevPath - %s\r\n"
         u"  Optional- %c\r\n");
+
+// Help pages, after every message.
+HELP_PAGE(BcfgPage, 27);
 
 }  // namespace shell::bcfg::Msg

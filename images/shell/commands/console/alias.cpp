@@ -62,7 +62,7 @@ SHELL_STATUS AliasCommandHandler(Invocation& Call) {
 constexpr CommandDescription AliasCommand{
     .Name = u"alias",
     .Handler = AliasCommandHandler,
-    .Help = {32, Page},
+    .Help = {Msg::AliasPage, Page},
     .Switches = Switches,
 };
 

@@ -50,7 +50,7 @@ SHELL_STATUS ClsCommandHandler(Invocation& Call) {
 constexpr CommandDescription ClsCommand{
     .Name = u"cls",
     .Handler = ClsCommandHandler,
-    .Help = {33, Page},
+    .Help = {Msg::ClsPage, Page},
     .Switches = SfoSwitchOnly,
     .Arguments = AtMost(2),
 };

@@ -28,7 +28,7 @@ SHELL_STATUS EchoCommandHandler(Invocation& Call) {
 constexpr CommandDescription EchoCommand{
     .Name = u"echo",
     .Handler = EchoCommandHandler,
-    .Help = {34, Page},
+    .Help = {Msg::EchoPage, Page},
     .Switches = Switches,
     .AlwaysAllowNumbers = true,
     .AffectsLastError = false,

@@ -23,7 +23,7 @@ SHELL_STATUS GetMtcCommandHandler(Invocation& Call) {
 constexpr CommandDescription GetMtcCommand{
     .Name = u"getmtc",
     .Handler = GetMtcCommandHandler,
-    .Help = {35, Page},
+    .Help = {Msg::GetMtcPage, Page},
     .Arguments = Exactly(0),
 };
 

@@ -122,7 +122,7 @@ SHELL_STATUS HelpCommandHandler(Invocation& Call) {
 constexpr CommandDescription HelpCommand{
     .Name = u"help",
     .Handler = HelpCommandHandler,
-    .Help = {31, Page},
+    .Help = {Msg::HelpPage, Page},
     .Switches = Switches,
 };
 

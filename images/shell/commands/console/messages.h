@@ -2,6 +2,7 @@
 #pragma once
 
 #include "hii/message.h"
+#include "shell/framework/help_page.h"
 
 namespace shell::console::Msg {
 
@@ -67,5 +68,16 @@ MESSAGE(ShellVersion, 16, u"UEFI %s Shell v%d.%d\r\n");
 MESSAGE(BareVersion, 17, u"%d.%d\r\n");
 MESSAGE(FirmwareVersion, 18, u"UEFI v%d.%02d (%s, 0x%08x)\r\n");
 MESSAGE(Supplier, 19, u"%s\r\n");
+
+// Help pages, after every message.
+HELP_PAGE(HelpPage, 31);
+HELP_PAGE(AliasPage, 32);
+HELP_PAGE(ClsPage, 33);
+HELP_PAGE(EchoPage, 34);
+HELP_PAGE(GetMtcPage, 35);
+HELP_PAGE(PausePage, 36);
+HELP_PAGE(TouchPage, 37);
+HELP_PAGE(TypePage, 38);
+HELP_PAGE(VerPage, 39);
 
 }  // namespace shell::console::Msg

@@ -30,7 +30,7 @@ SHELL_STATUS PauseCommandHandler(Invocation& Call) {
 constexpr CommandDescription PauseCommand{
     .Name = u"pause",
     .Handler = PauseCommandHandler,
-    .Help = {36, Page},
+    .Help = {Msg::PausePage, Page},
     .Switches = Switches,
     .Arguments = Exactly(0),
     .ParseFirst = false,

@@ -88,7 +88,7 @@ SHELL_STATUS TouchCommandHandler(Invocation& Call) {
 constexpr CommandDescription TouchCommand{
     .Name = u"touch",
     .Handler = TouchCommandHandler,
-    .Help = {37, Page},
+    .Help = {Msg::TouchPage, Page},
     .Switches = Switches,
     .Arguments = AtLeast(1),
 };

@@ -108,7 +108,7 @@ SHELL_STATUS TypeCommandHandler(Invocation& Call) {
 constexpr CommandDescription TypeCommand{
     .Name = u"type",
     .Handler = TypeCommandHandler,
-    .Help = {38, Page},
+    .Help = {Msg::TypePage, Page},
     .Switches = Switches,
 };
 

@@ -48,7 +48,7 @@ SHELL_STATUS VerCommandHandler(Invocation& Call) {
 constexpr CommandDescription VerCommand{
     .Name = u"ver",
     .Handler = VerCommandHandler,
-    .Help = {39, Page},
+    .Help = {Msg::VerPage, Page},
     .Switches = Switches,
     .Arguments = Exactly(0),
 };

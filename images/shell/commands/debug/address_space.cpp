@@ -95,9 +95,9 @@ EFI_STATUS AddressSpace::MmPerformAccess(Direction Way, UINT64 Address, UINT64& 
 }
 
 void AddressSpace::AccessDirectly(Direction Way, UINT64 Address, UINT64& Item) const {
-  void* Memory = reinterpret_cast<void*>(Address);
   if (mKind == MmAccessMemory) {
-    CopyMem(Way == Direction::Read ? &Item : Memory, Way == Direction::Read ? Memory : &Item, mWidth);
+    Way == Direction::Read ? ProcessorReadMemory(Address, &Item, mWidth)
+                           : ProcessorWriteMemory(Address, &Item, mWidth);
   } else if (Way == Direction::Read) {
     Item = ProcessorReadRegister(Address, mWidth);
   } else {

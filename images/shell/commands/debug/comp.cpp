@@ -107,7 +107,7 @@ SHELL_STATUS CompCommandHandler(Invocation& Call) {
 constexpr CommandDescription CompCommand{
     .Name = u"comp",
     .Handler = CompCommandHandler,
-    .Help = {767, Page},
+    .Help = {Msg::CompPage, Page},
     .Arguments = Exactly(2),
 };
 

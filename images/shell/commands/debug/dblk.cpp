@@ -68,7 +68,7 @@ SHELL_STATUS DblkCommandHandler(Invocation& Call) {
 constexpr CommandDescription DblkCommand{
     .Name = u"dblk",
     .Handler = DblkCommandHandler,
-    .Help = {781, Page},
+    .Help = {Msg::DblkPage, Page},
     .Arguments = Between(1, 3),
 };
 

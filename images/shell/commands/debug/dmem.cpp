@@ -1,4 +1,5 @@
 // dmem: dumps memory, and explains the system table.
+#include "base/processor.h"
 #include "base/protocol.h"
 #include "shell/commands/debug/commands.h"
 #include "shell/framework/hex_dump.h"
@@ -31,6 +32,16 @@ SHELL_STATUS DmemShowMmio(const Invocation& Call, UINT64 Address, UINT64 Size) {
   return SHELL_SUCCESS;
 }
 
+// A line at a time, so that what comes before an address with nothing behind it is shown, as on a board.
+void DumpInPlace(UINT64 Address, UINT64 Size) {
+  std::array<UINT8, HexDumpBytesPerLine> Line;
+  for (UINT64 Done = 0; Done < Size; Done += Line.size()) {
+    const UINTN Length = std::min<UINT64>(Line.size(), Size - Done);
+    ProcessorReadMemory(Address + Done, Line.data(), Length);
+    ShellCommandHexDump(Indent, Address + Done, std::span(Line).first(Length));
+  }
+}
+
 const void* LastTableOf(std::initializer_list<EFI_GUID> Guids) {
   const void* Table = nullptr;
   for (const EFI_CONFIGURATION_TABLE& Entry : std::span(gST->ConfigurationTable, gST->NumberOfTableEntries)) {
@@ -57,7 +68,7 @@ SHELL_STATUS DmemCommandHandler(Invocation& Call) {
     Status = DmemShowMmio(Call, Address, Size);
   } else {
     Call.Print(Msg::MemoryDumpTitle, Address, Size);
-    ShellCommandHexDump(Indent, Address, BytesAt(reinterpret_cast<const void*>(Address), Size));
+    DumpInPlace(Address, Size);
   }
   if (Address == SystemTable) {
     ExplainSystemTable(Call);
@@ -70,7 +81,7 @@ SHELL_STATUS DmemCommandHandler(Invocation& Call) {
 constexpr CommandDescription DmemCommand{
     .Name = u"dmem",
     .Handler = DmemCommandHandler,
-    .Help = {773, Page},
+    .Help = {Msg::DmemPage, Page},
     .Switches = Switches,
     .Arguments = AtMost(2),
 };

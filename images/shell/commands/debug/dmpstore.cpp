@@ -114,7 +114,7 @@ SHELL_STATUS DmpStoreCommandHandler(Invocation& Call) {
 constexpr CommandDescription DmpStoreCommand{
     .Name = u"dmpstore",
     .Handler = DmpStoreCommandHandler,
-    .Help = {780, Page},
+    .Help = {Msg::DmpStorePage, Page},
     .Switches = Switches,
     .Arguments = AtMost(1),
 };

@@ -33,7 +33,7 @@ SHELL_STATUS EfiCompressCommandHandler(Invocation& Call) {
 constexpr CommandDescription EfiCompressCommand{
     .Name = u"eficompress",
     .Handler = EfiCompressCommandHandler,
-    .Help = {771, Page},
+    .Help = {Msg::EfiCompressPage, Page},
     .Arguments = Exactly(2),
 };
 

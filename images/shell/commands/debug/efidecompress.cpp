@@ -47,7 +47,7 @@ SHELL_STATUS EfiDecompressCommandHandler(Invocation& Call) {
 constexpr CommandDescription EfiDecompressCommand{
     .Name = u"efidecompress",
     .Handler = EfiDecompressCommandHandler,
-    .Help = {772, Page},
+    .Help = {Msg::EfiDecompressPage, Page},
     .Arguments = Exactly(2),
 };
 

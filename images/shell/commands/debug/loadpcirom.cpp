@@ -170,7 +170,7 @@ SHELL_STATUS LoadPciRomCommandHandler(Invocation& Call) {
 constexpr CommandDescription LoadPciRomCommand{
     .Name = u"loadpcirom",
     .Handler = LoadPciRomCommandHandler,
-    .Help = {775, Page},
+    .Help = {Msg::LoadPciRomPage, Page},
     .Switches = Switches,
     .Arguments = AtLeast(1),
 };

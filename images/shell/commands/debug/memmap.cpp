@@ -159,7 +159,7 @@ SHELL_STATUS MemMapCommandHandler(Invocation& Call) {
 constexpr CommandDescription MemMapCommand{
     .Name = u"memmap",
     .Handler = MemMapCommandHandler,
-    .Help = {770, Page},
+    .Help = {Msg::MemMapPage, Page},
     .Switches = SfoSwitchOnly,
     .Arguments = Exactly(0),
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "shell/commands/debug_common/messages.h"
+#include "shell/framework/help_page.h"
 
 namespace shell::debug::Msg {
 
@@ -157,5 +158,20 @@ MESSAGE(NameRecord, 763, u"VariableInfo,\"%s\",\"\",\"\",\"\",\"\"\r\n");
 MESSAGE(NoVariableOfGuid, 764, u"%H%s%N: No matching variables found. Guid %g\r\n");
 MESSAGE(GuidRecord, 765, u"VariableInfo,\"\",\"%g\",\"\",\"\",\"\"\r\n");
 MESSAGE(VariableRecord, 766, u"VariableInfo,\"%s\",\"%g\",\"0x%x\",\"0x%x\",\"%s\"\r\n");
+
+// Help pages, after every message.
+HELP_PAGE(CompPage, 767);
+HELP_PAGE(SetSizePage, 768);
+HELP_PAGE(ModePage, 769);
+HELP_PAGE(MemMapPage, 770);
+HELP_PAGE(EfiCompressPage, 771);
+HELP_PAGE(EfiDecompressPage, 772);
+HELP_PAGE(DmemPage, 773);
+HELP_PAGE(MmPage, 774);
+HELP_PAGE(LoadPciRomPage, 775);
+HELP_PAGE(SetVarPage, 776);
+HELP_PAGE(SerModePage, 777);
+HELP_PAGE(DmpStorePage, 780);
+HELP_PAGE(DblkPage, 781);
 
 }  // namespace shell::debug::Msg

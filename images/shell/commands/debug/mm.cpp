@@ -149,7 +149,7 @@ SHELL_STATUS MmCommandHandler(Invocation& Call) {
 constexpr CommandDescription MmCommand{
     .Name = u"mm",
     .Handler = MmCommandHandler,
-    .Help = {774, Page},
+    .Help = {Msg::MmPage, Page},
     .Switches = Switches,
     .Arguments = Between(1, 2),
 };

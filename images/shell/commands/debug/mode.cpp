@@ -56,7 +56,7 @@ SHELL_STATUS ModeCommandHandler(Invocation& Call) {
 constexpr CommandDescription ModeCommand{
     .Name = u"mode",
     .Handler = ModeCommandHandler,
-    .Help = {769, Page},
+    .Help = {Msg::ModePage, Page},
     .Arguments = AtMost(2),
 };
 

@@ -115,7 +115,7 @@ SHELL_STATUS SerModeCommandHandler(Invocation& Call) {
 constexpr CommandDescription SerModeCommand{
     .Name = u"sermode",
     .Handler = SerModeCommandHandler,
-    .Help = {777, Page},
+    .Help = {Msg::SerModePage, Page},
     .Arguments = AtMost(5),
 };
 

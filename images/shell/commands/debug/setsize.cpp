@@ -43,7 +43,7 @@ SHELL_STATUS SetSizeCommandHandler(Invocation& Call) {
 constexpr CommandDescription SetSizeCommand{
     .Name = u"setsize",
     .Handler = SetSizeCommandHandler,
-    .Help = {768, Page},
+    .Help = {Msg::SetSizePage, Page},
     .Arguments = AtLeast(2),
 };
 

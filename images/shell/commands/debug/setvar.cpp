@@ -120,7 +120,7 @@ SHELL_STATUS SetVarCommandHandler(Invocation& Call) {
 constexpr CommandDescription SetVarCommand{
     .Name = u"setvar",
     .Handler = SetVarCommandHandler,
-    .Help = {776, Page},
+    .Help = {Msg::SetVarPage, Page},
     .Switches = Switches,
     .Arguments = Between(1, 2),
 };

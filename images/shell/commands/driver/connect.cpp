@@ -78,7 +78,7 @@ SHELL_STATUS Connect(Invocation& Call, bool InReconnect) {
 constexpr CommandDescription ConnectCommand{
     .Name = u"connect",
     .Handler = ConnectCommandHandler,
-    .Help = {84, Page},
+    .Help = {Msg::ConnectPage, Page},
     .Switches = Switches,
 };
 

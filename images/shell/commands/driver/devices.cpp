@@ -69,7 +69,7 @@ SHELL_STATUS DevicesCommandHandler(Invocation& Call) {
 constexpr CommandDescription DevicesCommand{
     .Name = u"devices",
     .Handler = DevicesCommandHandler,
-    .Help = {83, Page},
+    .Help = {Msg::DevicesPage, Page},
     .Switches = ListingSwitches,
     .Arguments = Exactly(0),
 };

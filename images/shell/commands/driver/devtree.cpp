@@ -82,7 +82,7 @@ SHELL_STATUS DevTreeCommandHandler(Invocation& Call) {
 constexpr CommandDescription DevTreeCommand{
     .Name = u"devtree",
     .Handler = DevTreeCommandHandler,
-    .Help = {82, Page},
+    .Help = {Msg::DevTreePage, Page},
     .Switches = Switches,
     .Arguments = AtMost(1),
 };

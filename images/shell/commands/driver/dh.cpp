@@ -99,7 +99,7 @@ SHELL_STATUS DhCommandHandler(Invocation& Call) {
 constexpr CommandDescription DhCommand{
     .Name = u"dh",
     .Handler = DhCommandHandler,
-    .Help = {81, Page},
+    .Help = {Msg::DhPage, Page},
     .Switches = Switches,
     .Arguments = AtMost(1),
 };

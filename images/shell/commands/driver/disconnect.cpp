@@ -56,7 +56,7 @@ SHELL_STATUS DisconnectCommandHandler(Invocation& Call) {
 constexpr CommandDescription DisconnectCommand{
     .Name = u"disconnect",
     .Handler = DisconnectCommandHandler,
-    .Help = {80, Page},
+    .Help = {Msg::DisconnectPage, Page},
     .Switches = Switches,
 };
 

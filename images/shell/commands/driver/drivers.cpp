@@ -69,7 +69,7 @@ SHELL_STATUS DriversCommandHandler(Invocation& Call) {
 constexpr CommandDescription DriversCommand{
     .Name = u"drivers",
     .Handler = DriversCommandHandler,
-    .Help = {79, Page},
+    .Help = {Msg::DriversPage, Page},
     .Switches = ListingSwitches,
     .Arguments = Exactly(0),
 };

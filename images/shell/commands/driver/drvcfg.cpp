@@ -141,7 +141,7 @@ SHELL_STATUS DrvCfgCommandHandler(Invocation& Call) {
 constexpr CommandDescription DrvCfgCommand{
     .Name = u"drvcfg",
     .Handler = DrvCfgCommandHandler,
-    .Help = {78, Page},
+    .Help = {Msg::DrvCfgPage, Page},
     .Switches = Switches,
     .Arguments = AtMost(3),
 };

@@ -134,7 +134,7 @@ SHELL_STATUS DrvDiagCommandHandler(Invocation& Call) {
 constexpr CommandDescription DrvDiagCommand{
     .Name = u"drvdiag",
     .Handler = DrvDiagCommandHandler,
-    .Help = {86, Page},
+    .Help = {Msg::DrvDiagPage, Page},
     .Switches = Switches,
     .Arguments = AtMost(3),
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "hii/message.h"
+#include "shell/framework/help_page.h"
 
 namespace shell::driver::Msg {
 
@@ -119,5 +120,18 @@ MESSAGE(OpenWithoutController, 76, u"  Drv[%H%02x%N] Ctrl[  ] Cnt(%H%02x%N) %H%s
 
 // unload
 MESSAGE(UnloadQuestion, 73, u"%HUnload%N - Handle [%H%02x%N].  [y/n]?\r\n");
+
+// Help pages, after every message.
+HELP_PAGE(DrvCfgPage, 78);
+HELP_PAGE(DriversPage, 79);
+HELP_PAGE(DisconnectPage, 80);
+HELP_PAGE(DhPage, 81);
+HELP_PAGE(DevTreePage, 82);
+HELP_PAGE(DevicesPage, 83);
+HELP_PAGE(ConnectPage, 84);
+HELP_PAGE(OpenInfoPage, 85);
+HELP_PAGE(DrvDiagPage, 86);
+HELP_PAGE(ReconnectPage, 87);
+HELP_PAGE(UnloadPage, 88);
 
 }  // namespace shell::driver::Msg

@@ -66,7 +66,7 @@ SHELL_STATUS OpenInfoCommandHandler(Invocation& Call) {
 constexpr CommandDescription OpenInfoCommand{
     .Name = u"openinfo",
     .Handler = OpenInfoCommandHandler,
-    .Help = {85, Page},
+    .Help = {Msg::OpenInfoPage, Page},
     .Arguments = Exactly(1),
 };
 

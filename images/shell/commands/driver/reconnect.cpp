@@ -29,7 +29,7 @@ SHELL_STATUS ReconnectCommandHandler(Invocation& Call) {
 constexpr CommandDescription ReconnectCommand{
     .Name = u"reconnect",
     .Handler = ReconnectCommandHandler,
-    .Help = {87, Page},
+    .Help = {Msg::ReconnectPage, Page},
     .Switches = Switches,
 };
 

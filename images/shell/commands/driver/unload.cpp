@@ -41,7 +41,7 @@ SHELL_STATUS UnloadCommandHandler(Invocation& Call) {
 constexpr CommandDescription UnloadCommand{
     .Name = u"unload",
     .Handler = UnloadCommandHandler,
-    .Help = {88, Page},
+    .Help = {Msg::UnloadPage, Page},
     .Switches = Switches,
     .Arguments = Exactly(1),
 };

@@ -95,7 +95,7 @@ SHELL_STATUS AttribCommandHandler(Invocation& Call) {
 constexpr CommandDescription AttribCommand{
     .Name = u"attrib",
     .Handler = AttribCommandHandler,
-    .Help = {135, Page},
+    .Help = {Msg::AttribPage, Page},
     .Switches = Switches,
 };
 

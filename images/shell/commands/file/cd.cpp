@@ -65,7 +65,7 @@ SHELL_STATUS CdCommandHandler(Invocation& Call) {
 constexpr CommandDescription CdCommand{
     .Name = u"cd",
     .Handler = CdCommandHandler,
-    .Help = {136, Page},
+    .Help = {Msg::CdPage, Page},
     .ParseFirst = false,
 };
 

@@ -76,7 +76,7 @@ SHELL_STATUS CpCommandHandler(Invocation& Call) {
 constexpr CommandDescription CpCommand{
     .Name = u"cp",
     .Handler = CpCommandHandler,
-    .Help = {137, Page},
+    .Help = {Msg::CpPage, Page},
     .Switches = Switches,
     .Arguments = AtLeast(1),
 };

@@ -43,7 +43,7 @@ SHELL_STATUS DateCommandHandler(Invocation& Call) {
 constexpr CommandDescription DateCommand{
     .Name = u"date",
     .Handler = DateCommandHandler,
-    .Help = {145, Page},
+    .Help = {Msg::DatePage, Page},
     .Switches = SfoSwitchOnly,
     .Arguments = AtMost(ClockIsSettable ? 1 : 0),
 };

@@ -74,7 +74,7 @@ SHELL_STATUS LoadCommandHandler(Invocation& Call) {
 constexpr CommandDescription LoadCommand{
     .Name = u"load",
     .Handler = LoadCommandHandler,
-    .Help = {149, Page},
+    .Help = {Msg::LoadPage, Page},
     .Switches = Switches,
     .Arguments = AtLeast(1),
 };

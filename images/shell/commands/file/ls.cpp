@@ -243,7 +243,7 @@ SHELL_STATUS LsCommandHandler(Invocation& Call) {
 constexpr CommandDescription LsCommand{
     .Name = u"ls",
     .Handler = LsCommandHandler,
-    .Help = {148, Page},
+    .Help = {Msg::LsPage, Page},
     .Switches = Switches,
     .Arguments = AtMost(1),
 };

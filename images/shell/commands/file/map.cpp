@@ -147,7 +147,7 @@ SHELL_STATUS MapCommandHandler(Invocation& Call) {
 constexpr CommandDescription MapCommand{
     .Name = u"map",
     .Handler = MapCommandHandler,
-    .Help = {138, Page},
+    .Help = {Msg::MapPage, Page},
     .Switches = Switches,
     .Arguments = AtMost(2),
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "hii/message.h"
+#include "shell/framework/help_page.h"
 
 namespace shell::file::Msg {
 
@@ -123,5 +124,23 @@ MESSAGE(DeleteCannotOpen, 118, u"Delete error.  Couldn't open file: %r\r\n");
 MESSAGE(DeleteInvalidTarget, 119, u"Delete error.  Invalid target '%B%s%N'\r\n");
 MESSAGE(Deleted, 120, u"Delete successful.\r\n");
 MESSAGE(IsReadOnly, 121, u"%H%s%N: '%H%s%N' is read-only\r\n");
+
+// Help pages, after every message.
+HELP_PAGE(AttribPage, 135);
+HELP_PAGE(CdPage, 136);
+HELP_PAGE(CpPage, 137);
+HELP_PAGE(MapPage, 138);
+HELP_PAGE(MkDirPage, 139);
+HELP_PAGE(MvPage, 140);
+HELP_PAGE(ParsePage, 141);
+HELP_PAGE(ResetPage, 142);
+HELP_PAGE(RmPage, 143);
+HELP_PAGE(SetPage, 144);
+HELP_PAGE(DatePage, 145);
+HELP_PAGE(TimePage, 146);
+HELP_PAGE(TimeZonePage, 147);
+HELP_PAGE(LsPage, 148);
+HELP_PAGE(LoadPage, 149);
+HELP_PAGE(VolPage, 150);
 
 }  // namespace shell::file::Msg

@@ -29,7 +29,7 @@ SHELL_STATUS MkDirCommandHandler(Invocation& Call) {
 constexpr CommandDescription MkDirCommand{
     .Name = u"mkdir",
     .Handler = MkDirCommandHandler,
-    .Help = {139, Page},
+    .Help = {Msg::MkDirPage, Page},
     .Arguments = AtLeast(1),
 };
 

@@ -199,7 +199,7 @@ SHELL_STATUS MvCommandHandler(Invocation& Call) {
 constexpr CommandDescription MvCommand{
     .Name = u"mv",
     .Handler = MvCommandHandler,
-    .Help = {140, Page},
+    .Help = {Msg::MvPage, Page},
     .Arguments = AtLeast(1),
 };
 

@@ -132,7 +132,7 @@ SHELL_STATUS ParseCommandHandler(Invocation& Call) {
 constexpr CommandDescription ParseCommand{
     .Name = u"parse",
     .Handler = ParseCommandHandler,
-    .Help = {141, Page},
+    .Help = {Msg::ParsePage, Page},
     .Switches = Switches,
 };
 

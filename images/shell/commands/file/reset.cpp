@@ -56,7 +56,7 @@ SHELL_STATUS ResetCommandHandler(Invocation& Call) {
 constexpr CommandDescription ResetCommand{
     .Name = u"reset",
     .Handler = ResetCommandHandler,
-    .Help = {142, Page},
+    .Help = {Msg::ResetPage, Page},
     .Switches = Switches,
     .Arguments = Exactly(0),
 };

@@ -47,7 +47,7 @@ SHELL_STATUS RmCommandHandler(Invocation& Call) {
 constexpr CommandDescription RmCommand{
     .Name = u"rm",
     .Handler = RmCommandHandler,
-    .Help = {143, Page},
+    .Help = {Msg::RmPage, Page},
     .Switches = Switches,
     .Arguments = AtLeast(1),
 };

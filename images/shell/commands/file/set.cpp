@@ -55,7 +55,7 @@ SHELL_STATUS SetCommandHandler(Invocation& Call) {
 constexpr CommandDescription SetCommand{
     .Name = u"set",
     .Handler = SetCommandHandler,
-    .Help = {144, Page},
+    .Help = {Msg::SetPage, Page},
     .Switches = Switches,
     .Arguments = AtMost(2),
     .AffectsLastError = false,

@@ -112,7 +112,7 @@ SHELL_STATUS TimeCommandHandler(Invocation& Call) {
 constexpr CommandDescription TimeCommand{
     .Name = u"time",
     .Handler = TimeCommandHandler,
-    .Help = {146, Page},
+    .Help = {Msg::TimePage, Page},
     .Switches = SwitchTable(Switches).first(ClockIsSettable ? 2 : 1),
     .AlwaysAllowNumbers = true,
 };

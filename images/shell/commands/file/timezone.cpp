@@ -100,7 +100,7 @@ SHELL_STATUS TimeZoneCommandHandler(Invocation& Call) {
 constexpr CommandDescription TimeZoneCommand{
     .Name = u"timezone",
     .Handler = TimeZoneCommandHandler,
-    .Help = {147, Page},
+    .Help = {Msg::TimeZonePage, Page},
     .Switches = SwitchTable(Switches).first(ClockIsSettable ? 3 : 2),
     .Arguments = Exactly(0),
     .AlwaysAllowNumbers = ClockIsSettable,

@@ -81,7 +81,7 @@ SHELL_STATUS VolCommandHandler(Invocation& Call) {
 constexpr CommandDescription VolCommand{
     .Name = u"vol",
     .Handler = VolCommandHandler,
-    .Help = {150, Page},
+    .Help = {Msg::VolPage, Page},
     .Switches = Switches,
     .Arguments = AtMost(1),
 };

@@ -102,7 +102,7 @@ SHELL_STATUS IfConfigCommandHandler(Invocation& Call) {
 constexpr CommandDescription IfConfigCommand{
     .Name = u"ifconfig",
     .Handler = IfConfigCommandHandler,
-    .Help = {50, Page},
+    .Help = {Msg::IfConfigPage, Page},
     .Switches = Switches,
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "hii/message.h"
+#include "shell/framework/help_page.h"
 
 namespace shell::network::Msg {
 
@@ -59,5 +60,9 @@ MESSAGE(MaskHeading, 45, u"\r\n%Hsubnet mask  : %N");
 MESSAGE(GatewayHeading, 46, u"\r\n%Hdefault gateway: %N");
 MESSAGE(DnsHeading, 47, u"\r\n%HDNS server   : %N\r\n");
 MESSAGE(Address, 48, u"%d.%d.%d.%d\r\n");
+
+// Help pages, after every message.
+HELP_PAGE(PingPage, 49);
+HELP_PAGE(IfConfigPage, 50);
 
 }  // namespace shell::network::Msg

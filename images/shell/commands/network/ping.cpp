@@ -52,7 +52,7 @@ SHELL_STATUS PingCommandHandler(Invocation& Call) {
 constexpr CommandDescription PingCommand{
     .Name = u"ping",
     .Handler = PingCommandHandler,
-    .Help = {49, Page},
+    .Help = {Msg::PingPage, Page},
     .Switches = Switches,
 };
 

@@ -156,7 +156,7 @@ SHELL_STATUS TftpCommandHandler(Invocation& Call) {
 constexpr CommandDescription TftpCommand{
     .Name = u"tftp",
     .Handler = TftpCommandHandler,
-    .Help = {17, Page},
+    .Help = {TftpMsg::TftpPage, Page},
     .Switches = Switches,
     .Arguments = Between(2, 3),
 };

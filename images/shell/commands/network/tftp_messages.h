@@ -2,6 +2,7 @@
 #pragma once
 
 #include "hii/message.h"
+#include "shell/framework/help_page.h"
 
 namespace shell::network::TftpMsg {
 
@@ -22,5 +23,8 @@ MESSAGE(DownloadFailed, 13, u"Unable to download the file '%H%s%N' on '%H%s%N' -
 MESSAGE(WriteFailed, 14, u"Unable to write into file '%H%s%N' - %r\r\n");
 MESSAGE(InterfaceNotFound, 15, u"Network Interface Card '%H%s%N' not found.\r\n");
 MESSAGE(Downloading, 16, u"Downloading the file '%H%s%N'\r\n");
+
+// Help pages, after every message.
+HELP_PAGE(TftpPage, 17);
 
 }  // namespace shell::network::TftpMsg

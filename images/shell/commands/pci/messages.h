@@ -2,6 +2,7 @@
 #pragma once
 
 #include "shell/commands/debug_common/messages.h"
+#include "shell/framework/help_page.h"
 
 namespace shell::pci::Msg {
 
@@ -284,5 +285,8 @@ MESSAGE(SecondaryExpress, 751,
         u"    LinkControl3                   %08x\r\n"
         u"    LaneErrorStatus                %08x\r\n"
         u"    EqualizationControl:\r\n");
+
+// Help pages, after every message.
+HELP_PAGE(PciPage, 778);
 
 }  // namespace shell::pci::Msg

@@ -145,7 +145,7 @@ SHELL_STATUS PciCommandHandler(Invocation& Call) {
 constexpr CommandDescription PciCommand{
     .Name = u"pci",
     .Handler = PciCommandHandler,
-    .Help = {778, Page},
+    .Help = {Msg::PciPage, Page},
     .Switches = Switches,
 };
 

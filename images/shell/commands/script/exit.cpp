@@ -23,7 +23,7 @@ SHELL_STATUS ExitCommandHandler(Invocation& Call) {
 constexpr CommandDescription ExitCommand{
     .Name = u"exit",
     .Handler = ExitCommandHandler,
-    .Help = {16, Page},
+    .Help = {Msg::ExitPage, Page},
     .Switches = Switches,
 };
 

@@ -212,7 +212,7 @@ SHELL_STATUS EndForCommandHandler(Invocation& Call) {
 constexpr CommandDescription ForCommand{
     .Name = u"for",
     .Handler = ForCommandHandler,
-    .Help = {17, ForPage},
+    .Help = {Msg::ForPage, ForPage},
     .ParseFirst = false,
     .AffectsLastError = false,
 };
@@ -220,7 +220,7 @@ constexpr CommandDescription ForCommand{
 constexpr CommandDescription EndForCommand{
     .Name = u"endfor",
     .Handler = EndForCommandHandler,
-    .Help = {18, EndForPage},
+    .Help = {Msg::EndForPage, EndForPage},
     .ParseFirst = false,
     .AffectsLastError = false,
 };

@@ -26,7 +26,7 @@ SHELL_STATUS GotoCommandHandler(Invocation& Call) {
 constexpr CommandDescription GotoCommand{
     .Name = u"goto",
     .Handler = GotoCommandHandler,
-    .Help = {19, Page},
+    .Help = {Msg::GotoPage, Page},
     .Arguments = Exactly(1),
     .ParseFirst = false,
     .AffectsLastError = false,

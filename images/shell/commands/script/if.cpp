@@ -119,7 +119,7 @@ SHELL_STATUS EndIfCommandHandler(Invocation& Call) {
 constexpr CommandDescription IfCommand{
     .Name = u"if",
     .Handler = IfCommandHandler,
-    .Help = {21, IfPage},
+    .Help = {Msg::IfPage, IfPage},
     .ParseFirst = false,
     .AffectsLastError = false,
 };
@@ -127,7 +127,7 @@ constexpr CommandDescription IfCommand{
 constexpr CommandDescription ElseCommand{
     .Name = u"else",
     .Handler = ElseCommandHandler,
-    .Help = {23, ElsePage},
+    .Help = {Msg::ElsePage, ElsePage},
     .ParseFirst = false,
     .AffectsLastError = false,
 };
@@ -135,7 +135,7 @@ constexpr CommandDescription ElseCommand{
 constexpr CommandDescription EndIfCommand{
     .Name = u"endif",
     .Handler = EndIfCommandHandler,
-    .Help = {20, EndIfPage},
+    .Help = {Msg::EndIfPage, EndIfPage},
     .ParseFirst = false,
     .AffectsLastError = false,
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "hii/message.h"
+#include "shell/framework/help_page.h"
 
 namespace shell::script::Msg {
 
@@ -27,5 +28,16 @@ MESSAGE(TextAfterComparison, 14, u"Syntax after %s\r\n");
 
 // stall
 MESSAGE(StallFailed, 15, u"%H%s%N: BootService Stall() failed\r\n");
+
+// Help pages, after every message.
+HELP_PAGE(ExitPage, 16);
+HELP_PAGE(ForPage, 17);
+HELP_PAGE(EndForPage, 18);
+HELP_PAGE(GotoPage, 19);
+HELP_PAGE(EndIfPage, 20);
+HELP_PAGE(IfPage, 21);
+HELP_PAGE(ShiftPage, 22);
+HELP_PAGE(ElsePage, 23);
+HELP_PAGE(StallPage, 24);
 
 }  // namespace shell::script::Msg

@@ -22,7 +22,7 @@ SHELL_STATUS ShiftCommandHandler(Invocation& Call) {
 constexpr CommandDescription ShiftCommand{
     .Name = u"shift",
     .Handler = ShiftCommandHandler,
-    .Help = {22, Page},
+    .Help = {Msg::ShiftPage, Page},
     .ParseFirst = false,
     .AffectsLastError = false,
 };

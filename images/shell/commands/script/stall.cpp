@@ -19,7 +19,7 @@ SHELL_STATUS StallCommandHandler(Invocation& Call) {
 constexpr CommandDescription StallCommand{
     .Name = u"stall",
     .Handler = StallCommandHandler,
-    .Help = {24, Page},
+    .Help = {Msg::StallPage, Page},
     .Arguments = Exactly(1),
     .AffectsLastError = false,
 };

@@ -1,5 +1,7 @@
 #include "shell/commands/smbios/event_log.h"
 
+#include "base/processor.h"
+#include "base/vector.h"
 #include "shell/commands/smbios/decoders/decoders.h"
 #include "uefi/smbios.h"
 
@@ -135,9 +137,11 @@ void SmbiosPrintEventLogRecords(const Report& Out, ByteSpan Records) {
   }
 }
 
-ByteSpan AreaOf(const LogDescription& Log) {
-  const UINTN Start = UINTN{Log.Address} + Log.HeaderOffset;
-  return Log.Address == 0 ? ByteSpan() : BytesAt(reinterpret_cast<const void*>(Start), Log.AreaLength);
+// A copy, read as the processor reads memory. Empty when there is no address or no room for it.
+Buffer AreaOf(const LogDescription& Log) {
+  Buffer Area = Log.Address == 0 ? Buffer() : OrEmpty(Buffer::OfSize(Log.AreaLength));
+  ProcessorReadMemory(UINTN{Log.Address} + Log.HeaderOffset, Area.data(), Area.size());
+  return Area;
 }
 
 void PrintLogArea(const Report& Out, const LogDescription& Log) {
@@ -145,7 +149,8 @@ void PrintLogArea(const Report& Out, const LogDescription& Log) {
     return Out.Print(Msg::UnsupportedAccessMethod, Log.AccessMethod);
   }
   // Records that are said to begin outside the area, on either side, leave all of it to the header.
-  const ByteSpan Area = AreaOf(Log);
+  const Buffer Copy = AreaOf(Log);
+  const ByteSpan Area = Copy;
   const UINTN HeaderSize = std::min(UINTN{Log.DataOffset} - Log.HeaderOffset, Area.size());
   SmbiosPrintEventLogHeader(Out, Log.HeaderFormat, Area.first(HeaderSize));
   SmbiosPrintEventLogRecords(Out, Area.subspan(HeaderSize));

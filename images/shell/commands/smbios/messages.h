@@ -2,6 +2,7 @@
 #pragma once
 
 #include "shell/commands/debug_common/messages.h"
+#include "shell/framework/help_page.h"
 
 namespace shell::smbios::Msg {
 
@@ -389,5 +390,8 @@ MESSAGE(RowOffset, 507, u"Offset=0x%04x   ");
 MESSAGE(RowLength, 508, u"Length=0x%04x");
 MESSAGE(TableDamaged, 511, u"SmbiosView: SMBIOS table damaged\r\n");
 MESSAGE(NoMemoryForStatistics, 512, u"SmbiosView: Out of memory\r\n");
+
+// Help pages, after every message.
+HELP_PAGE(SmbiosViewPage, 779);
 
 }  // namespace shell::smbios::Msg

@@ -174,7 +174,7 @@ SHELL_STATUS SmbiosViewCommandHandler(Invocation& Call) {
 constexpr CommandDescription SmbiosViewCommand{
     .Name = u"smbiosview",
     .Handler = SmbiosViewCommandHandler,
-    .Help = {779, Page},
+    .Help = {Msg::SmbiosViewPage, Page},
     .Switches = Switches,
     .Arguments = Exactly(0),
 };

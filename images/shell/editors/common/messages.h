@@ -2,6 +2,7 @@
 #pragma once
 
 #include "shell/commands/debug_common/messages.h"
+#include "shell/framework/help_page.h"
 
 namespace shell::editor::Msg {
 
@@ -94,5 +95,9 @@ MESSAGE(HexHelpOpenFile, 72, u"Ctrl-O        F8             Open File           
 MESSAGE(HexHelpOpenDisk, 73, u"Ctrl-I        F9             Open Disk                      \r\n");
 MESSAGE(HexHelpOpenMemory, 74, u"Ctrl-M        F10            Open Memory                    \r\n");
 MESSAGE(HexHelpLeave, 75, u"Use Ctrl-W to exit this help                                \r\n");
+
+// Help pages, after every message.
+HELP_PAGE(EditPage, 782);
+HELP_PAGE(HexEditPage, 783);
 
 }  // namespace shell::editor::Msg

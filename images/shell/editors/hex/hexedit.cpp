@@ -87,7 +87,7 @@ SHELL_STATUS HexEditCommandHandler(Invocation& Call) {
 constexpr CommandDescription HexEditCommand{
     .Name = u"hexedit",
     .Handler = HexEditCommandHandler,
-    .Help = {783, Page},
+    .Help = {Msg::HexEditPage, Page},
     .Switches = Switches,
 };
 

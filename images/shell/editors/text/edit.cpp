@@ -55,7 +55,7 @@ SHELL_STATUS EditCommandHandler(Invocation& Call) {
 constexpr CommandDescription EditCommand{
     .Name = u"edit",
     .Handler = EditCommandHandler,
-    .Help = {782, Page},
+    .Help = {Msg::EditPage, Page},
     .Arguments = AtMost(1),
 };
 

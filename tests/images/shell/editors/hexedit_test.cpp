@@ -1,3 +1,4 @@
+#include "base/pool.h"
 #include "editor_fixture.h"
 #include "host/devices/memory_disk.h"
 #include "host/devices/pci_bus.h"
@@ -172,13 +173,26 @@ TEST_F(HexEditTest, DiskBlocksKeepTheirLength) {
 
 TEST_F(HexEditTest, AGrownMemoryBufferIsCutAtItsLengthAndTheWholeAddressCounts) {
   Machine().Attach<host::PciBus>();
-  std::string Memory = Sixteen + "ghij-beyond";
-  const auto Address = reinterpret_cast<UINTN>(Memory.data());
+  // Pool memory, since the bridge reaches only what the machine has mapped.
+  const std::string Original = Sixteen + "ghij-beyond";
+  const Owned<char> Memory(static_cast<char*>(AllocatePoolCopy(Original.size(), Original.data())));
+  const auto Address = reinterpret_cast<UINTN>(Memory.get());
   ASSERT_GT(Address, UINT32_MAX);
   Run("hexedit -m " + std::to_string(Address) + " 20");
   ExpectMessages({{"{F4}{Right*4}{F5}{F6}", LengthWarning}, {"{F7}", ""}, {"{F7}", LengthWarning}});
   Quit("y");
-  EXPECT_EQ(Memory, "012340123456789ABCDE-beyond");
+  EXPECT_EQ(std::string(Memory.get(), Original.size()), "012340123456789ABCDE-beyond");
+}
+
+TEST_F(HexEditTest, MemoryThatNothingAnswersIsNotAccessible) {
+  Machine().Attach<host::PciBus>();
+  const Owned<char> Block(static_cast<char*>(AllocatePool(0x10)));
+  const auto Start = reinterpret_cast<UINTN>(Block.get());
+  const auto Refused = [](UINTN Address, UINTN Size) {
+    return ShellCase{"hexedit -m " + std::to_string(Address) + " " + std::to_string(Size),
+                     "Memory Specified Not Accessible\n", SHELL_UNSUPPORTED};
+  };
+  ExpectCases({Refused(10000000, 14), Refused(Start, 0x11), Refused(Start - 1, 2)});
 }
 
 TEST_F(HexEditTest, AnEmptyMemoryRangeOpensAnEmptyBufferAndWritesNothing) {

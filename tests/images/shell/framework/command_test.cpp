@@ -1,6 +1,7 @@
 // Command sets, the registry, and what the framework does for every command.
 #include "framework_fixture.h"
 #include "shell/framework/command_set.h"
+#include "shell/framework/help_page.h"
 #include "shell/framework/script.h"
 
 namespace shell {
@@ -14,6 +15,11 @@ MESSAGE(TooMany, 4, u"%s: many\r\n");
 MESSAGE(Invalid, 5, u"%s: bad %s\r\n");
 MESSAGE(Header, 9, u"ShellCommand,\"%s\"\r\n");
 MESSAGE(Record, 73, u"Item,\"%d\",\"%s\"\r\n");
+HELP_PAGE(EarlyPage, 74);
+HELP_PAGE(SamplePage, 80);
+HELP_PAGE(TwinPage, 81);
+HELP_PAGE(TakenPage, 82);
+HELP_PAGE(LatePage, 83);
 }  // namespace Msg
 
 SHELL_STATUS SampleHandler(Invocation& Call) {
@@ -34,12 +40,15 @@ constexpr CHAR8 SecondPage[] = {'c', '\n'};
 
 constexpr CommandDescription Sample{.Name = u"sample",
                                     .Handler = SampleHandler,
-                                    .Help = {80, SecondPage},
+                                    .Help = {Msg::SamplePage, SecondPage},
                                     .Switches = SfoSwitchOnly,
                                     .Arguments = Between(1, 2)};
-constexpr CommandDescription Early{.Name = u"Early", .Handler = SampleHandler, .Help = {74, FirstPage}};
-constexpr CommandDescription Twin{.Name = u"SAMPLE", .Handler = SampleHandler, .Help = {81, FirstPage}};
-constexpr CommandDescription Taken{.Name = u"Probe", .Handler = SampleHandler, .Help = {82, FirstPage}};
+constexpr CommandDescription Early{
+    .Name = u"Early", .Handler = SampleHandler, .Help = {Msg::EarlyPage, FirstPage}};
+constexpr CommandDescription Twin{
+    .Name = u"SAMPLE", .Handler = SampleHandler, .Help = {Msg::TwinPage, FirstPage}};
+constexpr CommandDescription Taken{
+    .Name = u"Probe", .Handler = SampleHandler, .Help = {Msg::TakenPage, FirstPage}};
 
 constexpr const CommandDescription* Commands[] = {&Sample, &Early, &Twin, &Taken};
 constexpr AliasRow Aliases[] = {{u"s", u"early"}, {u"a", u"early"}, {u"S", u"sample"}};
@@ -102,7 +111,7 @@ TEST_F(CommandTest, RegistersEachNameOnceInOrderWithItsHelpPage) {
     EXPECT_EQ(ShellCommandAliasList()[1].CommandString, u"sample");
     EXPECT_TRUE(ShellCommandIsAlias(u"EARLY"));
 
-    static constexpr CommandDescription Late{.Name = u"late", .Help = {2, FirstPage}};
+    static constexpr CommandDescription Late{.Name = u"late", .Help = {Msg::LatePage, FirstPage}};
     static constexpr CommandSet TooHigh{.SupportLevel = 4}, Other{.Profile = u"Test2"};
     EXPECT_EQ(ShellCommandAdd(Late, TooHigh, nullptr), EFI_UNSUPPORTED);
     EXPECT_OK(ShellCommandAdd(Late, Other, nullptr));

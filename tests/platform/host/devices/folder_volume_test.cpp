@@ -1,8 +1,13 @@
 #include <gmock/gmock.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 
+#include "base/protocol.h"
 #include "host/devices/utf8.h"
+#include "host/temporary_folder.h"
 #include "support/machine_test.h"
 
 namespace host {
@@ -214,6 +219,62 @@ TEST_F(FolderVolumeTest, MisbehavesOnRequest) {
   mVolume.Options().ReadOnly = true;
   EXPECT_THAT(Write(File, "x"), Pair(EFI_WRITE_PROTECTED, 0));
   EXPECT_EQ(mVolume.Read("Dir/Note.txt"), "12alo");
+}
+
+// A folder that cannot be written is a write-protected medium. Root may write any folder that it may reach,
+// so for root the folder is bound read-only in a mount namespace of this process's own.
+class UnwritableFolderTest : public MachineTest {
+protected:
+  UnwritableFolderTest() {
+    std::filesystem::create_directory(mFolder.Folder() / "d");
+    if (mIsRoot) {
+      Require(unshare(CLONE_NEWNS), "no mount namespace");
+      Require(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), "mounts are shared");
+      Require(mount(Path(), Path(), nullptr, MS_BIND, nullptr), "cannot bind the folder");
+      Require(mount(nullptr, Path(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr),
+              "cannot make it read-only");
+    } else {
+      std::filesystem::permissions(mFolder.Folder(), std::filesystem::perms::all,
+                                   std::filesystem::perm_options::remove);
+      std::filesystem::permissions(mFolder.Folder(),
+                                   std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec,
+                                   std::filesystem::perm_options::add);
+    }
+    auto* FileSystem = Must(ProtocolOn<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(
+        Machine().Attach<FolderVolume>(mFolder.Folder()).Handle()));
+    EXPECT_EQ(FileSystem->OpenVolume(FileSystem, &mRoot), EFI_SUCCESS);
+  }
+  ~UnwritableFolderTest() override {
+    ReplaceMachine();
+    if (mIsRoot) {
+      umount2(Path(), MNT_DETACH);
+    } else {
+      std::filesystem::permissions(mFolder.Folder(), std::filesystem::perms::owner_all);
+    }
+  }
+
+  const char* Path() const { return mFolder.Folder().c_str(); }
+  static void Require(int Outcome, const char* Otherwise) {
+    ASSERT_EQ(Outcome, 0) << Otherwise << ": " << std::strerror(errno);
+  }
+
+  const bool mIsRoot = geteuid() == 0;
+  TemporaryFolder mFolder;
+  EFI_FILE_PROTOCOL* mRoot = nullptr;
+};
+
+TEST_F(UnwritableFolderTest, IsAWriteProtectedVolume) {
+  InfoRecord<EFI_FILE_SYSTEM_INFO> Volume = InfoOf<EFI_FILE_SYSTEM_INFO>(mRoot);
+  EXPECT_TRUE(Volume->ReadOnly);
+  Volume->VolumeLabel[0] = u'X';
+  EXPECT_EQ(mRoot->SetInfo(mRoot, &EFI_FILE_SYSTEM_INFO::Guid, Volume.Size, &Volume.Words),
+            EFI_WRITE_PROTECTED);
+  EFI_FILE_PROTOCOL* File = nullptr;
+  EXPECT_EQ(mRoot->Open(mRoot, &File, u"new", Creating, 0), EFI_WRITE_PROTECTED);
+  EXPECT_EQ(mRoot->Open(mRoot, &File, u"d", Writing, 0), EFI_WRITE_PROTECTED);
+  ASSERT_EQ(mRoot->Open(mRoot, &File, u"d", Reading, 0), EFI_SUCCESS);
+  EXPECT_EQ(SetAttributes(File, EFI_FILE_DIRECTORY | EFI_FILE_HIDDEN), EFI_WRITE_PROTECTED);
+  EXPECT_EQ(File->Close(File), EFI_SUCCESS);
 }
 
 // A cost that grew with the square would run into the suite's time limit.

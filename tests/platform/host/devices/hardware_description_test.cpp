@@ -1,7 +1,9 @@
 #include <numeric>
 
+#include "base/pool.h"
 #include "base/protocol.h"
 #include "firmware/smbios_table.h"
+#include "host/core/memory.h"
 #include "host/devices/pci_bus.h"
 #include "host/devices/smbios_tables.h"
 #include "support/machine_test.h"
@@ -33,6 +35,38 @@ TEST_F(RootBridgeTest, RefusesWhatLiesOutsideASpaceOrIsUnaligned) {
   }
   EXPECT_EQ(Bridge.Io.Read(&Bridge, EfiPciWidthUint8, 0xFFFF, 2, &Data), EFI_INVALID_PARAMETER);
   EXPECT_EQ(Bridge.Io.Read(&Bridge, EfiPciWidthMaximum, 0, 1, &Data), EFI_INVALID_PARAMETER);
+}
+
+TEST_F(RootBridgeTest, ReachesOnlyMemoryThatTheMachineHasMapped) {
+  const Owned<UINT8> Block(static_cast<UINT8*>(AllocatePool(0x10)));
+  const auto Pool = reinterpret_cast<UINTN>(Block.get());
+  constexpr UINT64 RamEnd = host::Memory::RamBase + host::Memory::RamSize;
+  const auto Table = reinterpret_cast<UINTN>(gST->ConfigurationTable);
+  struct Case {
+    UINT64 Address;
+    EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL_WIDTH Unit;
+    UINTN Count;
+    EFI_STATUS Status;
+  };
+  const Case Cases[] = {
+      {Pool, EfiPciWidthUint64, 2, EFI_SUCCESS},
+      {Pool + 8, EfiPciWidthFifoUint64, 1000, EFI_SUCCESS},
+      {reinterpret_cast<UINTN>(gST), EfiPciWidthUint8, 0x200, EFI_SUCCESS},  // as dmem shows it
+      {Table, EfiPciWidthUint8, gST->NumberOfTableEntries * sizeof(EFI_CONFIGURATION_TABLE), EFI_SUCCESS},
+      {RamEnd - 0x10, EfiPciWidthUint64, 2, EFI_SUCCESS},
+      {pci::LowMemoryWindow.Base, EfiPciWidthUint32, 4, EFI_SUCCESS},
+      {0, EfiPciWidthUint8, 1, EFI_INVALID_PARAMETER},
+      {Pool, EfiPciWidthUint8, 0x11, EFI_INVALID_PARAMETER},
+      {Pool - 8, EfiPciWidthUint64, 1, EFI_INVALID_PARAMETER},
+      {RamEnd - 0x10, EfiPciWidthFillUint64, 3, EFI_INVALID_PARAMETER},
+      {host::Memory::RamBase, EfiPciWidthUint64, UINTN{1} << 61, EFI_INVALID_PARAMETER},
+  };
+  for (const auto& [Address, Unit, Count, Status] : Cases) {
+    const UINTN Items = Unit >= EfiPciWidthFillUint8 ? 1 : Count;  // a FIFO fills the buffer
+    std::vector<UINT8> Bytes(Status == EFI_SUCCESS ? Items << Unit % EfiPciWidthFifoUint8 : 0x10);
+    EXPECT_EQ(Bridge.Mem.Read(&Bridge, Unit, Address, Count, Bytes.data()), Status) << std::hex << Address;
+    EXPECT_EQ(Bridge.Mem.Write(&Bridge, Unit, Address, Count, Bytes.data()), Status) << std::hex << Address;
+  }
 }
 
 class SmbiosPlatformTest : public MachineTest {

@@ -85,6 +85,29 @@ TEST_F(TextConsoleTest, TypedKeysComeInOrderAndNotifyOnlyWhenReached) {
   EXPECT_THROW(mConsole.Type("{Entre}"), std::invalid_argument);
 }
 
+TEST_F(TextConsoleTest, CuesThatNeverFiredOrFiredBeforeEnterAreNamed) {
+  EXPECT_EQ(mConsole.CueReport(), "");
+  mConsole.PressWhenPrinted("echo", "x");
+  mConsole.PressWhenPrinted("never", "y");
+  mConsole.PressWhenPrinted("output", "z");
+  mConsole.Type("ec{Enter}");
+  // Echoes the keys up to Enter, and then the pressed one.
+  const auto EchoUntil = [&](CHAR16 Last) {
+    for (EFI_INPUT_KEY Key{}; Key.UnicodeChar != Last;) {
+      Machine().NoteIdlePoll();
+      if (mIn->ReadKeyStroke(mIn, &Key) == EFI_SUCCESS) {
+        Ignore(Print(std::string(1, static_cast<char>(Key.UnicodeChar))));
+      }
+    }
+  };
+  EchoUntil(u'c');
+  Ignore(Print("ho"));
+  EchoUntil(u'\r');
+  Ignore(Print("output"));
+  EXPECT_EQ(mConsole.CueReport(),
+            "cues never printed: 'never'\ncues printed before the Enter of a typed line: 'echo'\n");
+}
+
 TEST_F(TextConsoleTest, PressedKeysNotifyAProgramThatOnlyPrintsOrStalls) {
   void* Handle = WatchControlC();
   mConsole.PressWhenPrinted("line 2", "{Ctrl-C}");

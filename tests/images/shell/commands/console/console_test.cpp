@@ -41,6 +41,17 @@ TEST_F(ConsoleCommandTest, ABreakStopsTypeBeforeTheNextFile) {
   EXPECT_THAT(Broken.Output, Not(testing::ContainsRegex("end|second")));
 }
 
+// The cue is also printed by the echo of the typed line, so the break comes too soon and the loop never ends.
+TEST_F(ConsoleCommandTest, ATestThatRunsOutOfTimeNamesItsCues) {
+  Volume().Write("loop.nsh", ":again\r\nstall 1000000\r\ngoto again\r\n");
+  Console().PressWhenPrinted("loop", "{Ctrl-C}");
+  Console().PressWhenPrinted("never", "{Ctrl-C}");
+  const host::Stop Stopped = RunToStop(StopReason::EndlessWait, "loop.nsh");
+  EXPECT_STREQ(Stopped.what(),
+               "still waiting or polling when time ran out\ncues never printed: 'never'\n"
+               "cues printed before the Enter of a typed line: 'loop'\n");
+}
+
 TEST_F(ConsoleCommandTest, AliasesAreShownDefinedAndDeleted) {
   ExpectCases({
       {"alias dir", "         dir:ls\n"},

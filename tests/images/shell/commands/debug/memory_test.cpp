@@ -2,6 +2,7 @@
 #include "base/memory.h"
 
 #include <gmock/gmock.h>
+#include <sys/mman.h>
 
 #include "base/scope.h"
 #include "support/shell_fixture.h"
@@ -179,6 +180,52 @@ TEST_F(MemoryTest, DmemExplainsTheSystemTable) {
                "\nSAL System Table 0000000000000000\nACPI Table       0000000000000000\nACPI 2.0 Table   " +
                Hex(&mMemory[3]) + "\nMPS Table        0000000000000000\nSMBIOS Table     " +
                Hex(&mMemory[2]) + "\n"));
+}
+
+// What a board does when nothing answers at an address: the machine stops there. The page after mPages is
+// a gap.
+class UnmappedMemoryTest : public ShellTest, public testing::WithParamInterface<const char*> {
+protected:
+  UnmappedMemoryTest() {
+    std::fill_n(mPages, Page, 0x41);
+    munmap(mPages + Page, Page);
+  }
+  ~UnmappedMemoryTest() override { munmap(mPages, Page); }
+
+  // Gives the stop's report, and what was printed before it.
+  std::pair<std::string, std::string> AbortBy(const std::string& Line) {
+    const host::Stop Stopped = RunToStop(StopReason::DataAbort, Line);
+    return {Stopped.what(), TakeOutput()};
+  }
+
+  static constexpr UINTN Page = 0x1000;
+  UINT8* mPages = static_cast<UINT8*>(
+      mmap(nullptr, 2 * Page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  const std::string Gap = Hex(mPages + Page);
+};
+
+// Each line names the gap's address as %G, or else stops at the address it names itself.
+TEST_P(UnmappedMemoryTest, MmStopsAtAnAddressWithNothingBehindIt) {
+  std::string Line = GetParam();
+  const UINTN Mark = Line.find("%G");
+  const bool AtGap = Mark != std::string::npos;
+  if (AtGap) {
+    Line.replace(Mark, 2, Gap);
+  }
+  const std::string Address = AtGap ? Gap : Hex(std::stoull(Line.substr(3), nullptr, 16));
+  EXPECT_EQ(AbortBy(Line).first, "data abort: nothing answers at address 0x" + Address);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadsAndWrites, UnmappedMemoryTest,
+                         testing::Values("mm 0 -w 4 -n", "mm 10 -mmio -w 2 -n", "mm 8 5", "mm %G -mmio 5",
+                                         "mm %G -w 8 -n"));
+
+TEST_F(UnmappedMemoryTest, DmemShowsTheLinesBeforeTheGap) {
+  const std::string Start = Hex(mPages + Page - 0x10);
+  const auto [Report, Shown] = AbortBy("dmem " + Start + " 20");
+  EXPECT_EQ(Report, "data abort: nothing answers at address 0x" + Gap);
+  EXPECT_THAT(Shown, EndsWith("\nMemory Address " + Start + " 20 Bytes\n  " + Start.substr(8) +
+                              ": 41 41 41 41 41 41 41 41-41 41 41 41 41 41 41 41  *AAAAAAAAAAAAAAAA*\n"));
 }
 
 // One range of each type from 0 to 15, with as many pages as its type plus one, in oversized descriptors.

@@ -29,20 +29,7 @@ protected:
   static Bytes Bits(UINT8 Low) { return {Low, 0, 0, 0, 0, 0, 0, 0}; }
   static UINTN HandleCount() { return Must(EveryHandle()).size(); }
 
-  host::Stop ResetBy(std::string_view Line) {
-    mHasReset = true;
-    return ExpectStop(StopReason::Reset, [&] { Run(Line); });
-  }
-
-  // A reset leaves the shell no chance to tidy up.
-  void TearDown() override {
-    if (!mHasReset) {
-      ShellTest::TearDown();
-    }
-  }
-
-private:
-  bool mHasReset = false;
+  host::Stop ResetBy(std::string_view Line) { return RunToStop(StopReason::Reset, Line); }
 };
 
 TEST_F(MapTest, SelectsWhatItShows) {

@@ -218,26 +218,32 @@ protected:
     const Pages Memory = Must(Pages::Allocate(1));
     std::ranges::fill(Memory.Bytes(), 0x08);  // more records, for a walk that overruns
     std::ranges::copy(Bytes, Memory.Bytes().begin() + 4);
-    const std::vector<UINT8> Whole =
-        host::SmbiosRecord(15, 0)
-            .Word(static_cast<UINT16>(Bytes.size()))
-            .Word(4)
-            .Word(DataOffset)
-            .Byte(Method)
-            .Byte(1)
-            .Dword(0)
-            .Dword(static_cast<UINT32>(reinterpret_cast<UINTN>(Memory.Bytes().data())))
-            .Byte(Format)
-            .Byte(1)
-            .Byte(2)
-            .Word(0x0720)
-            .Bytes();
-    const std::string Shown = Explained(15, std::span(Whole).subspan(4, Whole[1] - 4));
+    const auto Address = static_cast<UINT32>(reinterpret_cast<UINTN>(Memory.Bytes().data()));
+    const std::string Shown = Explained(15, Description(Address, Bytes.size(), DataOffset, Format, Method));
     const std::string Descriptor =
         "Descriptors 1:\nSystem Event Log Type:  Unused by SMBIOS specification\n"
         "Event Log Variable Data Format Types:  Unused \n";
     EXPECT_THAT(Shown, HasSubstr(Descriptor));
     return Shown.substr(Shown.find(Descriptor) + Descriptor.size());
+  }
+
+  // The fields of a structure whose log lies at Address, with its header 4 bytes in and one descriptor.
+  static std::vector<UINT8> Description(UINT32 Address, UINTN Length, UINT16 DataOffset = 4, UINT8 Format = 0,
+                                        UINT8 Method = 3) {
+    const std::vector<UINT8> Whole = host::SmbiosRecord(15, 0)
+                                         .Word(static_cast<UINT16>(Length))
+                                         .Word(4)
+                                         .Word(DataOffset)
+                                         .Byte(Method)
+                                         .Byte(1)
+                                         .Dword(0)
+                                         .Dword(Address)
+                                         .Byte(Format)
+                                         .Byte(1)
+                                         .Byte(2)
+                                         .Word(0x0720)
+                                         .Bytes();
+    return {Whole.begin() + 4, Whole.begin() + Whole[1]};
   }
 
   std::string Event(const std::string& Data) {
@@ -295,6 +301,13 @@ TEST_F(EventLogTest, ADamagedLogEndsTheWalk) {
   EXPECT_EQ(Log("1708" + Zeros(6), 13), NoRecords);
   EXPECT_EQ(Log("1708" + Zeros(6), 0), NoRecords);
   EXPECT_THAT(Log(Zeros(6), 20, 1), EndsWith("Time Window: 0x0\n\nSystem Event Log records:\n"));
+}
+
+TEST_F(EventLogTest, ALogWithNoAddressIsEmptyAndOneWhereNothingAnswersStopsTheMachine) {
+  EXPECT_THAT(Explained(15, Description(0, 0x100)), EndsWith(NoRecords));
+  Publish(15, Description(0x10, 0x100));
+  const host::Stop Stopped = RunToStop(StopReason::DataAbort, "smbiosview");
+  EXPECT_STREQ(Stopped.what(), "data abort: nothing answers at address 0x0000000000000014");
 }
 
 }  // namespace
