@@ -219,8 +219,9 @@ TEST_P(LoadTest, StartsADriverAndConnectsItUnlessToldNotTo) {
 
 INSTANTIATE_TEST_SUITE_P(, LoadTest, testing::Bool());
 
-// A load that ends in success has started the driver, and one that fails leaves nothing behind. Whether the
-// driver then finds the memory for its children is its own affair: the firmware does not say why none started.
+// A load that ends in success has started the driver, and one that fails leaves nothing behind. Whether
+// the driver then finds the memory for its children is its own affair: the firmware does not say why none
+// started.
 TEST_F(SystemCommandTest, LoadThatRunsOutOfMemoryStartsTheDriverOrFails) {
   AddImage("tests/SampleBus");
   const auto UnloadAll = [] {
