@@ -1,6 +1,4 @@
 // SetupApp: the variables it reads and the other drivers' form sets it lists, each page visited once.
-#include <set>
-
 #include "base/byte_reader.h"
 #include "fuzz/trial.h"
 #include "hii/string_package.h"
@@ -100,22 +98,32 @@ struct SetupApp : SetupTest {
     if (Depth > DeepestVisited || HasAny(Page(), UntouchedPages)) {
       return;
     }
-    // Coming back may put the highlight elsewhere, so the walk ends only when a round finds nothing new.
-    std::set<std::string> Seen;
-    for (UINTN Step = 0, Idle = 0; Step < 40 && Idle <= Seen.size() && IsRunning(); ++Step) {
-      if (!Seen.insert(Highlighted()).second) {
-        ++Idle;
-      } else if (Idle = 0; !HasAny(Highlighted(), UntouchedEntries)) {
-        const std::string Before = Title();
-        const UINTN Usual = Frames();
-        Type("{Enter}");
-        if (Title() != Before) {
-          VisitEach(Depth + 1);
+    // Coming back may put the highlight back at the top, so the walk ends when a step down wraps around.
+    std::vector<std::string> Seen;
+    for (int Step = 0; Step < 40 && IsRunning(); ++Step) {
+      const std::string Entry = Highlighted();
+      if (std::ranges::find(Seen, Entry) == Seen.end()) {
+        Seen.push_back(Entry);
+        if (!HasAny(Entry, UntouchedEntries)) {
+          Enter(Depth);
         }
-        ComeBack(Before, Usual);
       }
+      const std::string Left = Highlighted();
       Type("{Down}");
+      if (Highlighted() == Left || (Highlighted() == Seen.front() && Left != Seen.front())) {
+        return;
+      }
     }
+  }
+
+  void Enter(int Depth) {
+    const std::string Before = Title();
+    const UINTN Usual = Frames();
+    Type("{Enter}");
+    if (Title() != Before) {
+      VisitEach(Depth + 1);
+    }
+    ComeBack(Before, Usual);
   }
 
   // Closes pop-ups and leaves forms, discarding changes, until the page is the one that was left.
