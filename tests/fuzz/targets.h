@@ -16,6 +16,7 @@ FeederMaker FuzzIpv4Frames, FuzzIpv4Variable, FuzzConfigString;
 FeederMaker FuzzDmpstoreFile, FuzzDrvcfgFile, FuzzOptionRom;
 FeederMaker FuzzSmbios, FuzzPci;
 FeederMaker FuzzTextEditor, FuzzHexEditor;
+FeederMaker FuzzSetupApp;
 
 struct FuzzTarget {
   std::string_view Name;
@@ -38,4 +39,5 @@ inline constexpr FuzzTarget FuzzTargets[] = {
     {"pci", FuzzPci},
     {"text_editor", FuzzTextEditor},
     {"hex_editor", FuzzHexEditor},
+    {"setup_app", FuzzSetupApp},
 };

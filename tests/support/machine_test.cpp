@@ -231,8 +231,10 @@ std::string MachineTest::ExpectAssertion(const Code& Body) {
   return Reports.empty() ? "" : Reports.front();
 }
 
+std::optional<host::Stop> MachineTest::StopOf(const Code& Body) { return Firmware().Run(Body); }
+
 host::Stop MachineTest::ExpectStop(StopReason Reason, const Code& Body) {
-  const std::optional<host::Stop> Stopped = Firmware().Run(Body);
+  const std::optional<host::Stop> Stopped = StopOf(Body);
   if (!Stopped) {
     throw std::runtime_error("the machine did not stop");
   }

@@ -105,6 +105,8 @@ public:
   std::string ExpectAssertion(const Code& Body);
   // Body must stop the machine. Afterwards the test can look at it, but no notification runs.
   host::Stop ExpectStop(StopReason Reason, const Code& Body);
+  // The same for a Body that may go on to its end instead.
+  std::optional<host::Stop> StopOf(const Code& Body);
 
 private:
   void PowerOn();

@@ -51,6 +51,12 @@ EFI_STATUS ShellTest::EndShell() {
   return Status;
 }
 
+void ShellTest::Restart() {
+  mIsStarted = false;
+  Reboot();
+  mVolume = &AddVolume();
+}
+
 // A command that was left waiting for a key is ended with the machine.
 host::Stop ShellTest::RunToStop(StopReason Reason, std::string_view Line) {
   mHasStopped = true;

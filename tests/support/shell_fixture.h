@@ -67,6 +67,9 @@ public:
   // Gives the image's status, after entering "exit" if it is still running. The next line starts a new shell.
   EFI_STATUS EndShell();
 
+  // After a stop: a new machine with the same non-volatile variables and an empty FS0:, and no shell yet.
+  void Restart();
+
   // For a test that leaves something behind on purpose.
   void AllowLeaks() { mAllowsLeaks = true; }
 

@@ -76,8 +76,9 @@ Result<PROMPT_ANSWER> ShellLibPromptResponse(PROMPT_KIND Kind, std::u16string_vi
   return Converse(Kind, Prompt, Typed);
 }
 
+// A question whose text cannot be fetched is not asked: the wait would look like a hang.
 Result<PROMPT_ANSWER> ShellLibPromptResponseHii(PROMPT_KIND Kind, StringId Prompt, EFI_HII_HANDLE HiiHandle) {
-  return ShellLibPromptResponse(Kind, OrEmpty(MessagePrinter(HiiHandle).Text(Prompt)));
+  return ShellLibPromptResponse(Kind, Prompt ? TRY(MessagePrinter(HiiHandle).Text(Prompt)) : String());
 }
 
 Result<String> ShellLibPromptText(std::u16string_view Prompt) {

@@ -1,5 +1,8 @@
 #include "services/hii/config_routing.h"
 
+#include <array>
+#include <utility>
+
 #include "base/arithmetic.h"
 #include "base/function_ref.h"
 #include "base/text.h"
@@ -81,11 +84,18 @@ EFI_STATUS ForEachElement(std::u16string_view Text, Form Expected, const CHAR16*
   return EFI_SUCCESS;
 }
 
+// In runs of digits, since a browser asks for blocks of kilobytes at every step.
 void AppendValue(TextBuilder& Text, ByteSpan Bytes) {
   constexpr std::u16string_view Digits = u"0123456789abcdef";
   Text.Append(u"&VALUE=");
+  std::array<CHAR16, 128> Run;
+  UINTN Filled = 0;
   for (UINTN Index = Bytes.size(); Index-- > 0;) {
-    Text.Append(Digits[Bytes[Index] >> 4]).Append(Digits[Bytes[Index] & 0xF]);
+    Run[Filled++] = Digits[Bytes[Index] >> 4];
+    Run[Filled++] = Digits[Bytes[Index] & 0xF];
+    if (Filled == Run.size() || Index == 0) {
+      Text.Append(std::u16string_view(Run.data(), std::exchange(Filled, 0)));
+    }
   }
 }
 

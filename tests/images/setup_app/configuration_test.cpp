@@ -161,7 +161,7 @@ TEST_F(ConfigurationTest, NoFaultInASubmitLosesAnOptionOrAConsole) {
   AddDevice("Pci(3,0)");
   PutGlobal(u"ConInDev", Both);
   for (const Fault Kind : StoreFaults) {
-    for (UINTN Nth = 1, IsDone = false; !IsDone && !HasFailure(); Nth += Kind == Fault::Allocation ? 3 : 1) {
+    for (UINTN Nth = 1, IsDone = false; !IsDone && !HasFailure(); ++Nth) {
       SCOPED_TRACE(Nth);
       PutFourOptions();
       for (const auto* Name : {u"Driver0001", u"Driver0002", u"Driver0003"}) {

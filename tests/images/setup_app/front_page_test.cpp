@@ -213,7 +213,7 @@ TEST_F(FrontPageTest, NoFailedAllocationAtTheStartStopsTheMachineOrLosesAnOption
   PutFourOptions();
   Open();
   Leave();
-  for (UINTN Nth = 1, IsDone = false; !IsDone && !HasFailure(); Nth += 2) {
+  for (UINTN Nth = 1, IsDone = false; !IsDone && !HasFailure(); ++Nth) {
     const EFI_HANDLE Image = Load("SetupApp");
     FailNth(Fault::Allocation, Nth);
     EFI_STATUS Status = EFI_SUCCESS;

@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(, FaultyJourneyTest, testing::Values(Fault::VariableWri
 
 // The faults end where the submit begins, which has a test of its own.
 TEST_F(JourneyTest, ACommitThatRunsOutOfMemoryNeverDropsTheChangeUnnoticed) {
-  for (UINTN Nth = 1, IsDone = false; !IsDone && !HasFailure(); Nth += 5) {
+  for (UINTN Nth = 1, IsDone = false; !IsDone && !HasFailure(); ++Nth) {
     const Numbers Before = Order();
     Open();
     Choose({Maintenance, "Boot Options", "Change Boot Order"});

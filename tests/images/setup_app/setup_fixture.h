@@ -32,31 +32,40 @@ public:
   // From any page, discarding whatever is unsaved.
   void Leave() {
     for (int Step = 0; Step < 12 && IsRunning(); ++Step) {
-      if (Shows(BrowserFailed)) {
-        Type("{Enter}");
-      } else if (Shows("Continue") && Shows("Reset\n")) {
+      if (!Shows(BrowserFailed) && Shows("Continue") && Shows("Reset\n")) {
         TryChoose("Continue");
       } else {
-        Type(Shows("'N'") ? "n" : Shows(SaveFailed) ? "d" : "{Esc}");
+        StepBack();
       }
     }
     ASSERT_FALSE(IsRunning()) << Page();
   }
 
+  // Closes a message or a pop-up, or leaves the form without saving.
+  void StepBack() {
+    if (Shows(BrowserFailed)) {
+      Type("{Enter}");
+    } else {
+      Type(Shows("'N'") ? "n" : Shows(SaveFailed) ? "d" : "{Esc}");
+    }
+  }
+
   std::string Page() { return Screen().Text(); }
   bool Shows(std::string_view Text) { return Page().contains(Text); }
 
-  // A question is found by its prompt, though it is its value that is highlighted.
-  bool IsAt(std::string_view Text) {
+  // The row of the highlighted question, without its help; a question is found by its prompt, though it is
+  // its value that is highlighted.
+  std::string Highlighted() {
     for (UINTN Row = FirstRow; Row < FooterRow; ++Row) {
       for (UINTN Column = 0; Column < HelpColumn; ++Column) {
         if (Screen().At({Column, Row}).Background() == EFI_BLACK) {
-          return host::ToUtf8(host::FromUtf8(Screen().Row(Row)).substr(0, HelpColumn)).contains(Text);
+          return host::ToUtf8(host::FromUtf8(Screen().Row(Row)).substr(0, HelpColumn));
         }
       }
     }
-    return false;
+    return {};
   }
+  bool IsAt(std::string_view Text) { return Highlighted().contains(Text); }
 
   bool TryChoose(std::string_view Text) {
     for (int Step = 0; Step < 30 && IsRunning(); ++Step) {

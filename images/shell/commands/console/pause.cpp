@@ -2,6 +2,7 @@
 #include "shell/commands/console/commands.h"
 #include "shell/framework/script.h"
 #include "shell/framework/session.h"
+#include "shell/framework/shortage.h"
 
 namespace shell::console {
 namespace {
@@ -17,9 +18,12 @@ SHELL_STATUS PauseCommandHandler(Invocation& Call) {
     return Call.Fail(SHELL_UNSUPPORTED, Msg::NotInScript);
   }
   TRY(Call.Parse());
-  if (Call.Ask(PromptQuitContinue, Call.Has(u"-q") ? StringId() : Msg::PausePrompt).value_or(AnswerQuit) ==
-      AnswerQuit) {
-    ShellCommandRequestExit(true, 0);
+  const Result<PROMPT_ANSWER> Answer =
+      Call.Ask(PromptQuitContinue, Call.Has(u"-q") ? StringId() : Msg::PausePrompt);
+  if (!Answer || *Answer == AnswerQuit) {
+    // A prompt that could not be put up ends the script too, but not as though it had been told to.
+    const SHELL_STATUS Failed = HasNotedShortage() ? SHELL_OUT_OF_RESOURCES : ToShellStatus(StatusOf(Answer));
+    ShellCommandRequestExit(true, static_cast<UINT64>(Answer ? SHELL_SUCCESS : Failed));
     return SHELL_ABORTED;
   }
   return SHELL_SUCCESS;

@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "support/shell_fixture.h"
+#include "support/memory_sweep.h"
 
 namespace {
 
@@ -38,6 +38,16 @@ TEST_F(ClockTest, TimeKeepsWhatIsNotGiven) {
       {"time -d 2", "time: Bad value - '2' for flag - '-d'\n", SHELL_INVALID_PARAMETER},
       {"time -tz", "time: Missing argument for flag - '-tz'\n", SHELL_INVALID_PARAMETER},
   });
+}
+
+TEST_F(ClockTest, TimeThatRunsOutOfMemorySetsNothingOrAll) {
+  const auto Set = [&](bool Succeeded) {
+    if (Succeeded) {
+      EXPECT_THAT(Output("time -d"), testing::MatchesRegex("12:30:0[0-9] \\(UTC\\+08:00\\) DST: Affected\n"));
+    }
+  };
+  MemorySweep{[&] { Run("time 1:00 -tz 0 -d 0"); }, Set}.Run(*this, "time 12:30 -tz 480 -d 1");
+  MemorySweep().Run(*this, "time -d");
 }
 
 TEST_F(ClockTest, OnlyAListedZoneIsSet) {

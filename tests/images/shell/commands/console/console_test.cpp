@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "support/shell_fixture.h"
+#include "support/memory_sweep.h"
 
 namespace {
 
@@ -84,6 +84,34 @@ TEST_F(ConsoleCommandTest, PauseGoesOnOrEndsTheScript) {
   EXPECT_THAT(Answer("x").Output, HasSubstr("one"));
   EXPECT_THAT(Answer("Q").Output, Not(HasSubstr("two")));
   ExpectCases({{"pause", "The command 'pause' is not allowed outside of a script\n", SHELL_UNSUPPORTED}});
+}
+
+TEST_F(ConsoleCommandTest, LackOfMemoryNeverPassesForAShorterAnswer) {
+  for (const char* Line : {"echo one two", "echo", "cls", "cls -sfo"}) {
+    MemorySweep().Run(*this, Line);
+  }
+  const auto Coloured = [&](bool Succeeded) {
+    if (Succeeded) {
+      EXPECT_THAT(Output("cls -sfo"), HasSubstr(",\"14\",\"1\"\n"));
+    }
+  };
+  MemorySweep{[&] { Run("cls 0 7"); }, Coloured}.Run(*this, "cls 1 14");
+}
+
+// Either pause fails, or it waits, and the script goes on after the key.
+TEST_F(ConsoleCommandTest, APauseThatRunsOutOfMemoryFailsOrWaits) {
+  Volume().Write("s.nsh", "pause\necho one\n");
+  for (UINTN N = 1, Fired = true; Fired; ++N) {
+    ShellOutcome Outcome = RunWithFault(Fault::Allocation, N, "s.nsh");
+    Fired = FaultFired();
+    SCOPED_TRACE("allocation " + std::to_string(N) + ": " + Outcome.Output);
+    if (IsAtPrompt()) {
+      EXPECT_TRUE(Outcome.LastError != SHELL_SUCCESS || Outcome.Output.contains("Out of Resources"));
+      continue;
+    }
+    EXPECT_THAT(Outcome.Output, HasSubstr("Enter 'q' to quit, any other key to continue:"));
+    EXPECT_EQ(Answer("x"), (ShellOutcome{"x\none\n"}));
+  }
 }
 
 TEST_F(ConsoleCommandTest, HelpChoosesPagesAndSections) {

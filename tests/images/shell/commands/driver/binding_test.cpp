@@ -1,7 +1,12 @@
 // connect, disconnect, reconnect and unload.
+#include <sstream>
+
 #include "driver_fixture.h"
+#include "support/memory_sweep.h"
 
 namespace {
+
+using testing::HasSubstr;
 
 constexpr SHELL_STATUS Invalid = SHELL_INVALID_PARAMETER;
 constexpr std::array ConsoleVariables{u"ConInDev", u"ConOutDev", u"ErrOutDev",
@@ -14,6 +19,26 @@ protected:
     for (const CHAR16* Variable : ConsoleVariables) {
       PutVariable(Variable, EFI_GLOBAL_VARIABLE, Bytes(Path.Bytes().begin(), Path.Bytes().end()));
     }
+  }
+
+  void Connect() { Ignore(gBS->ConnectController(Controller, nullptr, nullptr, true)); }
+  void Disconnect() { Ignore(gBS->DisconnectController(Controller, nullptr, nullptr)); }
+
+  // After an unload, the driver again, with the number that the shell gives it.
+  std::string Reloaded() {
+    if (HandleAt(BusPath) == nullptr) {
+      Driver = Load("tests/SampleBus", {}, Volume().Handle());
+      EXPECT_OK(gBS->StartImage(Driver, nullptr, nullptr));
+      Controller = HandleAt(BusPath);
+      Connect();
+    }
+    std::istringstream Listing(Output("drivers"));
+    for (std::string Line; std::getline(Listing, Line);) {
+      if (Line.contains(" 00000012 ")) {
+        return Line.substr(0, Line.find_first_of(' ', Line.find_first_not_of(' ')));
+      }
+    }
+    return "none";
   }
 };
 
@@ -92,6 +117,42 @@ TEST_F(BindingTest, TheConsolesAreConnectedAlongTheirPaths) {
 
   SetConsoles(std::u16string(BusPath) + u"/Ctrl(7)");
   Expect({{"disconnect -r -nc\nconnect -c", "", SHELL_DEVICE_ERROR}});
+}
+
+TEST_F(BindingTest, LackOfMemoryNeverPassesForWorkLeftUndone) {
+  const auto Connected = [](bool Succeeded) {
+    if (Succeeded) {
+      EXPECT_NE(Port(1), nullptr);
+    }
+  };
+  for (const char* Line : {"connect $C", "connect -r", "connect"}) {
+    MemorySweep{[&] { Disconnect(); }, Connected}.Run(*this, Numbered(Line));
+  }
+  for (const char* Line : {"reconnect $C", "reconnect -r"}) {
+    MemorySweep{[&] { Connect(); }, Connected}.Run(*this, Numbered(Line));
+  }
+  const auto Disconnected = [](bool Succeeded) {
+    if (Succeeded) {
+      EXPECT_EQ(Port(0), nullptr);
+    }
+  };
+  for (const char* Line : {"disconnect $C", "disconnect -r -nc"}) {
+    MemorySweep{[&] { Connect(); }, Disconnected}.Run(*this, Numbered(Line));
+  }
+}
+
+// The driver goes and the command says so, or the command fails.
+TEST_F(BindingTest, UnloadThatRunsOutOfMemoryUnloadsOrFails) {
+  for (UINTN N = 1, Fired = true; Fired; ++N) {
+    const ShellOutcome Outcome = RunWithFault(Fault::Allocation, N, "unload -n -v " + Reloaded());
+    Fired = FaultFired();
+    SCOPED_TRACE("allocation " + std::to_string(N) + ": " + Outcome.Output);
+    if (Outcome.LastError == SHELL_SUCCESS && !Outcome.Output.contains("Out of Resources")) {
+      EXPECT_THAT(Outcome.Output, testing::AllOf(HasSubstr("ImageSize"), HasSubstr("] Result Success.\n")));
+      EXPECT_EQ(HandleAt(BusPath), nullptr);
+    }
+  }
+  EXPECT_EQ(HandleAt(BusPath), nullptr);
 }
 
 TEST_F(BindingTest, UnloadAsksAndNamesTheImageByItsNumber) {

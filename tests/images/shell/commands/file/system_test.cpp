@@ -5,8 +5,10 @@
 #include "device_path/text.h"
 #include "device_path/view.h"
 #include "file_fixture.h"
+#include "support/memory_sweep.h"
 #include "uefi/block_io.h"
 #include "uefi/device_path_nodes.h"
+#include "uefi/loaded_image.h"
 
 namespace {
 
@@ -28,6 +30,19 @@ protected:
 
   static Bytes Bits(UINT8 Low) { return {Low, 0, 0, 0, 0, 0, 0, 0}; }
   static UINTN HandleCount() { return Must(EveryHandle()).size(); }
+
+  // The images that were loaded from a file of this name.
+  static std::vector<EFI_HANDLE> LoadedFrom(std::u16string_view File) {
+    std::vector<EFI_HANDLE> Found;
+    for (const EFI_HANDLE Handle : Must(HandlesWith<EFI_LOADED_IMAGE_PROTOCOL>())) {
+      const auto* Image = Must(ProtocolOn<EFI_LOADED_IMAGE_PROTOCOL>(Handle));
+      const auto Path = DevicePathView::From(Image->FilePath);
+      if (Path && OrEmpty(DevicePathToText(*Path)).View().ends_with(File)) {
+        Found.push_back(Handle);
+      }
+    }
+    return Found;
+  }
 
   host::Stop ResetBy(std::string_view Line) { return RunToStop(StopReason::Reset, Line); }
 };
@@ -99,6 +114,39 @@ TEST_F(SystemCommandTest, SetKeepsVariablesAndLeavesLastErrorAlone) {
   EXPECT_EQ(Env("kept") + Env("brief"), "a b");
 }
 
+TEST_F(SystemCommandTest, SetThatRunsOutOfMemoryChangesNothingOrWhatItWasAsked) {
+  Run("set kept \"a b\"");
+  for (const char* Line : {"set", "set kept"}) {
+    MemorySweep().Run(*this, Line);
+  }
+  const auto Holds = [&](std::string After, std::string Before) {
+    return [this, After, Before](bool Succeeded) {
+      EXPECT_THAT(Env("new"), testing::AnyOf(After, Succeeded ? After : Before));
+    };
+  };
+  MemorySweep{[&] { Run("set -d new"); }, Holds("a b", "")}.Run(*this, "set new \"a b\"");
+  MemorySweep{[&] { Run("set -v new 1"); }, Holds("", "1")}.Run(*this, "set -d new");
+}
+
+// Either the machine is reset as asked, or it is not, and the command fails.
+TEST_F(SystemCommandTest, ResetThatRunsOutOfMemoryResetsOrFails) {
+  for (UINTN N = 1, Fired = true; Fired; ++N) {
+    ShellOutcome Outcome;
+    const std::optional<host::Stop> Stopped =
+        StopOf([&] { Outcome = RunWithFault(Fault::Allocation, N, "reset -w hi"); });
+    Fired = FaultFired();
+    SCOPED_TRACE("allocation " + std::to_string(N) + ": " + Outcome.Output);
+    if (!Stopped) {
+      EXPECT_TRUE(Outcome.LastError != SHELL_SUCCESS || Outcome.Output.contains("Out of Resources"));
+      continue;
+    }
+    EXPECT_EQ(Stopped->Reason, StopReason::Reset);
+    EXPECT_EQ(Stopped->ResetType, EfiResetWarm);
+    EXPECT_EQ(Stopped->ResetData, std::string("h\0i\0\0\0", 6));
+    Restart();
+  }
+}
+
 TEST_F(SystemCommandTest, ResetHandsOverItsKindAndReason) {
   const host::Stop Stopped = ResetBy("reset -w hi");
   EXPECT_EQ(Stopped.ResetType, EfiResetWarm);
@@ -157,5 +205,24 @@ TEST_P(LoadTest, StartsADriverAndConnectsItUnlessToldNotTo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, LoadTest, testing::Bool());
+
+// A load that ends in success has started the driver, and one that fails leaves nothing behind. Whether
+// the driver then finds the memory for its children is its own affair: the firmware does not say why none
+// started.
+TEST_F(SystemCommandTest, LoadThatRunsOutOfMemoryStartsTheDriverOrFails) {
+  AddImage("tests/SampleBus");
+  const auto UnloadAll = [] {
+    for (const EFI_HANDLE Image : LoadedFrom(u"SampleBus.efi")) {
+      EXPECT_OK(gBS->UnloadImage(Image));
+    }
+  };
+  const auto Started = [](bool Succeeded) {
+    if (Succeeded) {
+      EXPECT_EQ(LoadedFrom(u"SampleBus.efi").size(), 1U);
+    }
+  };
+  MemorySweep{UnloadAll, Started}.Run(*this, "load SampleBus.efi");
+  UnloadAll();
+}
 
 }  // namespace
