@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 
 namespace host {
 
@@ -12,6 +13,9 @@ public:
   ~TemporaryFolder();
 
   const std::filesystem::path& Folder() const { return mFolder; }
+
+  // Those that this process has made and not yet removed.
+  static const std::set<const TemporaryFolder*>& Existing();
 
 private:
   std::filesystem::path mFolder;

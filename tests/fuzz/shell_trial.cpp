@@ -7,6 +7,16 @@ void ShellTrial::StartScript(std::string_view Contents) {
   StartShell(std::string(QuietOptions) + " -_exit fs0:\\run.nsh one \"two words\"");
 }
 
+void ShellTrial::StartAtPrompt() {
+  StartShell(QuietOptions);
+  Type("fs0:{Enter}");
+}
+
+void ShellTrial::RunFile(std::string_view Contents) {
+  Volume().Write("run.nsh", Contents);
+  Type("fs0:\\run.nsh one \"two words\"{Enter}");
+}
+
 void ShellTrial::Dismiss(std::string_view Keys) {
   constexpr int Patience = 50;
   for (int Round = 0; Round < Patience && IsRunning(); ++Round) {

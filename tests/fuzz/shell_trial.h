@@ -14,6 +14,11 @@ protected:
   // Starts a shell that runs this file as FS0:\run.nsh and then ends.
   void StartScript(std::string_view Contents);
 
+  // For a machine that every input gets a copy of: a shell at its prompt, in FS0:\.
+  void StartAtPrompt();
+  // Runs this file from that prompt as FS0:\run.nsh, as StartScript does.
+  void RunFile(std::string_view Contents);
+
   // Types the keys over and over until the shell has ended. One that does not end is a finding.
   void Dismiss(std::string_view Keys);
 

@@ -1,17 +1,21 @@
-// Code that runs in turns with its owner. It has a thread of its own, which sanitizers and debuggers
-// understand, but the two never run at once.
+// Code that runs in turns with its owner, on a stack of its own in the owner's thread. Being one thread, a
+// process that holds a started machine can be copied with fork() and the copy goes on where it was. The
+// switches are announced to AddressSanitizer, so that it knows which stack is in use.
 #pragma once
 
-#include <condition_variable>
+#include <ucontext.h>
+
+#include <cstddef>
 #include <exception>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 class Coroutine {
 public:
-  // Nothing runs before the first Resume. The body must have ended before this is destroyed.
+  // Nothing runs before the first Resume.
   explicit Coroutine(std::function<void()> Body);
+  Coroutine(const Coroutine&) = delete;
+  Coroutine& operator=(const Coroutine&) = delete;
+  ~Coroutine();
 
   // Runs the body until it yields or ends. What it throws is thrown on from here.
   void Resume();
@@ -21,15 +25,18 @@ public:
   bool HasEnded() const { return mHasEnded; }
 
 private:
-  enum class Side { Owner, Body };
+  static void Begin();
 
-  void GiveTurn(Side To);
-  void WaitForTurn(Side Own);
-
-  std::mutex mMutex;
-  std::condition_variable mTurnChanged;
-  Side mTurn = Side::Owner;
+  std::function<void()> mBody;
+  void* mStack = nullptr;
+  ucontext_t mOwnerContext{};
+  ucontext_t mBodyContext{};
+  // Where the owner's stack lies, and the sanitizer's fake frames of each side while it is away.
+  const void* mOwnerStack = nullptr;
+  size_t mOwnerStackSize = 0;
+  void* mOwnerFakeStack = nullptr;
+  void* mBodyFakeStack = nullptr;
+  bool mHasBegun = false;
   bool mHasEnded = false;
   std::exception_ptr mThrown;
-  std::jthread mThread;
 };

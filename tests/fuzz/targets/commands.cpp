@@ -35,17 +35,31 @@ bool Mentions(ByteSpan Input, std::initializer_list<std::string_view> Words) {
   return std::ranges::any_of(Words, [&](std::string_view Word) { return Letters.contains(Word); });
 }
 
+// One machine with every device that a command may look at, and a shell at its prompt in FS0:.
 class Commands : public ShellTrial {
+public:
+  void Prepare() {
+    Volume().Write("a.txt", "one\r\ntwo,\"2\"\r\n");
+    Volume().Write("dir/b.nsh", Ucs2File("echo %0 %1\r\nexit /b 3\r\n"));
+    AddSampleBus();
+    ScriptedLink& Link = Machine().Attach<ScriptedLink>();
+    EXPECT_OK(RunImage("Ipv4Stack"));
+    EXPECT_OK(Link.Connect());
+    Machine().Attach<host::PciBus>();
+    Machine().Attach<host::SmbiosTables>();
+    Machine().Attach<ImpatientUser>(Console());
+    StartAtPrompt();
+  }
+
 protected:
   void Attend(ByteSpan Input, const Code& Begin) {
     // These reach any address by design. The editors have targets of their own.
     if (Mentions(Input, {"mm", "mem", "edit"})) {
       return;
     }
-    Furnish(Input);
     const std::optional<host::Stop> Stopped = Machine().Internals().Run([&] {
       Begin();
-      Dismiss("{Ctrl-C}{Esc}q{Enter}{Esc}exit{Enter}");
+      Dismiss("{Ctrl-C}{Esc}exit{Enter}q{Enter}{Esc}exit{Enter}");
     });
     if (Stopped) {
       EXPECT_EQ(Stopped->Reason, StopReason::Reset) << Stopped->what();
@@ -60,25 +74,6 @@ protected:
   }
 
 private:
-  // Devices make a run slow, so each is there only for the commands that look at it.
-  void Furnish(ByteSpan Input) {
-    Volume().Write("a.txt", "one\r\ntwo,\"2\"\r\n");
-    Volume().Write("dir/b.nsh", Ucs2File("echo %0 %1\r\nexit /b 3\r\n"));
-    if (Mentions(Input, {"dr", "dev", "dh", "connect", "load", "openinfo"})) {
-      AddSampleBus();
-    }
-    if (Mentions(Input, {"ifconfig", "ping", "tftp"})) {
-      ScriptedLink& Link = Machine().Attach<ScriptedLink>();
-      EXPECT_OK(RunImage("Ipv4Stack"));
-      EXPECT_OK(Link.Connect());
-    }
-    if (Mentions(Input, {"pci", "smbios"})) {
-      Machine().Attach<host::PciBus>();
-      Machine().Attach<host::SmbiosTables>();
-    }
-    Machine().Attach<ImpatientUser>(Console());
-  }
-
   bool mWasReset = false;
 };
 
@@ -86,8 +81,7 @@ private:
 struct CommandLine : Commands {
   void Feed(ByteSpan Input) {
     Attend(Input, [&] {
-      StartShell(QuietOptions);
-      std::string Keys = "fs0:{Enter}";
+      std::string Keys;
       for (const UINT8 Byte : Input) {
         Keys += KeyOf(Byte);
       }
@@ -99,11 +93,11 @@ struct CommandLine : Commands {
 // The input is the file.
 struct Script : Commands {
   void Feed(ByteSpan Input) {
-    Attend(Input, [&] { StartScript(AsChars(Input)); });
+    Attend(Input, [&] { RunFile(AsChars(Input)); });
   }
 };
 
 }  // namespace
 
-Feeder FuzzCommandLine() { return OnFreshMachines<CommandLine>(); }
-Feeder FuzzScript() { return OnFreshMachines<Script>(); }
+Feeder FuzzCommandLine() { return OnCopiesOfOneMachine<CommandLine>(); }
+Feeder FuzzScript() { return OnCopiesOfOneMachine<Script>(); }

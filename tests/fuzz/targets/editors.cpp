@@ -4,12 +4,17 @@
 namespace {
 
 class Editor : public ShellTrial {
+public:
+  void Prepare() {
+    Volume().Write("b", "another\r\nfile");
+    StartAtPrompt();
+  }
+
 protected:
   void Edit(std::string_view Command, ByteSpan Input) {
     const ByteSpan Keys(Input.begin(), std::ranges::find(Input, 0));
     Volume().Write("a", AsChars(Input.subspan(std::min(Keys.size() + 1, Input.size()))));
-    Volume().Write("b", "another\r\nfile");
-    StartScript("fs0:\n" + std::string(Command) + " a\n");
+    Type(std::string(Command) + " a{Enter}");
     std::string Pending;
     for (const UINT8 Byte : Keys) {
       const std::string Key = KeyOf(Byte);
@@ -20,7 +25,7 @@ protected:
       Pending += IsEnter && AsksForAddress() ? "{Esc}" : Key;
     }
     Type(Pending);
-    Dismiss("{Ctrl-W}{Esc}{F3}n");
+    Dismiss("{Ctrl-W}{Esc}{F3}n{Esc}exit{Enter}");
   }
 
 private:
@@ -38,5 +43,5 @@ struct HexEditor : Editor {
 
 }  // namespace
 
-Feeder FuzzTextEditor() { return OnFreshMachines<TextEditor>(); }
-Feeder FuzzHexEditor() { return OnFreshMachines<HexEditor>(); }
+Feeder FuzzTextEditor() { return OnCopiesOfOneMachine<TextEditor>(); }
+Feeder FuzzHexEditor() { return OnCopiesOfOneMachine<HexEditor>(); }

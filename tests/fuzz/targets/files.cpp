@@ -22,19 +22,25 @@ Bytes WithRecordSums(ByteSpan Input) {
 
 // What it loads may be the shell's own variables and aliases, so those are used afterwards.
 struct DmpstoreFile : ShellTrial {
+  void Prepare() { StartAtPrompt(); }
+
   void Feed(ByteSpan Input) {
     Volume().Write("input", AsChars(WithRecordSums(Input)));
-    StartScript("fs0:\ndmpstore -all -l input\ndmpstore -all -s copy\ndmpstore -all -sfo\nset\nalias\n");
-    Dismiss("{Enter}");
+    RunFile("fs0:\ndmpstore -all -l input\ndmpstore -all -s copy\ndmpstore -all -sfo\nset\nalias\n");
+    Dismiss("{Enter}{Esc}exit{Enter}");
   }
 };
 
 struct DrvcfgFile : ShellTrial {
-  void Feed(ByteSpan Input) {
+  void Prepare() {
     AddSampleBus();
+    StartAtPrompt();
+  }
+
+  void Feed(ByteSpan Input) {
     Volume().Write("input", AsChars(Input));
-    StartScript("drvcfg -i fs0:\\input\ndrvcfg\n");
-    Dismiss("{Enter}");
+    RunFile("drvcfg -i fs0:\\input\ndrvcfg\n");
+    Dismiss("{Enter}{Esc}exit{Enter}");
   }
 };
 
@@ -56,6 +62,6 @@ struct OptionRom : RepeatingTrial {
 
 }  // namespace
 
-Feeder FuzzDmpstoreFile() { return OnFreshMachines<DmpstoreFile>(); }
-Feeder FuzzDrvcfgFile() { return OnFreshMachines<DrvcfgFile>(); }
+Feeder FuzzDmpstoreFile() { return OnCopiesOfOneMachine<DmpstoreFile>(); }
+Feeder FuzzDrvcfgFile() { return OnCopiesOfOneMachine<DrvcfgFile>(); }
 Feeder FuzzOptionRom() { return OnOneMachine<OptionRom>(); }

@@ -19,7 +19,7 @@ void PrintAndReadBack(DevicePathView Path) {
 
 // The input is the variable Boot0001. It is listed and changed by bcfg, and booted.
 struct LoadOption : BootTest {
-  void Feed(ByteSpan Input) {
+  void Prepare() {
     TemporaryVolume& Volume = AddVolume();
     Volume.Write("run.nsh", "bcfg boot dump -v\nbcfg boot -opt 0 ^\"data^\"\n");
     Volume.Write("efi/boot/bootaa64.efi", "no image");
@@ -27,15 +27,28 @@ struct LoadOption : BootTest {
     ShareFiles(Volume, Machine().Install(Stick, static_cast<EFI_USB_IO_PROTOCOL&>(mUsb)));
     Machine().Install(AddDevice("PciRoot(0)/Pci(2,0)/MAC(525400123456,1)/Uri()"),
                       static_cast<EFI_LOAD_FILE_PROTOCOL&>(mLoader));
+    ForgetLeaks();
+    Start("Shell", u"Shell.efi -nomap -noversion -nostartup", Volume.Handle());
+  }
+
+  void Feed(ByteSpan Input) {
     PutGlobal(u"Boot0001", ToBytes(Input));
     PutOrder({1});
-    ForgetLeaks();
-
-    Ignore(RunImage("Shell", u"Shell.efi -nomap -noversion -_exit fs0:\\run.nsh", Volume.Handle()));
+    Type("fs0:\\run.nsh{Enter}exit{Enter}");
+    Ignore(Finish());
     PutGlobal(u"Boot0001", ToBytes(Input));
     for (LOAD_OPTION_RECORD& Option : Must(EfiBootManagerCollectLoadOptions(LoadOptionTypeBoot))) {
       EfiBootManagerLaunchBootOption(Option);
     }
+  }
+
+  // Where no input came, the shell is still at its prompt.
+  void TearDown() override {
+    if (IsRunning()) {
+      Type("exit{Enter}");
+      Ignore(Finish());
+    }
+    BootTest::TearDown();
   }
 
 private:
@@ -80,4 +93,4 @@ struct LibraryCall : MachineTest {
 
 Feeder FuzzDevicePathBytes() { return OnOneMachine<LibraryCall<UsePathBytes>>(); }
 Feeder FuzzDevicePathText() { return OnOneMachine<LibraryCall<UsePathText>>(); }
-Feeder FuzzLoadOption() { return OnFreshMachines<LoadOption>(); }
+Feeder FuzzLoadOption() { return OnCopiesOfOneMachine<LoadOption>(); }

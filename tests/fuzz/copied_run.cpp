@@ -1,0 +1,599 @@
+#include "fuzz/copied_run.h"
+
+#include <elf.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <link.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <ranges>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/temporary_folder.h"
+
+// Absent from a build without the sanitizer.
+#pragma weak __sanitizer_purge_allocator
+#pragma weak __sanitizer_set_death_callback
+#pragma weak __sanitizer_print_stack_trace
+extern "C" void __sanitizer_purge_allocator();
+extern "C" void __sanitizer_print_stack_trace();
+extern "C" void __sanitizer_set_death_callback(void (*Callback)());
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the child hands back: libFuzzer's memory, at the same addresses in both processes.
+//
+// The counters are the sections "__sancov_cntrs" of the program and of each image. libFuzzer keeps the
+// recent comparisons in one object, fuzzer::TPC, beside what it has learnt since the child was made, so
+// of that object only the parts that the child's run changed are copied. A child that loaded an object of
+// its own has changed the list of counters in it too, and gives nothing of it.
+class Feedback {
+public:
+  // Finds the program's and the images' counters, as far as they are loaded.
+  void Survey();
+  // For the child, before its run and after it.
+  void Begin();
+  void Give(bool WithComparisons);
+  void Take();
+
+private:
+  struct Object {
+    std::vector<std::span<std::uint8_t>> Counters;
+  };
+  struct Head {
+    bool IsGiven;
+    bool HasComparisons;
+  };
+
+  void Parse(const dl_phdr_info& Info);
+  // At the end of the shared memory, after the counters and the comparisons at the end of the run.
+  std::uint8_t* ComparisonsAtBegin() { return mShared + mSharedSize - mComparisons.size(); }
+  template <class Each>
+  void ForEachRegion(Each&& Act);
+
+  std::map<std::uintptr_t, Object> mObjects;
+  std::span<std::uint8_t> mComparisons;
+  std::uint8_t* mShared = nullptr;
+  std::size_t mSharedSize = 0;
+};
+
+// Writes the pieces of To where Now differs from Then. A page that this process writes after a fork is
+// copied first, so the rest is left alone.
+void CopyChanges(const std::uint8_t* Now, const std::uint8_t* Then, std::span<std::uint8_t> To) {
+  constexpr std::size_t Piece = 512;
+  for (std::size_t Offset = 0; Offset < To.size(); Offset += Piece) {
+    const std::size_t Size = std::min(Piece, To.size() - Offset);
+    if (std::memcmp(Now + Offset, Then + Offset, Size) != 0) {
+      std::memcpy(&To[Offset], Now + Offset, Size);
+    }
+  }
+}
+
+// The sections and symbols of an ELF file, as far as they are asked for.
+class ElfFile {
+public:
+  static std::optional<ElfFile> Open(const std::string& Name) {
+    std::ifstream File(Name, std::ios::binary);
+    Elf64_Ehdr Header{};
+    if (!File.read(reinterpret_cast<char*>(&Header), sizeof(Header)) ||
+        std::memcmp(Header.e_ident, ELFMAG, SELFMAG) != 0 || Header.e_shentsize != sizeof(Elf64_Shdr)) {
+      return std::nullopt;
+    }
+    ElfFile Elf;
+    Elf.mFile = std::move(File);
+    Elf.mSections.resize(Header.e_shnum);
+    Elf.mFile.seekg(static_cast<std::streamoff>(Header.e_shoff));
+    Elf.mFile.read(reinterpret_cast<char*>(Elf.mSections.data()),
+                   static_cast<std::streamsize>(Elf.mSections.size() * sizeof(Elf64_Shdr)));
+    if (!Elf.mFile || Header.e_shstrndx >= Elf.mSections.size()) {
+      return std::nullopt;
+    }
+    Elf.mNames = Elf.Contents(Elf.mSections[Header.e_shstrndx]);
+    return Elf;
+  }
+
+  const Elf64_Shdr* Section(std::string_view Name) {
+    for (const Elf64_Shdr& Section : mSections) {
+      if (Section.sh_name < mNames.size() && mNames.c_str() + Section.sh_name == Name) {
+        return &Section;
+      }
+    }
+    return nullptr;
+  }
+
+  // Its address and size.
+  std::optional<Elf64_Sym> Symbol(std::string_view Name) {
+    const Elf64_Shdr* Table = Section(".symtab");
+    const Elf64_Shdr* Strings = Section(".strtab");
+    if (Table == nullptr || Strings == nullptr) {
+      return std::nullopt;
+    }
+    const std::string Symbols = Contents(*Table);
+    const std::string Texts = Contents(*Strings);
+    for (std::size_t Offset = 0; Offset + sizeof(Elf64_Sym) <= Symbols.size(); Offset += sizeof(Elf64_Sym)) {
+      Elf64_Sym Symbol{};
+      std::memcpy(&Symbol, &Symbols[Offset], sizeof(Symbol));
+      if (Symbol.st_name < Texts.size() && Texts.c_str() + Symbol.st_name == Name) {
+        return Symbol;
+      }
+    }
+    return std::nullopt;
+  }
+
+private:
+  ElfFile() = default;
+
+  std::string Contents(const Elf64_Shdr& Section) {
+    std::string Bytes(Section.sh_size, '\0');
+    mFile.seekg(static_cast<std::streamoff>(Section.sh_offset));
+    mFile.read(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+    return mFile ? Bytes : std::string();
+  }
+
+  std::ifstream mFile;
+  std::vector<Elf64_Shdr> mSections;
+  std::string mNames;
+};
+
+void Feedback::Survey() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* Info, size_t, void* Self) {
+        static_cast<Feedback*>(Self)->Parse(*Info);
+        return 0;
+      },
+      this);
+  std::size_t Size = sizeof(Head) + 2 * mComparisons.size();
+  ForEachRegion([&](std::span<std::uint8_t> Region) { Size += Region.size(); });
+  if (Size > mSharedSize) {
+    if (mShared != nullptr) {
+      munmap(mShared, mSharedSize);
+    }
+    void* Shared = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    mShared = Shared == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(Shared);
+    mSharedSize = mShared == nullptr ? 0 : Size;
+  }
+  if (mShared != nullptr) {
+    std::memset(mShared, 0, sizeof(Head));
+  }
+}
+
+void Feedback::Parse(const dl_phdr_info& Info) {
+  const auto [Found, IsNew] = mObjects.try_emplace(Info.dlpi_addr);
+  if (!IsNew) {
+    return;
+  }
+  const bool IsProgram = Info.dlpi_name == nullptr || *Info.dlpi_name == '\0';
+  std::optional<ElfFile> File = ElfFile::Open(IsProgram ? "/proc/self/exe" : Info.dlpi_name);
+  if (!File) {
+    return;
+  }
+  if (const Elf64_Shdr* Counters = File->Section("__sancov_cntrs")) {
+    Found->second.Counters.emplace_back(reinterpret_cast<std::uint8_t*>(Info.dlpi_addr + Counters->sh_addr),
+                                        Counters->sh_size);
+  }
+  if (IsProgram) {
+    if (const std::optional<Elf64_Sym> Tracer = File->Symbol("_ZN6fuzzer3TPCE")) {
+      mComparisons = {reinterpret_cast<std::uint8_t*>(Info.dlpi_addr + Tracer->st_value), Tracer->st_size};
+    }
+  }
+}
+
+template <class Each>
+void Feedback::ForEachRegion(Each&& Act) {
+  for (auto& [Base, Loaded] : mObjects) {
+    for (const std::span<std::uint8_t> Region : Loaded.Counters) {
+      Act(Region);
+    }
+  }
+}
+
+// Straight into the shared memory, where the pages are this process's already.
+void Feedback::Begin() {
+  if (mShared != nullptr) {
+    std::ranges::copy(mComparisons, ComparisonsAtBegin());
+  }
+}
+
+void Feedback::Give(bool WithComparisons) {
+  if (mShared == nullptr) {
+    return;
+  }
+  std::uint8_t* Next = mShared + sizeof(Head);
+  ForEachRegion([&](std::span<std::uint8_t> Region) { Next = std::ranges::copy(Region, Next).out; });
+  if (WithComparisons) {
+    std::ranges::copy(mComparisons, Next);
+  }
+  const Head Given{.IsGiven = true, .HasComparisons = WithComparisons && !mComparisons.empty()};
+  std::memcpy(mShared, &Given, sizeof(Given));
+}
+
+void Feedback::Take() {
+  Head Given{};
+  if (mShared != nullptr) {
+    std::memcpy(&Given, mShared, sizeof(Given));
+  }
+  if (!Given.IsGiven) {
+    return;
+  }
+  const std::uint8_t* Next = mShared + sizeof(Head);
+  // The parent's counters were cleared for this run.
+  ForEachRegion([&](std::span<std::uint8_t> Region) {
+    CopyChanges(Next, Region.data(), Region);
+    Next += Region.size();
+  });
+  if (Given.HasComparisons) {
+    CopyChanges(Next, ComparisonsAtBegin(), mComparisons);
+  }
+  std::memset(mShared, 0, sizeof(Head));
+}
+
+Feedback& TheFeedback() {
+  static Feedback* Only = new Feedback;  // never destroyed, like libFuzzer's own state
+  return *Only;
+}
+
+// A folder's contents, down to the times and the permissions, so that a volume over it looks the same.
+// Any change to an entry gives it a new status time, which nothing can set.
+struct FolderEntryState {
+  fs::path Relative;
+  bool IsDirectory;
+  mode_t Mode;
+  off_t Size;
+  timespec Modified;
+  timespec Changed;
+  std::string Contents;
+};
+using FolderState = std::vector<FolderEntryState>;
+
+bool operator==(const timespec& One, const timespec& Other) {
+  return One.tv_sec == Other.tv_sec && One.tv_nsec == Other.tv_nsec;
+}
+
+// Parents before their children. Anything but files and directories is left out.
+FolderState StateOf(const fs::path& Folder, bool WithContents) {
+  FolderState State;
+  const auto Note = [&](const fs::path& Path) {
+    struct stat Status{};
+    if (lstat(Path.c_str(), &Status) != 0 || (!S_ISDIR(Status.st_mode) && !S_ISREG(Status.st_mode))) {
+      return;
+    }
+    FolderEntryState& Entry =
+        State.emplace_back(fs::relative(Path, Folder), S_ISDIR(Status.st_mode), Status.st_mode & 07777,
+                           Status.st_size, Status.st_mtim, Status.st_ctim);
+    if (WithContents && !Entry.IsDirectory) {
+      std::ifstream File(Path, std::ios::binary);
+      Entry.Contents.assign(std::istreambuf_iterator<char>(File), {});
+    }
+  };
+  Note(Folder);
+  std::error_code Ignored;
+  for (auto It = fs::recursive_directory_iterator(Folder, Ignored); It != fs::recursive_directory_iterator();
+       It.increment(Ignored)) {
+    Note(It->path());
+  }
+  return State;
+}
+
+bool IsSame(const FolderEntryState& One, const FolderEntryState& Other) {
+  return One.Relative == Other.Relative && One.IsDirectory == Other.IsDirectory && One.Mode == Other.Mode &&
+         One.Size == Other.Size && One.Modified == Other.Modified && One.Changed == Other.Changed;
+}
+
+// Removes what is new, writes again what has changed, and gives every entry its times and permissions.
+void PutBack(const fs::path& Folder, FolderState& State) {
+  const FolderState Now = StateOf(Folder, false);
+  if (std::ranges::equal(Now, State, IsSame)) {
+    return;
+  }
+  const auto Find = [](const FolderState& In, const fs::path& Relative) {
+    return std::ranges::find(In, Relative, &FolderEntryState::Relative);
+  };
+  std::error_code Ignored;
+  for (const FolderEntryState& Entry : std::views::reverse(Now)) {
+    const auto Was = Find(State, Entry.Relative);
+    if (Was == State.end() || Was->IsDirectory != Entry.IsDirectory) {
+      const fs::path Path = Folder / Entry.Relative;
+      fs::permissions(Path.parent_path(), fs::perms::owner_all, fs::perm_options::add, Ignored);
+      fs::permissions(Path, fs::perms::owner_all, fs::perm_options::add, Ignored);
+      fs::remove_all(Path, Ignored);
+    }
+  }
+  for (const FolderEntryState& Entry : State) {
+    const auto Is = Find(Now, Entry.Relative);
+    const fs::path Path = Folder / Entry.Relative;
+    if (Entry.IsDirectory) {
+      fs::create_directory(Path, Ignored);
+    } else if (Is == Now.end() || !IsSame(*Is, Entry)) {
+      fs::permissions(Path.parent_path(), fs::perms::owner_all, fs::perm_options::add, Ignored);
+      fs::permissions(Path, fs::perms::owner_write, fs::perm_options::add, Ignored);
+      std::ofstream(Path, std::ios::binary | std::ios::trunc) << Entry.Contents;
+    }
+  }
+  // Children first, since a change below a directory gives it a new time.
+  for (const FolderEntryState& Entry : std::views::reverse(State)) {
+    const fs::path Path = Folder / Entry.Relative;
+    const std::array Times{Entry.Modified, Entry.Modified};
+    utimensat(AT_FDCWD, Path.c_str(), Times.data(), AT_SYMLINK_NOFOLLOW);
+    chmod(Path.c_str(), Entry.Mode);
+  }
+  const FolderState Restored = StateOf(Folder, false);
+  for (FolderEntryState& Entry : State) {
+    if (const auto Is = Find(Restored, Entry.Relative); Is != Restored.end()) {
+      Entry.Changed = Is->Changed;
+    }
+  }
+}
+
+// The tests' failures so far, in whichever test is running or outside of any.
+class FailureCount : public testing::EmptyTestEventListener {
+public:
+  static std::size_t Now() {
+    static FailureCount* Counter = [] {
+      auto* Made = new FailureCount;
+      testing::UnitTest::GetInstance()->listeners().Append(Made);
+      return Made;
+    }();
+    return Counter->mCount;
+  }
+
+private:
+  void OnTestPartResult(const testing::TestPartResult& Result) override { mCount += Result.failed() ? 1 : 0; }
+
+  std::size_t mCount = 0;
+};
+
+// fork() copies the page table entry by entry, and the sanitizer's memory makes that the larger part of a
+// run. A huge page is one entry for 512 pages, so this process's memory, where most of it is in use, is made
+// of those. Memory that is reserved rather than used is left alone, or it would be filled.
+void UseHugePages() {
+#ifndef MADV_COLLAPSE
+  constexpr int MADV_COLLAPSE = 25;  // Linux 6.1; older C libraries do not name it
+#endif
+  constexpr std::uintptr_t HugeSize = 2 << 20;
+  constexpr std::uintptr_t PageSize = 4096;
+  constexpr std::uintptr_t LargestRegion = std::uintptr_t{1} << 30;
+  std::ifstream Maps("/proc/self/maps");
+  for (std::string Line; std::getline(Maps, Line);) {
+    std::uintptr_t Start = 0;
+    std::uintptr_t End = 0;
+    std::array<char, 5> Access{};
+    unsigned long Inode = 0;  // NOLINT(google-runtime-int): as sscanf has it
+    if (std::sscanf(Line.c_str(), "%lx-%lx %4s %*x %*x:%*x %lu", &Start, &End, Access.data(), &Inode) != 4 ||
+        std::string_view(Access.data()) != "rw-p" || Inode != 0 || Line.contains('[') ||
+        End - Start > LargestRegion) {
+      continue;
+    }
+    const std::uintptr_t First = (Start + HugeSize - 1) / HugeSize * HugeSize;
+    const std::uintptr_t Last = End / HugeSize * HugeSize;
+    if (First >= Last) {
+      continue;
+    }
+    std::vector<unsigned char> Resident((Last - First) / PageSize);
+    if (mincore(reinterpret_cast<void*>(First), Last - First, Resident.data()) != 0) {
+      continue;
+    }
+    for (std::uintptr_t Chunk = First; Chunk < Last; Chunk += HugeSize) {
+      const auto Pages = std::span(Resident).subspan((Chunk - First) / PageSize, HugeSize / PageSize);
+      if (std::ranges::count_if(Pages, [](unsigned char Page) { return (Page & 1) != 0; }) * 2 >
+          static_cast<std::ptrdiff_t>(Pages.size())) {
+        madvise(reinterpret_cast<void*>(Chunk), HugeSize, MADV_HUGEPAGE);
+        madvise(reinterpret_cast<void*>(Chunk), HugeSize, MADV_COLLAPSE);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t LoadedObjects() {
+  std::size_t Count = 0;
+  dl_iterate_phdr(
+      [](dl_phdr_info*, size_t, void* Counted) { return ++*static_cast<std::size_t*>(Counted), 0; }, &Count);
+  return Count;
+}
+
+bool ReadAll(int From, void* Data, std::size_t Size) {
+  for (auto* Next = static_cast<char*>(Data); Size > 0;) {
+    const ssize_t Read = read(From, Next, Size);
+    if (Read <= 0 && !(Read < 0 && errno == EINTR)) {
+      return false;
+    }
+    Next += std::max<ssize_t>(Read, 0);
+    Size -= static_cast<std::size_t>(std::max<ssize_t>(Read, 0));
+  }
+  return true;
+}
+
+bool WriteAll(int To, const void* Data, std::size_t Size) {
+  for (const auto* Next = static_cast<const char*>(Data); Size > 0;) {
+    const ssize_t Written = write(To, Next, Size);
+    if (Written < 0 && errno != EINTR) {
+      return false;
+    }
+    Next += std::max<ssize_t>(Written, 0);
+    Size -= static_cast<std::size_t>(std::max<ssize_t>(Written, 0));
+  }
+  return true;
+}
+
+}  // namespace
+
+struct CopiedRuns::Folder {
+  fs::path Path;
+  FolderState State;
+};
+
+CopiedRuns::CopiedRuns(Body Run) : mRun(std::move(Run)) {
+  FailureCount::Now();
+  // A child that died before its input came must not take this process with it.
+  std::signal(SIGPIPE, SIG_IGN);
+  for (const host::TemporaryFolder* Made : host::TemporaryFolder::Existing()) {
+    mFolders.push_back({Made->Folder(), StateOf(Made->Folder(), true)});
+  }
+}
+
+CopiedRuns::~CopiedRuns() {
+  if (mSpare) {
+    Drop(*mSpare);
+  }
+  for (const pid_t Ending : mEnding) {
+    waitpid(Ending, nullptr, 0);
+  }
+}
+
+// Whatever may still be running ends when its input pipe closes, or with this process.
+void CopiedRuns::Drop(const Child& Ended) {
+  close(Ended.Input);
+  close(Ended.Answer);
+  mEnding.push_back(Ended.Id);
+}
+
+CopiedRuns::Child CopiedRuns::Fork() {
+  std::array<int, 2> Input{};
+  std::array<int, 2> Answer{};
+  if (pipe2(Input.data(), O_CLOEXEC) != 0 || pipe2(Answer.data(), O_CLOEXEC) != 0) {
+    throw std::system_error(errno, std::generic_category(), "cannot make a pipe");
+  }
+  // What the sanitizer holds back from reuse need not be copied, and in the copy would be given back first.
+  if (std::getenv("NOPURGE") == nullptr && &__sanitizer_purge_allocator != nullptr) {
+    __sanitizer_purge_allocator();
+  }
+  std::cout.flush();
+  std::fflush(nullptr);
+  // Without the handlers that fork() runs: the sanitizer's lock and then walk all its tables, which costs
+  // more than a run. No other thread here takes those locks.
+  const pid_t Id = _Fork();
+  if (Id < 0) {
+    throw std::system_error(errno, std::generic_category(), "cannot fork");
+  }
+  if (Id == 0) {
+    close(Input[1]);
+    close(Answer[0]);
+    Serve(Input[0], Answer[1]);
+  }
+  close(Input[0]);
+  close(Answer[1]);
+  return {Id, Input[1], Answer[0]};
+}
+
+// The child waits for its input, runs it, and answers before it ends, so that the parent need not wait for
+// its memory to be taken apart.
+void CopiedRuns::Serve(int Input, int Answer) {
+  // It must not outlive a parent that libFuzzer has ended for a time-out.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // This copy was made before its input came, so libFuzzer's record of the input is another's: here a
+  // failure only ends the copy, and the parent reports it and keeps the input. The sanitizer's own reports
+  // still come, and an abort shows where it happened.
+  for (const int Signal : {SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGXFSZ}) {
+    std::signal(Signal, SIG_DFL);
+  }
+  for (const int Signal : {SIGABRT, SIGILL}) {
+    std::signal(Signal, [](int Caught) {
+      if (&__sanitizer_print_stack_trace != nullptr) {
+        __sanitizer_print_stack_trace();
+      }
+      std::signal(Caught, SIG_DFL);
+      std::raise(Caught);
+    });
+  }
+  if (&__sanitizer_set_death_callback != nullptr) {
+    __sanitizer_set_death_callback(nullptr);
+  }
+  const rlimit NoCore{0, 0};
+  setrlimit(RLIMIT_CORE, &NoCore);
+
+  std::uint64_t Size = 0;
+  if (!ReadAll(Input, &Size, sizeof(Size))) {
+    _exit(EXIT_SUCCESS);  // not needed after all
+  }
+  std::vector<std::uint8_t> Bytes(Size);
+  if (!ReadAll(Input, Bytes.data(), Bytes.size())) {
+    _exit(EXIT_FAILURE);
+  }
+  TheFeedback().Begin();
+  const std::size_t FailuresBefore = FailureCount::Now();
+  bool Succeeded = false;
+  try {
+    mRun(Bytes);
+    Succeeded = FailureCount::Now() == FailuresBefore;
+  } catch (const std::exception& Thrown) {
+    std::cerr << "the input threw: " << Thrown.what() << '\n';
+  } catch (...) {
+    std::cerr << "the input threw\n";
+  }
+  // An object that this copy loaded has added to libFuzzer's list, which then must not be copied.
+  TheFeedback().Give(Succeeded && LoadedObjects() == mObjects);
+  std::cout.flush();
+  std::fflush(nullptr);
+  const char Said = Succeeded ? 1 : 0;
+  [[maybe_unused]] const ssize_t Sent = write(Answer, &Said, 1);
+  _exit(Succeeded ? EXIT_SUCCESS : EXIT_FAILURE);
+}
+
+bool CopiedRuns::Run(ByteSpan Input) {
+  std::erase_if(mEnding, [](pid_t Ending) { return waitpid(Ending, nullptr, WNOHANG) != 0; });
+  if (const std::size_t Objects = LoadedObjects(); Objects != mObjects || !mSpare) {
+    // What is loaded has changed the feedback's layout, which a spare made before knows nothing of.
+    if (mSpare) {
+      Drop(*std::exchange(mSpare, std::nullopt));
+    }
+    mObjects = Objects;
+    TheFeedback().Survey();
+    UseHugePages();
+    mSpare = Fork();
+  }
+
+  const Child Current = *std::exchange(mSpare, std::nullopt);
+  const std::uint64_t Size = Input.size();
+  const bool IsGiven =
+      WriteAll(Current.Input, &Size, sizeof(Size)) && WriteAll(Current.Input, Input.data(), Size);
+  // The next one is made while this one runs.
+  mSpare = Fork();
+
+  char Said = 0;
+  const bool IsAnswered = IsGiven && ReadAll(Current.Answer, &Said, 1);
+  Drop(Current);
+  if (IsAnswered) {
+    TheFeedback().Take();
+  }
+  PutFoldersBack();
+  if (IsAnswered && Said == 1) {
+    return true;
+  }
+  int Status = 0;
+  while (waitpid(Current.Id, &Status, 0) < 0 && errno == EINTR) {
+  }
+  mEnding.pop_back();
+  if (WIFSIGNALED(Status)) {
+    std::cerr << "the copy that ran the input died of signal " << WTERMSIG(Status) << '\n';
+  } else {
+    std::cerr << "the copy that ran the input failed, with status " << WEXITSTATUS(Status) << '\n';
+  }
+  return false;
+}
+
+void CopiedRuns::PutFoldersBack() {
+  for (Folder& Each : mFolders) {
+    PutBack(Each.Path, Each.State);
+  }
+}

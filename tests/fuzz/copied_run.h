@@ -1,0 +1,48 @@
+// Runs inputs in copies of this process, so that nothing an input changes outlasts it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "base/memory.h"
+
+// Each input runs in a child made with fork(), which ends with it. The next child is made while one runs, so
+// that a run costs little more than the input itself. Under libFuzzer, what the child's run taught it (the
+// coverage counters, and the comparisons that guide its mutations) is copied back as if this process had run
+// the input. The temporary folders are put back as they were before the first run.
+//
+// A child must find this process as it was when the first input came, so nothing here may change in between.
+class CopiedRuns {
+public:
+  using Body = std::function<void(ByteSpan Input)>;
+
+  explicit CopiedRuns(Body Run);
+  CopiedRuns(const CopiedRuns&) = delete;
+  CopiedRuns& operator=(const CopiedRuns&) = delete;
+  ~CopiedRuns();
+
+  // False if the child failed a test, threw or died; it has printed why.
+  bool Run(ByteSpan Input);
+
+private:
+  struct Child {
+    pid_t Id;
+    int Input;   // the write end of its pipe
+    int Answer;  // the read end of its pipe
+  };
+
+  Child Fork();
+  [[noreturn]] void Serve(int Input, int Answer);
+  void Drop(const Child& Ended);
+  void PutFoldersBack();
+
+  Body mRun;
+  std::optional<Child> mSpare;
+  std::vector<pid_t> mEnding;
+  struct Folder;
+  std::vector<Folder> mFolders;
+  std::size_t mObjects = 0;
+};
