@@ -1,4 +1,5 @@
-// Keeps U-Boot's network interface from sending what would crash QEMU; see "slirp_guard/fragment_order.h".
+// Mends U-Boot's network interface: it keeps it from sending what would crash QEMU (see
+// "slirp_guard/fragment_order.h"), and keeps its virtio-net device receiving after a burst.
 #pragma once
 
 #include "uefi/types.h"
