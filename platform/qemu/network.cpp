@@ -2,6 +2,7 @@
 
 #include "base/mmio.h"
 #include "base/protocol.h"
+#include "link_watch/silence_watch.h"
 #include "slirp_guard/fragment_order.h"
 #include "uefi/simple_network.h"
 
@@ -98,6 +99,7 @@ EFI_STATUS GuardNetwork() {
     Device->Transmit = Transmit;
     Device->GetStatus = GetStatus;
     Device->Receive = Receive;
+    link_watch::WatchForSilence(*Device);
   }
   return EFI_SUCCESS;
 }
