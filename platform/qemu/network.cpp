@@ -2,6 +2,7 @@
 
 #include "base/mmio.h"
 #include "base/protocol.h"
+#include "firmware/timer.h"
 #include "link_watch/silence_watch.h"
 #include "slirp_guard/fragment_order.h"
 #include "uefi/simple_network.h"
@@ -66,8 +67,11 @@ void FindNetworkTransports() {
 // U-Boot's virtio-net driver hands each receive buffer back to the device without notifying it. A device
 // that has found none free, as in a burst of more than its 32, waits for that notice and hears nothing
 // more. When U-Boot has no frame left to give, it has handed back the buffers of those it gave, so the
-// notice goes then, once for each run of frames: a notice costs an exit to the emulator.
+// notice goes then. Each notice is an exit to the emulator, so a steady stream gets one every so often.
+constexpr UINT64 NoticesPerSecond = 100;
+
 constinit bool gBuffersReturned = false;
+constinit UINT64 gLastNotice = 0;  // in counts of the timer
 
 void NotifyReceiveQueues() {
   for (UINTN Slot = 0; Slot < TransportCount; ++Slot) {
@@ -82,7 +86,15 @@ EFI_STATUS Receive(EFI_SIMPLE_NETWORK_PROTOCOL* This, UINTN* HeaderSize, UINTN* 
   const EFI_STATUS Status = gOriginal.Receive(This, HeaderSize, Size, Frame, Source, Destination, Protocol);
   if (Status != EFI_NOT_READY) {
     gBuffersReturned = true;
-  } else if (std::exchange(gBuffersReturned, false)) {
+    return Status;
+  }
+  if (!gBuffersReturned) {
+    return Status;
+  }
+  if (const UINT64 Now = ReadTimerCounter();
+      Now - gLastNotice >= ArmGenericTimerGetTimerFreq() / NoticesPerSecond) {
+    gBuffersReturned = false;
+    gLastNotice = Now;
     NotifyReceiveQueues();
   }
   return Status;
