@@ -63,7 +63,7 @@ MacAddress EthernetPort::Address() const {
 }
 
 void EthernetPort::Arrive(std::span<const UINT8> Frame) {
-  if (mIsPlugged && Frame.size() >= MediaHeaderSize && Passes(Frame.first(sizeof(MacAddress))) &&
+  if (mIsPlugged && !mIsDeaf && Frame.size() >= MediaHeaderSize && Passes(Frame.first(sizeof(MacAddress))) &&
       mArrived.size() < ReceiveRingSize) {
     mArrived.emplace_back(Frame.begin(), Frame.end());
   }
@@ -113,6 +113,7 @@ EFI_STATUS EthernetPort::Initialize(UINTN, UINTN) {
   TRY(Require(EfiSimpleNetworkStarted));
   mMode.State = EfiSimpleNetworkInitialized;
   mMode.MediaPresent = mIsPlugged;
+  mIsDeaf = false;
   return EFI_SUCCESS;
 }
 

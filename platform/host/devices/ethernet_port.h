@@ -28,6 +28,10 @@ public:
   // The mode shows it after the next GetStatus or Initialize.
   void SetCablePlugged(bool IsPlugged) { mIsPlugged = IsPlugged; }
 
+  // Every frame that comes is lost until the next Initialize, as on a device that has used up its receive
+  // buffers and waits for a notice that never comes.
+  void StopReceiving() { mIsDeaf = true; }
+
 protected:
   virtual EFI_STATUS Carry(std::span<const UINT8> Frame) = 0;
   virtual EFI_STATUS ReceiveFilters(UINT32 Enable, UINT32 Disable, BOOLEAN ResetGroups, UINTN GroupCount,
@@ -53,6 +57,7 @@ private:
   Bound<EFI_SIMPLE_NETWORK_PROTOCOL> mProtocol;
   EFI_HANDLE mHandle;
   bool mIsPlugged = true;
+  bool mIsDeaf = false;
   std::deque<std::vector<UINT8>> mArrived;
   std::deque<void*> mTransmitted;
 };
