@@ -113,7 +113,7 @@ class Machine:
     def environment(self):
         """U-Boot's settings: no countdown, and straight into Platform.efi."""
         own = len(self._volumes)
-        arguments = f"-report {self._token} {self._application.name}"
+        arguments = f"-report {self._token} -slirp {self._application.name}"
         if self._options.script:
             arguments += f" -nomap -noversion -_exit FS{own}:\\script.nsh"
         return {
