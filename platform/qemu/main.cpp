@@ -1,7 +1,9 @@
 // Platform.efi: puts the shared services on top of U-Boot, starts the drivers that lie in its own folder,
 // and then one application from there. Its load options, if it has any, are
 //
-//   [-report TOKEN] [APPLICATION.efi [ARGUMENT]...]
+//   [-report TOKEN] [-slirp] [APPLICATION.efi [ARGUMENT]...]
+//
+// -slirp says that the network behind the interface is QEMU's libslirp.
 #include "base/console.h"
 #include "base/path.h"
 #include "base/protocol.h"
@@ -28,6 +30,7 @@ constexpr std::u16string_view DefaultApplication = u"Shell.efi";
 
 struct Orders {
   std::u16string_view ReportToken;
+  bool BehindSlirp = false;
   std::u16string_view Application = DefaultApplication;
   std::u16string_view CommandLine = DefaultApplication;
 };
@@ -39,6 +42,7 @@ Orders ReadOrders(const EFI_LOADED_IMAGE_PROTOCOL& Image) {
   if (ConsumePrefix(Rest, u"-report ")) {
     Given.ReportToken = TakeUntil(Rest, u' ');
   }
+  Given.BehindSlirp = ConsumePrefix(Rest, u"-slirp ") || Rest == u"-slirp";
   // U-Boot passes its "bootargs" to whatever it starts, and they may be meant for a kernel.
   if (const auto First = Rest.substr(0, Rest.find(u' ')); EndsWithIgnoreCase(First, u".efi")) {
     Given.Application = First;
@@ -61,7 +65,7 @@ Result<String> FolderOf(const EFI_LOADED_IMAGE_PROTOCOL& Image) {
   return Path;
 }
 
-Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, Keyboard& Keys) {
+Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, const Orders& Given, Keyboard& Keys) {
   // U-Boot would reset the machine after five minutes.
   Ignore(gBS->SetWatchdogTimer(0, 0, 0, nullptr));
   TRY(ReplacePool());
@@ -72,7 +76,7 @@ Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, Keyboard& Keys) {
   TRY(KeepTimeZone());
   TRY(InstallSerialPort());
   TRY(InstallPciRootBridge());
-  TRY(GuardNetwork());
+  TRY(GuardNetwork(Given.BehindSlirp ? NetworkPeer::Slirp : NetworkPeer::Wire));
   TRY(CheckFileChanges());
   return FolderOf(Image);
 }
@@ -83,7 +87,7 @@ Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, Keyboard& Keys) {
   Listener.Started();
 
   Keyboard Keys(Listener);
-  const Result<String> Folder = Prepare(Image, Keys);
+  const Result<String> Folder = Prepare(Image, Given, Keys);
   const EFI_STATUS Status =
       Folder ? services::StartSystem({Image.DeviceHandle, *Folder}, Given.Application, Given.CommandLine)
              : Folder.error();

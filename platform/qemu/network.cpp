@@ -11,7 +11,7 @@ namespace qemu {
 namespace {
 
 constinit EFI_SIMPLE_NETWORK_PROTOCOL gOriginal{};
-constinit slirp_guard::FragmentOrder* gOrder = nullptr;
+constinit slirp_guard::FragmentOrder* gOrder = nullptr;  // only toward libslirp
 
 // U-Boot is done with a frame when its Transmit returns, but would give back the guard's copies.
 constinit void* gTransmitted = nullptr;
@@ -24,7 +24,8 @@ EFI_STATUS Transmit(EFI_SIMPLE_NETWORK_PROTOCOL* This, UINTN HeaderSize, UINTN S
                               Destination, Protocol);
   };
   const bool IsWholeFrame = HeaderSize == 0 && Frame != nullptr;
-  TRY(IsWholeFrame ? gOrder->Pass(BytesAt(Frame, Size), Send) : Send(BytesAt(Frame, Size)));
+  TRY(IsWholeFrame && gOrder != nullptr ? gOrder->Pass(BytesAt(Frame, Size), Send)
+                                        : Send(BytesAt(Frame, Size)));
   gTransmitted = Frame;
   return EFI_SUCCESS;
 }
@@ -102,10 +103,12 @@ EFI_STATUS Receive(EFI_SIMPLE_NETWORK_PROTOCOL* This, UINTN* HeaderSize, UINTN* 
 
 }  // namespace
 
-EFI_STATUS GuardNetwork() {
+EFI_STATUS GuardNetwork(NetworkPeer Peer) {
   EFI_SIMPLE_NETWORK_PROTOCOL* Device = OrEmpty(LocateProtocol<EFI_SIMPLE_NETWORK_PROTOCOL>());
   if (Device != nullptr) {
-    gOrder = TRY(New<slirp_guard::FragmentOrder>()).release();
+    if (Peer == NetworkPeer::Slirp) {
+      gOrder = TRY(New<slirp_guard::FragmentOrder>()).release();
+    }
     gOriginal = *Device;
     FindNetworkTransports();
     Device->Transmit = Transmit;

@@ -1,13 +1,18 @@
-// Mends U-Boot's network interface: it keeps it from sending what would crash QEMU (see
-// "slirp_guard/fragment_order.h"), keeps its virtio-net device receiving after a burst, and restarts it if
-// it stops hearing all the same (see "link_watch/silence_watch.h").
+// Mends U-Boot's network interface: it keeps it from sending what would crash QEMU's libslirp (see
+// "slirp_guard/fragment_order.h"), spares the stack U-Boot's slow answers about sent frames, keeps its
+// virtio-net device receiving after a burst, and restarts it if it stops hearing all the same (see
+// "link_watch/silence_watch.h").
 #pragma once
 
 #include "uefi/types.h"
 
 namespace qemu {
 
+// What lies behind the interface. Only libslirp needs fragments in their order; on a wire, such as a tap
+// device, the stack's frames leave as it sends them.
+enum class NetworkPeer : UINT8 { Wire, Slirp };
+
 // A machine without an interface needs nothing.
-EFI_STATUS GuardNetwork();
+EFI_STATUS GuardNetwork(NetworkPeer Peer);
 
 }  // namespace qemu

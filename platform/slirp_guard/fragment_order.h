@@ -1,5 +1,6 @@
-// libslirp 4.7, which is the network of both platforms, crashes when the fragments of a datagram reach it
-// last first, and that is how the IPv4 stack sends them. So each platform turns them round on their way out.
+// libslirp 4.7, the network that both platforms usually have, crashes when the fragments of a datagram reach
+// it last first, and that is how the IPv4 stack sends them. So each platform turns them round on their way
+// to libslirp, and only there: a real network gets them in the stack's own order.
 #pragma once
 
 #include <optional>

@@ -60,4 +60,6 @@ def parse(arguments):
     # The system tests start images of their own in the application's place.
     image = os.environ.get("KESTRANE_APPLICATION")
     chosen.image = Path(image).resolve() if image else None
+    # And the tests with a real peer put the emulated board on a tap device of theirs instead of libslirp.
+    chosen.tap = os.environ.get("KESTRANE_TAP")
     return chosen

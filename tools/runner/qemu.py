@@ -113,7 +113,8 @@ class Machine:
     def environment(self):
         """U-Boot's settings: no countdown, and straight into Platform.efi."""
         own = len(self._volumes)
-        arguments = f"-report {self._token} {self._application.name}"
+        slirp = "" if self._options.tap else " -slirp"
+        arguments = f"-report {self._token}{slirp} {self._application.name}"
         if self._options.script:
             arguments += f" -nomap -noversion -_exit FS{own}:\\script.nsh"
         return {
@@ -133,9 +134,12 @@ class Machine:
         return path
 
     def command(self):
-        network = "user,id=net,restrict=on,ipv6=off"
-        if self._options.tftp:
-            network += f",tftp={_quoted(self._options.tftp)}"
+        if self._options.tap:
+            network = f"tap,id=net,ifname={_quoted(self._options.tap)},script=no,downscript=no"
+        else:
+            network = "user,id=net,restrict=on,ipv6=off"
+            if self._options.tftp:
+                network += f",tftp={_quoted(self._options.tftp)}"
         command = [
             "qemu-system-aarch64", "-machine", "virt", "-cpu", "cortex-a57", "-m", "1024",
             "-nodefaults", "-no-reboot", "-display", "none", "-serial", "stdio", "-bios", U_BOOT,
