@@ -14,6 +14,7 @@
 #include "qemu/pci_bridge.h"
 #include "qemu/pool.h"
 #include "qemu/serial_port.h"
+#include "qemu/start.h"
 #include "qemu/waiting.h"
 #include "services/startup/startup.h"
 #include "uefi/device_path_nodes.h"
@@ -59,7 +60,8 @@ Result<String> FolderOf(const EFI_LOADED_IMAGE_PROTOCOL& Image) {
   return Path;
 }
 
-Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, Keyboard& Keys) {
+Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, Keyboard& Keys, const Reporter& Listener,
+                       Extension Extra) {
   // U-Boot would reset the machine after five minutes.
   Ignore(gBS->SetWatchdogTimer(0, 0, 0, nullptr));
   TRY(ReplacePool());
@@ -70,16 +72,19 @@ Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, Keyboard& Keys) {
   TRY(InstallSerialPort());
   TRY(InstallPciRootBridge());
   TRY(GuardNetwork());
+  if (Extra != nullptr) {
+    TRY(Extra(Listener));
+  }
   return FolderOf(Image);
 }
 
-[[noreturn]] void Run(const EFI_LOADED_IMAGE_PROTOCOL& Image) {
+[[noreturn]] void Run(const EFI_LOADED_IMAGE_PROTOCOL& Image, Extension Extra) {
   const Orders Given = ReadOrders(Image);
   const Reporter Listener(Given.ReportToken);
   Listener.Started();
 
   Keyboard Keys(Listener);
-  const Result<String> Folder = Prepare(Image, Keys);
+  const Result<String> Folder = Prepare(Image, Keys, Listener, Extra);
   const EFI_STATUS Status =
       Folder ? services::StartSystem({Image.DeviceHandle, *Folder}, Given.Application, Given.CommandLine)
              : Folder.error();
@@ -92,8 +97,13 @@ Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, Keyboard& Keys) {
 }
 
 }  // namespace
+
+EFI_STATUS StartPlatform(EFI_HANDLE ImageHandle, Extension Extra) {
+  Run(*TRY(ProtocolOn<EFI_LOADED_IMAGE_PROTOCOL>(ImageHandle)), Extra);
+}
+
 }  // namespace qemu
 
 EFI_STATUS PlatformEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE*) {
-  qemu::Run(*TRY(ProtocolOn<EFI_LOADED_IMAGE_PROTOCOL>(ImageHandle)));
+  return qemu::StartPlatform(ImageHandle, nullptr);
 }
