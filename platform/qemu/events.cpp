@@ -117,7 +117,9 @@ EFI_STATUS Signal(EFI_EVENT Handle) {
     Plain->IsSignalled = true;
     return EFI_SUCCESS;
   }
-  gMayHoldNotification = true;
+  // A notification runs at once unless the level is as high as its own, which is TPL_CALLBACK at least.
+  const EFI_TPL Lowest = Find(Handle) != nullptr ? TPL_NOTIFY : TPL_CALLBACK;
+  gMayHoldNotification = gMayHoldNotification || CurrentTpl() >= Lowest;
   return gFirmware.SignalEvent(Handle);
 }
 
