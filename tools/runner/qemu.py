@@ -142,7 +142,7 @@ class Machine:
             "qemu-system-aarch64", "-machine", "virt", "-cpu", "cortex-a57", "-m", "1024",
             "-nodefaults", "-no-reboot", "-display", "none", "-serial", "stdio", "-bios", U_BOOT,
             "-drive", f"if=pflash,unit=1,format=raw,file={_quoted(self._flash)}",
-            "-netdev", network, "-device", "virtio-net-device,netdev=net",
+            "-netdev", network, "-device", "e1000,netdev=net,romfile=",
             "-device", "pci-testdev", "-device", "pcie-root-port,chassis=1",
         ]
         # U-Boot numbers the disks by slot, and the shell names the volumes in the order of those numbers.
