@@ -12,9 +12,9 @@
 #include "qemu/languages.h"
 #include "qemu/network.h"
 #include "qemu/pci_bridge.h"
+#include "qemu/platform.h"
 #include "qemu/pool.h"
 #include "qemu/serial_port.h"
-#include "qemu/start.h"
 #include "qemu/waiting.h"
 #include "services/startup/startup.h"
 #include "uefi/device_path_nodes.h"
@@ -60,8 +60,7 @@ Result<String> FolderOf(const EFI_LOADED_IMAGE_PROTOCOL& Image) {
   return Path;
 }
 
-Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, Keyboard& Keys, const Reporter& Listener,
-                       Extension Extra) {
+Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, Keyboard& Keys) {
   // U-Boot would reset the machine after five minutes.
   Ignore(gBS->SetWatchdogTimer(0, 0, 0, nullptr));
   TRY(ReplacePool());
@@ -72,10 +71,16 @@ Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, Keyboard& Keys, c
   TRY(InstallSerialPort());
   TRY(InstallPciRootBridge());
   TRY(GuardNetwork());
+  return FolderOf(Image);
+}
+
+Result<String> PrepareWith(Extension Extra, const EFI_LOADED_IMAGE_PROTOCOL& Image, Keyboard& Keys,
+                           const Reporter& Listener) {
+  String Folder = TRY(Prepare(Image, Keys));
   if (Extra != nullptr) {
     TRY(Extra(Listener));
   }
-  return FolderOf(Image);
+  return Folder;
 }
 
 [[noreturn]] void Run(const EFI_LOADED_IMAGE_PROTOCOL& Image, Extension Extra) {
@@ -84,7 +89,7 @@ Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, Keyboard& Keys, c
   Listener.Started();
 
   Keyboard Keys(Listener);
-  const Result<String> Folder = Prepare(Image, Keys, Listener, Extra);
+  const Result<String> Folder = PrepareWith(Extra, Image, Keys, Listener);
   const EFI_STATUS Status =
       Folder ? services::StartSystem({Image.DeviceHandle, *Folder}, Given.Application, Given.CommandLine)
              : Folder.error();

@@ -7,7 +7,7 @@
 #include "base/processor.h"
 #include "base/protocol.h"
 #include "qemu/boot_services.h"
-#include "qemu/start.h"
+#include "qemu/platform.h"
 #include "uefi/simple_network.h"
 
 namespace {
