@@ -1,5 +1,6 @@
 #include "qemu/events.h"
 
+#include "base/processor.h"
 #include "base/scope.h"
 #include "base/vector.h"
 #include "qemu/boot_services.h"
@@ -19,6 +20,48 @@ struct LentEvent {
 constinit std::array<LentEvent, 16> gEvents{};
 constinit EFI_BOOT_SERVICES gFirmware{};
 
+// An event of type 0 is only signalled and checked, by hand; the shell checks one after every line of a
+// script. U-Boot would walk all its timers at each check, so the platform keeps such events itself, and lets
+// U-Boot see to its timers at most once a millisecond.
+struct PlainEvent {
+  bool InUse;
+  bool IsSignalled;
+  EFI_EVENT Arrival;  // U-Boot's, which signals this one when a protocol it was registered for arrives
+};
+
+constinit std::array<PlainEvent, 32> gPlainEvents{};
+constinit EFI_EVENT gTimerPulse = nullptr;
+constinit UINT64 gLastPulse = 0;
+
+PlainEvent* PlainEventOf(EFI_EVENT Handle) {
+  const UINTN Offset = reinterpret_cast<UINTN>(Handle) - reinterpret_cast<UINTN>(gPlainEvents.data());
+  if (Offset >= sizeof(gPlainEvents) || Offset % sizeof(PlainEvent) != 0) {
+    return nullptr;
+  }
+  PlainEvent& Found = gPlainEvents[Offset / sizeof(PlainEvent)];
+  return Found.InUse ? &Found : nullptr;
+}
+
+// Set when U-Boot may hold a notification back until the level falls.
+constinit bool gMayHoldNotification = false;
+
+bool TimersAreDue() {
+  const UINT64 Now = ProcessorTimerCount();
+  if (Now - gLastPulse < ProcessorTimerFrequency() / 1000) {
+    return false;
+  }
+  gLastPulse = Now;
+  return true;
+}
+
+void LetTimersRun() {
+  if (TimersAreDue()) {
+    Ignore(gFirmware.CheckEvent(gTimerPulse));
+  }
+}
+
+void SignalPlain(EFI_EVENT, void* Context) { static_cast<PlainEvent*>(Context)->IsSignalled = true; }
+
 LentEvent* Find(EFI_EVENT Handle) {
   return FindIf(gEvents,
                 [Handle](const LentEvent& Next) { return Next.Handle == Handle && Next.Notify != nullptr; });
@@ -32,8 +75,10 @@ EFI_TPL CurrentTpl() {
   return Level;
 }
 
+// U-Boot's RestoreTPL walks all its timers and then its queue of notifications. The queue only fills when an
+// event is signalled, and the timers can wait for a millisecond.
 void RestoreTpl(EFI_TPL Level) {
-  if (ExchangeTpl(Level) != Level) {
+  if (ExchangeTpl(Level) != Level && (std::exchange(gMayHoldNotification, false) || TimersAreDue())) {
     gFirmware.RestoreTPL(Level);
   }
 }
@@ -47,6 +92,12 @@ void Forward(EFI_EVENT Handle, void* Context) {
 }
 
 EFI_STATUS Create(UINT32 Type, EFI_TPL Level, EFI_EVENT_NOTIFY Notify, void* Context, EFI_EVENT* Made) {
+  if (PlainEvent* Plain = FindIf(gPlainEvents, [](const PlainEvent& Next) { return !Next.InUse; });
+      Type == 0 && Made != nullptr && Plain != nullptr) {
+    *Plain = {.InUse = true};
+    *Made = reinterpret_cast<EFI_EVENT>(Plain);
+    return EFI_SUCCESS;
+  }
   LentEvent* Free =
       FindIf(gEvents, [](const LentEvent& Next) { return Next.Notify == nullptr && !Next.IsNotifying; });
   if (Free == nullptr || Type != EVT_NOTIFY_SIGNAL || Level != TPL_NOTIFY || Notify == nullptr ||
@@ -61,7 +112,36 @@ EFI_STATUS Create(UINT32 Type, EFI_TPL Level, EFI_EVENT_NOTIFY Notify, void* Con
   return EFI_SUCCESS;
 }
 
+EFI_STATUS Signal(EFI_EVENT Handle) {
+  if (PlainEvent* Plain = PlainEventOf(Handle)) {
+    Plain->IsSignalled = true;
+    return EFI_SUCCESS;
+  }
+  // A notification runs at once unless the level is as high as its own, which is TPL_CALLBACK at least.
+  const EFI_TPL Lowest = Find(Handle) != nullptr ? TPL_NOTIFY : TPL_CALLBACK;
+  gMayHoldNotification = gMayHoldNotification || CurrentTpl() >= Lowest;
+  return gFirmware.SignalEvent(Handle);
+}
+
+EFI_STATUS Check(EFI_EVENT Handle) {
+  PlainEvent* Plain = PlainEventOf(Handle);
+  if (Plain == nullptr) {
+    return gFirmware.CheckEvent(Handle);
+  }
+  LetTimersRun();
+  return std::exchange(Plain->IsSignalled, false) ? EFI_SUCCESS : EFI_NOT_READY;
+}
+
+EFI_STATUS SetTimer(EFI_EVENT Handle, EFI_TIMER_DELAY Kind, UINT64 Time) {
+  return PlainEventOf(Handle) != nullptr ? EFI_INVALID_PARAMETER : gFirmware.SetTimer(Handle, Kind, Time);
+}
+
 EFI_STATUS Close(EFI_EVENT Handle) {
+  if (PlainEvent* Plain = PlainEventOf(Handle)) {
+    const EFI_EVENT Arrival = Plain->Arrival;
+    *Plain = {};
+    return Arrival != nullptr ? gFirmware.CloseEvent(Arrival) : EFI_SUCCESS;
+  }
   if (LentEvent* Lent = Find(Handle)) {
     Lent->Notify = nullptr;
     const bool MayBeQueued = !Lent->IsNotifying && CurrentTpl() >= TPL_NOTIFY;
@@ -74,6 +154,12 @@ EFI_STATUS Close(EFI_EVENT Handle) {
 }
 
 EFI_STATUS Register(const EFI_GUID* Protocol, EFI_EVENT Handle, void** Registration) {
+  if (PlainEvent* Plain = PlainEventOf(Handle)) {
+    if (Plain->Arrival == nullptr) {
+      TRY(gFirmware.CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, SignalPlain, Plain, &Plain->Arrival));
+    }
+    return gFirmware.RegisterProtocolNotify(Protocol, Plain->Arrival, Registration);
+  }
   if (LentEvent* Lent = Find(Handle)) {
     Lent->IsRegistered = true;
   }
@@ -84,8 +170,12 @@ EFI_STATUS Register(const EFI_GUID* Protocol, EFI_EVENT Handle, void** Registrat
 
 EFI_STATUS ShortenEventCalls() {
   gFirmware = *gBS;
+  TRY(gFirmware.CreateEvent(0, TPL_CALLBACK, nullptr, nullptr, &gTimerPulse));
   gBS->RestoreTPL = RestoreTpl;
   gBS->CreateEvent = Create;
+  gBS->SignalEvent = Signal;
+  gBS->CheckEvent = Check;
+  gBS->SetTimer = SetTimer;
   gBS->CloseEvent = Close;
   gBS->RegisterProtocolNotify = Register;
   return ResealBootServices();

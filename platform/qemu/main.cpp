@@ -15,6 +15,7 @@
 #include "qemu/languages.h"
 #include "qemu/network.h"
 #include "qemu/pci_bridge.h"
+#include "qemu/platform.h"
 #include "qemu/pool.h"
 #include "qemu/serial_port.h"
 #include "qemu/time_zone.h"
@@ -81,13 +82,22 @@ Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, const Orders& Giv
   return FolderOf(Image);
 }
 
-[[noreturn]] void Run(const EFI_LOADED_IMAGE_PROTOCOL& Image) {
+Result<String> PrepareWith(Extension Extra, const EFI_LOADED_IMAGE_PROTOCOL& Image, const Orders& Given,
+                           Keyboard& Keys, const Reporter& Listener) {
+  String Folder = TRY(Prepare(Image, Given, Keys));
+  if (Extra != nullptr) {
+    TRY(Extra(Listener));
+  }
+  return Folder;
+}
+
+[[noreturn]] void Run(const EFI_LOADED_IMAGE_PROTOCOL& Image, Extension Extra) {
   const Orders Given = ReadOrders(Image);
   const Reporter Listener(Given.ReportToken);
   Listener.Started();
 
   Keyboard Keys(Listener);
-  const Result<String> Folder = Prepare(Image, Given, Keys);
+  const Result<String> Folder = PrepareWith(Extra, Image, Given, Keys, Listener);
   const EFI_STATUS Status =
       Folder ? services::StartSystem({Image.DeviceHandle, *Folder}, Given.Application, Given.CommandLine)
              : Folder.error();
@@ -100,8 +110,13 @@ Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, const Orders& Giv
 }
 
 }  // namespace
+
+EFI_STATUS StartPlatform(EFI_HANDLE ImageHandle, Extension Extra) {
+  Run(*TRY(ProtocolOn<EFI_LOADED_IMAGE_PROTOCOL>(ImageHandle)), Extra);
+}
+
 }  // namespace qemu
 
 EFI_STATUS PlatformEntry(EFI_HANDLE ImageHandle, EFI_SYSTEM_TABLE*) {
-  qemu::Run(*TRY(ProtocolOn<EFI_LOADED_IMAGE_PROTOCOL>(ImageHandle)));
+  return qemu::StartPlatform(ImageHandle, nullptr);
 }

@@ -18,6 +18,8 @@ public:
   void Started() const { Send("started", 0); }
   void WaitingForKey(UINT64 Seconds) const { Send("waiting", Seconds); }
   void Ended(EFI_STATUS Status) const { Send("ended", static_cast<UINT64>(Status)); }
+  // A tally kept for measuring, such as "calls": an event that the runner does not know is passed over.
+  void Tally(const CHAR8* Name, UINT64 Value) const { Send(Name, Value); }
 
 private:
   void Send(const CHAR8* Event, UINT64 Value) const;

@@ -11,7 +11,7 @@ import under_qemu
 from figures import HEADING, Figure
 
 IMAGES = ("Shell", "SetupApp", "Ipv4Stack", "FormPainter", "PcdStore", "HwDescSelect")
-BUILDS = {"aarch64": ["all_images", "BareCopy"], "bench": ["kestrane-host", "all_images"]}
+BUILDS = {"aarch64": ["all_images", "BareCopy", "CountingPlatform"], "bench": ["kestrane-host", "all_images"]}
 
 
 def size(_folder):

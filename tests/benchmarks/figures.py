@@ -3,8 +3,8 @@
 from dataclasses import dataclass
 from statistics import median
 
-ROW = "{:<46}{:>23}{:>11}{:>11}  {}"
-HEADING = ROW.format("work / yardstick", "medians", "result", "at most", "").rstrip()
+ROW = "{:<46}{:>23}{:>11}{:>11}  {:<8}{}"
+HEADING = ROW.format("work / yardstick", "medians", "result", "at most", "", "firmware calls").rstrip()
 
 
 @dataclass
@@ -14,10 +14,11 @@ class Figure:
     value: float
     bar: float
     unit: str = "x"
+    calls: str = ""  # made by the work, for each unit of it
 
     def __str__(self):
         return ROW.format(self.work, self.measured, f"{self.value:.2f} {self.unit}", f"{self.bar:g} {self.unit}",
-                          "holds" if self.value <= self.bar else "MISSED")
+                          "holds" if self.value <= self.bar else "MISSED", self.calls).rstrip()
 
 
 def compare(title, work, yardstick, bar, rounds):

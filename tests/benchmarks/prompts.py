@@ -2,6 +2,7 @@
 
 import ctypes
 import os
+import re
 import select
 import subprocess
 import time
@@ -75,8 +76,12 @@ class Prompt:
             ready = select.select([self._process.stdout], [], [], max(deadline - time.monotonic(), 0))[0]
             if not ready or not (data := os.read(self._process.stdout.fileno(), 1 << 16)):
                 raise project.Failure(f"'{text}' did not appear:\n{_text(output)[-1000:]}")
-            output += data
+            output += self._taken(data)
         return output
+
+    def _taken(self, data):
+        """What the prompt keeps of the data that came."""
+        return data
 
 
 class HostShell(Prompt):
@@ -103,6 +108,58 @@ class QemuShell(Prompt):
     def __exit__(self, *_):
         super().__exit__()
         self._machine.bring_back()
+
+
+class CountingShell(QemuShell):
+    """The Shell on a platform that counts the calls into the firmware, and tells their total whenever the Shell
+    waits for a key (tests/benchmarks/counting_platform)."""
+
+    def __init__(self, volume, *more_options):
+        class Machine(qemu.Machine):
+            platform = qemu.IMAGES / "tests/CountingPlatform.efi"
+
+        super().__init__(volume, *more_options, machine=Machine)
+        self._report = re.compile(rb"\x1b_%s (\w+) ([0-9A-F]+)\x1b\\" % self._machine.token.encode())
+        self._unfinished = b""
+        self._calls = None
+        self._has_waited = False
+
+    def count(self, command, expect=""):
+        """The calls made from the wait before the command to the wait after it, typing the command included."""
+        before = self._settle()
+        self.run(command, expect)
+        return self._settle() - before
+
+    def _taken(self, data):
+        """Takes the reports out, since one comes whenever a key is awaited, between the characters of an echo."""
+        data = self._report.sub(self._note, self._unfinished + data)
+        # A report may be cut anywhere, even after its first character. Whole ones are gone by now.
+        start = data.find(b"\x1b_")
+        if start == -1 and data.endswith(b"\x1b"):
+            start = len(data) - 1
+        self._unfinished, data = (data[start:], data[:start]) if start != -1 else (b"", data)
+        return data
+
+    def _note(self, report):
+        event, value = report[1].decode(), int(report[2], 16)
+        if event == "calls":
+            self._calls = value
+        elif event == "waiting":
+            self._has_waited = True
+        return b""
+
+    def _settle(self):
+        """The total at the prompt, once the platform has said that the Shell has waited there for a second."""
+        self._has_waited = False
+        deadline = time.monotonic() + TIMEOUT
+        while not self._has_waited:
+            ready = select.select([self._process.stdout], [], [], max(deadline - time.monotonic(), 0))[0]
+            if not ready or not (data := os.read(self._process.stdout.fileno(), 1 << 16)):
+                raise project.Failure("the Shell did not come back to its prompt")
+            self._taken(data)
+        if self._calls is None:
+            raise project.Failure("the counting platform reported nothing")
+        return self._calls
 
 
 class UBootShell(QemuShell):

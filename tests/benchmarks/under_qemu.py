@@ -7,7 +7,7 @@ import project
 import qemu
 from disk import MIB
 from figures import compare
-from prompts import QemuShell, UBootShell
+from prompts import CountingShell, QemuShell, UBootShell
 
 SERVER = "10.0.2.2"
 ADDRESS = "10.0.2.15"
@@ -15,34 +15,56 @@ BLOCK_SIZES = (512, 1428)  # the protocol's default, and the most that the emula
 
 
 def loop(folder):
-    ours, theirs = _folders(folder, "ours", "theirs")
-    items = " ".join(map(str, range(100)))
+    ours, theirs, counted = _folders(folder, "ours", "theirs", "counted")
+    count = 100
+    items = " ".join(map(str, range(count)))
     (ours / "loop.nsh").write_text(
         f"@echo -off\nfor %a in {items}\n  for %b in {items}\n    if %a == %b then\n      set -v last %a\n"
         "    endif\n  endfor\nendfor\necho last=%last%\n")
+    shutil.copy(ours / "loop.nsh", counted)
     same_loop = (f"for a in {items}; do for b in {items}; do if test $a = $b; then setenv last $a; "
                  "fi; done; done; echo last=$last")
+    # A for line runs once for each item and once more to end; a false if goes on after its endif. Both of the
+    # outer lines, @echo and echo, run once.
+    inner_lines = (count + 1) + count * 2 + 2
+    lines = 2 + (count + 1) + count * (inner_lines + 1)
 
     with QemuShell(ours) as shell, UBootShell(theirs, loop=same_loop) as u_boot:
-        yield compare("10,000 passes of for and if / U-Boot's shell", lambda: shell.run("loop", "last=99"),
-                      lambda: u_boot.run("run loop", "last=99"), bar=5, rounds=7)
+        figure = compare("10,000 passes of for and if / U-Boot's shell", lambda: shell.run("loop", "last=99"),
+                         lambda: u_boot.run("run loop", "last=99"), bar=2, rounds=7)
+    with CountingShell(counted) as shell:
+        figure.calls = f"{shell.count('loop', 'last=99') / lines:.1f} a line"
+    yield figure
 
 
 def tftp(folder):
-    ours, theirs, served = _folders(folder, "ours", "theirs", "served")
+    ours, theirs, counted, served = _folders(folder, "ours", "theirs", "counted", "served")
     contents = _random_file(served / "source", 16 * MIB)
     fetch = f"tftpboot {qemu.LOAD_ADDRESS} source && fatwrite virtio 0:1 {qemu.LOAD_ADDRESS} copy $filesize"
+    configure = f"ifconfig -s eth0 static {ADDRESS} 255.255.255.0 {SERVER}"
+    download = "tftp -s {} " + SERVER + " source copy"
 
+    figures = []
     with (QemuShell(ours, "--tftp", served) as shell,
           UBootShell(theirs, "--tftp", served, ipaddr=ADDRESS, serverip=SERVER, fetch=fetch) as u_boot):
-        shell.run(f"ifconfig -s eth0 static {ADDRESS} 255.255.255.0 {SERVER}")
+        shell.run(configure)
         for size in BLOCK_SIZES:
             u_boot.run(f"setenv tftpblocksize {size}")
-            yield compare(
+            figures.append(compare(
                 f"tftp of 16 MiB, blocks of {size} / U-Boot's",
-                lambda: _run_checked(shell, f"tftp -s {size} {SERVER} source copy"),
-                lambda: u_boot.run("run fetch", f"{len(contents)} bytes written"), bar=2, rounds=5)
+                lambda: _run_checked(shell, download.format(size)),
+                lambda: u_boot.run("run fetch", f"{len(contents)} bytes written"), bar=2, rounds=5))
     _check_copies(contents, ours / "copy", theirs / "copy")
+
+    with CountingShell(counted, "--tftp", served) as shell:
+        shell.run(configure)
+        for size, figure in zip(BLOCK_SIZES, figures):
+            # The last block is short, and empty when the size is a multiple of the block.
+            blocks = len(contents) // size + 1
+            figure.calls = f"{shell.count(download.format(size)) / blocks:.1f} a block"
+            shell.run("echo [%lasterror%]", "[0x0]")
+            yield figure
+    _check_copies(contents, counted / "copy")
 
 
 def copy(folder):

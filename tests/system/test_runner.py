@@ -52,6 +52,12 @@ def test_an_image_prints_allocates_and_reads_files_variables_and_strings(kestran
     assert (result.stdout, result.stderr, result.returncode) == (SHOWN, "", 0)
 
 
+def test_plain_events_are_signalled_once_and_notifications_and_timers_go_on_around_them(kestrane):
+    result = probe(kestrane, "events")
+    assert result.stdout == (
+        "plain: 1 1 Invalid Parameter\nwait: 1\narrival: 0 1\nheld back: 1 1\ntimer: 1\n"), result.stderr
+
+
 def test_variables_last_only_with_a_state_folder(kestrane, tmp_path):
     state = ("--state", tmp_path / "new, state")
     for options, runs in (state, 1), (state, 2), ((), 1):

@@ -51,10 +51,12 @@ def run(options):
 
 
 class Machine:
+    platform = IMAGES / "Platform.efi"  # started under that name, whichever file it is
+
     def __init__(self, options, workspace):
         self._options = options
         self._workspace = workspace
-        self._token = secrets.token_hex(8)
+        self.token = secrets.token_hex(8)
         self._application = options.image or IMAGES / APPLICATIONS[options.application]
         self._own_disk = self._make_own_disk()
         self._volumes = [
@@ -71,7 +73,7 @@ class Machine:
         )
         try:
             with console.Transcript() if self._options.script else console.Terminal() as user:
-                SerialLine(process, self._token, user).serve(stop_request)
+                SerialLine(process, self.token, user).serve(stop_request)
         except CutShort:
             self._cut_short = True
             raise
@@ -95,8 +97,8 @@ class Machine:
 
     def _make_own_disk(self):
         files = {path.name: path for path in IMAGES.glob("*.efi")}
-        for needed in (IMAGES / "Platform.efi", self._application):
-            files[needed.name] = project.built(needed)
+        files["Platform.efi"] = project.built(self.platform)
+        files[self._application.name] = project.built(self._application)
         if self._options.script:
             files["script.nsh"] = self._options.script
         if self._options.state and (self._options.state / VARIABLE_FILE).exists():
@@ -114,7 +116,7 @@ class Machine:
         """U-Boot's settings: no countdown, and straight into Platform.efi."""
         own = len(self._volumes)
         slirp = "" if self._options.tap else " -slirp"
-        arguments = f"-report {self._token}{slirp} {self._application.name}"
+        arguments = f"-report {self.token}{slirp} {self._application.name}"
         if self._options.script:
             arguments += f" -nomap -noversion -_exit FS{own}:\\script.nsh"
         return {

@@ -91,8 +91,14 @@ EFI_STATUS ShellLibBindProtocols(EFI_HANDLE ImageHandle) {
   return EFI_SUCCESS;
 }
 
+// The shell's protocols stay on this image for as long as it runs, and a nested shell is an image of its own,
+// so a binding to both of them, once made, is the one that binding again would make.
 EFI_STATUS ShellLibRebind() {
   if (ShellLibAutoBind) {
+    return EFI_SUCCESS;
+  }
+  if (gShellLibProtocol != nullptr && gShellLibParameters != nullptr) {
+    ForgetFetchedMessages();
     return EFI_SUCCESS;
   }
   ShellLibReleaseProtocols();

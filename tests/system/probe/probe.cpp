@@ -3,8 +3,10 @@
 #include "base/console.h"
 #include "base/event.h"
 #include "base/file.h"
+#include "base/processor.h"
 #include "base/protocol.h"
 #include "base/sort.h"
+#include "base/tpl.h"
 #include "base/variable.h"
 #include "device_path/text.h"
 #include "hii/string_package.h"
@@ -127,6 +129,54 @@ EFI_STATUS PollForKey(FileView) {
   return EFI_SUCCESS;
 }
 
+constinit volatile bool gNotified = false;
+
+void Note(EFI_EVENT, void*) { gNotified = true; }
+
+// Whether a notification comes within a second, while only the plain event is checked.
+bool ComesWhileChecking(const Event& Plain) {
+  const UINT64 Start = ProcessorTimerCount();
+  while (!gNotified && ProcessorTimerCount() - Start < ProcessorTimerFrequency()) {
+    Ignore(Plain.Check());
+  }
+  return std::exchange(gNotified, false);
+}
+
+// What a plain event, one that is only signalled and checked, does; and that notifications and timers go on
+// around it.
+EFI_STATUS TryEvents(FileView) {
+  const Event Plain = TRY(Event::Create());
+  const bool Unsignalled = !Plain.Check();
+  Plain.Signal();
+  Plain.Signal();
+  const bool SignalledOnce = Plain.Check() && !Plain.Check();
+  PrintToConsole(u"plain: %d %d %r\n", Unsignalled, SignalledOnce, Plain.SetTimer(TimerRelative, 1));
+
+  Plain.Signal();
+  PrintToConsole(u"wait: %d\n", TRY(WaitForAny(std::array{gST->ConIn->WaitForKey, Plain.Handle()})));
+
+  constexpr EFI_GUID Arriving = "0B6E6C2A-5B1D-4F7E-9C3A-8E2D4F6A1B07"_guid;
+  void* Registration = nullptr;
+  TRY(gBS->RegisterProtocolNotify(&Arriving, Plain.Handle(), &Registration));
+  const bool Early = Plain.Check();
+  const InstalledProtocol Arrived = TRY(InstalledProtocol::Install(nullptr, Arriving, &Registration));
+  PrintToConsole(u"arrival: %d %d\n", Early, Plain.Check());
+
+  const Event Notified = TRY(Event::Create(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, Note));
+  bool HeldBack = false;
+  {
+    const RaisedTpl Raised(TPL_CALLBACK);
+    Notified.Signal();
+    HeldBack = !gNotified;
+  }
+  PrintToConsole(u"held back: %d %d\n", HeldBack, std::exchange(gNotified, false));
+
+  const Event Timer = TRY(Event::Create(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_CALLBACK, Note));
+  TRY(Timer.SetTimer(TimerRelative, Milliseconds(10)));
+  PrintToConsole(u"timer: %d\n", ComesWhileChecking(Plain));
+  return EFI_SUCCESS;
+}
+
 EFI_STATUS FailAssertion(FileView Root) {
   ASSERT(Root.Handle() == nullptr);
   return EFI_SUCCESS;
@@ -146,6 +196,7 @@ constexpr Order Orders[] = {
     {"keys", ShowKeys},
     {"wait", [](FileView) { return StatusOf(NextKey()); }},
     {"poll", PollForKey},
+    {"events", TryEvents},
     {"fail", [](FileView) { return EFI_ACCESS_DENIED; }},
     {"assert", FailAssertion},
     {"crash", [](FileView) -> EFI_STATUS { __builtin_trap(); }},
