@@ -32,6 +32,12 @@ struct SetupApp : SetupTest {
       u"BootOrder", u"DriverOrder", u"ConIn",        u"ConOut",           u"ErrOut",
       u"Timeout",   u"BootNext",    u"PlatformLang", u"PlatformLangCodes"};
 
+  // What no input changes: the machine's devices.
+  void Prepare() {
+    Machine().Attach<host::SerialPort>(0);
+    AddVolume({.Label = u"DISK"}).Write("efi/notes.txt", "");
+  }
+
   void Feed(ByteSpan Input) {
     for (ByteReader Reader(Input); const auto Head = Reader.Read<std::array<UINT8, 2>>();) {
       const auto [Which, Number] = *Head;
@@ -39,8 +45,6 @@ struct SetupApp : SetupTest {
       const ByteSpan Data = Must(Reader.Take(std::min<UINTN>(Size, Reader.Remaining())));
       Store(static_cast<Kind>(Which % Kinds), Number, Data);
     }
-    Machine().Attach<host::SerialPort>(0);
-    AddVolume({.Label = u"DISK"}).Write("efi/notes.txt", "");
     Open();
     VisitEveryPage();
   }
@@ -136,4 +140,4 @@ struct SetupApp : SetupTest {
 
 }  // namespace
 
-Feeder FuzzSetupApp() { return OnFreshMachines<SetupApp>(); }
+Feeder FuzzSetupApp() { return OnCopiesOfOneMachine<SetupApp>(); }
