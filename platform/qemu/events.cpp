@@ -45,12 +45,27 @@ PlainEvent* PlainEventOf(EFI_EVENT Handle) {
 // Set when U-Boot may hold a notification back until the level falls.
 constinit bool gMayHoldNotification = false;
 
+// The emulator sizes its table of address translations, which is direct-mapped, only when the table is
+// invalidated, by how full it was since the last time. Nothing invalidates it while the firmware runs, so it
+// stays at whatever size it last had, and one too small for the pages of a packet's path refills itself on
+// nearly every access. An invalidation every 100 ms, the emulator's own window, lets it grow to fit.
+constexpr UINT64 PulsesPerResize = 100;
+constinit UINT64 gPulsesSinceResize = 0;
+
+void LetTranslationsResize() {
+  if (++gPulsesSinceResize == PulsesPerResize) {
+    gPulsesSinceResize = 0;
+    asm volatile("dsb ishst\n\ttlbi vmalle1\n\tdsb ish\n\tisb" ::: "memory");
+  }
+}
+
 bool TimersAreDue() {
   const UINT64 Now = ProcessorTimerCount();
   if (Now - gLastPulse < ProcessorTimerFrequency() / 1000) {
     return false;
   }
   gLastPulse = Now;
+  LetTranslationsResize();
   return true;
 }
 
