@@ -16,7 +16,7 @@ BUILDS = {"aarch64": ["all_images", "BareCopy", "CountingPlatform"], "bench": ["
 
 def size(_folder):
     total = sum(project.built(project.BUILD / f"images/default/{name}.efi").stat().st_size for name in IMAGES)
-    yield Figure("the six default-board images", f"{total:,} bytes", total / 2**20, bar=1.25, unit="MiB")
+    yield Figure("the six default-board images", f"{total:,} bytes", total / 2**20, bar=1, unit="MiB")
 
 
 # Each is given an empty folder, and yields figures.
