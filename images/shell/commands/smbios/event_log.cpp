@@ -3,6 +3,7 @@
 #include "base/processor.h"
 #include "base/vector.h"
 #include "shell/commands/smbios/decoders/decoders.h"
+#include "shell/framework/shortage.h"
 #include "uefi/smbios.h"
 
 namespace shell::smbios {
@@ -137,9 +138,10 @@ void SmbiosPrintEventLogRecords(const Report& Out, ByteSpan Records) {
   }
 }
 
-// A copy, read as the processor reads memory. Empty when there is no address or no room for it.
+// A copy, read as the processor reads memory. Empty when there is no address; a lack of room for it is noted,
+// so that the command does not end in success after showing an empty log.
 Buffer AreaOf(const LogDescription& Log) {
-  Buffer Area = Log.Address == 0 ? Buffer() : OrEmpty(Buffer::OfSize(Log.AreaLength));
+  Buffer Area = Log.Address == 0 ? Buffer() : OrEmptyNoted(Buffer::OfSize(Log.AreaLength));
   ProcessorReadMemory(UINTN{Log.Address} + Log.HeaderOffset, Area.data(), Area.size());
   return Area;
 }
