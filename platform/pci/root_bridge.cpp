@@ -84,9 +84,7 @@ template <Space Locate, typename Void>
 EFI_STATUS Transfer(Protocol*, Protocol::Width Unit, UINT64 Address, UINTN Count, Void* Data) {
   using Byte = std::conditional_t<std::is_const_v<Void>, const UINT8, UINT8>;
   const Window Target = TRY(Locate(Address));
-  const UINTN Size = UINTN{1} << Unit % EfiPciWidthFifoUint8;
-  const bool IsFifo = Unit >= EfiPciWidthFifoUint8 && Unit < EfiPciWidthFillUint8;
-  const bool IsFill = Unit >= EfiPciWidthFillUint8;
+  const auto [Size, IsFifo, IsFill] = ShapeOf(Unit);
   if (Data == nullptr || Unit >= EfiPciWidthMaximum || Target.Base % Size != 0 ||
       (IsFifo ? 1 : Count) > Target.Size / Size) {
     return EFI_INVALID_PARAMETER;

@@ -24,6 +24,20 @@ constexpr UINT64 FunctionOffset(UINT8 Bus, UINT8 Device, UINT8 Function) {
   return (UINT64{Bus} << 8 | UINT64{Device} << 3 | Function) * FunctionSpaceSize;
 }
 
+// What a width of the protocol says of one access: the size of each item, whether the address stays put (a
+// FIFO) and whether the buffer does (a fill). Meaningful only below EfiPciWidthMaximum.
+struct AccessShape {
+  UINT64 ItemSize;
+  bool IsFifo;
+  bool IsFill;
+};
+
+constexpr AccessShape ShapeOf(EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL_WIDTH Unit) {
+  return {.ItemSize = UINT64{1} << Unit % EfiPciWidthFifoUint8,
+          .IsFifo = Unit >= EfiPciWidthFifoUint8 && Unit < EfiPciWidthFillUint8,
+          .IsFill = Unit >= EfiPciWidthFillUint8};
+}
+
 // Offers Mem, Io, Pci and Configuration. Mem takes any address, not only those of the memory windows.
 EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL RootBridgeProtocol();
 const EFI_DEVICE_PATH_PROTOCOL& RootBridgePath();

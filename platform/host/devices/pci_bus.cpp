@@ -17,12 +17,14 @@ using Protocol = EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL;
 
 // The bytes that an access touches; nothing if they cannot be counted.
 std::optional<UINT64> BytesTouched(Protocol::Width Unit, UINTN Count) {
-  const UINT64 Size = UINT64{1} << Unit % EfiPciWidthFifoUint8;
-  const bool IsFifo = Unit >= EfiPciWidthFifoUint8 && Unit < EfiPciWidthFillUint8;
-  if (Unit >= EfiPciWidthMaximum || (!IsFifo && Count > UINT64_MAX / Size)) {
+  if (Unit >= EfiPciWidthMaximum) {
     return std::nullopt;
   }
-  return IsFifo ? Size : Count * Size;
+  const pci::AccessShape Shape = pci::ShapeOf(Unit);
+  if (!Shape.IsFifo && Count > UINT64_MAX / Shape.ItemSize) {
+    return std::nullopt;
+  }
+  return Shape.IsFifo ? Shape.ItemSize : Count * Shape.ItemSize;
 }
 
 // As on a board, memory is reached only where something answers.
