@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <link.h>
+#include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,40 +41,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What the child hands back: libFuzzer's memory, at the same addresses in both processes.
+// What a child's run taught libFuzzer: memory at the same addresses in both processes, which this process
+// reads out of the child after its run and before it ends, so that the child copies nothing.
 //
 // The counters are the sections "__sancov_cntrs" of the program and of each image. libFuzzer keeps the
 // recent comparisons in one object, fuzzer::TPC, beside what it has learnt since the child was made, so
-// of that object only the parts that the child's run changed are copied. A child that loaded an object of
-// its own has changed the list of counters in it too, and gives nothing of it.
+// of that object only the parts that the child's run changed are taken: this process remembers what the
+// object held when the child was made. A child that loaded an object of its own has changed the list of
+// counters in it too, and gives nothing of it.
 class Feedback {
 public:
   // Finds the program's and the images' counters, as far as they are loaded.
   void Survey();
-  // For the child, before its run and after it.
-  void Begin();
-  void Give(bool WithComparisons);
-  void Take();
+  // As a child is made: what its comparisons begin with.
+  void Remember(std::vector<std::uint8_t>& Start) const;
+  // From a child that has run and not yet ended. False if its memory cannot be read.
+  bool Take(pid_t Child, const std::vector<std::uint8_t>& Start, bool WithComparisons);
 
 private:
-  struct Object {
-    std::vector<std::span<std::uint8_t>> Counters;
-  };
-  struct Head {
-    bool IsGiven;
-    bool HasComparisons;
-  };
-
   void Parse(const dl_phdr_info& Info);
-  // At the end of the shared memory, after the counters and the comparisons at the end of the run.
-  std::uint8_t* ComparisonsAtBegin() { return mShared + mSharedSize - mComparisons.size(); }
-  template <class Each>
-  void ForEachRegion(Each&& Act);
 
-  std::map<std::uintptr_t, Object> mObjects;
+  std::map<std::uintptr_t, std::vector<std::span<std::uint8_t>>> mObjects;
+  std::vector<std::span<std::uint8_t>> mCounters;
   std::span<std::uint8_t> mComparisons;
-  std::uint8_t* mShared = nullptr;
-  std::size_t mSharedSize = 0;
+  std::vector<std::uint8_t> mRead;
 };
 
 // Writes the pieces of To where Now differs from Then. A page that this process writes after a fork is
@@ -160,19 +152,15 @@ void Feedback::Survey() {
         return 0;
       },
       this);
-  std::size_t Size = sizeof(Head) + 2 * mComparisons.size();
-  ForEachRegion([&](std::span<std::uint8_t> Region) { Size += Region.size(); });
-  if (Size > mSharedSize) {
-    if (mShared != nullptr) {
-      munmap(mShared, mSharedSize);
+  mCounters.clear();
+  std::size_t Size = mComparisons.size();
+  for (const auto& [Base, Counters] : mObjects) {
+    mCounters.insert(mCounters.end(), Counters.begin(), Counters.end());
+    for (const std::span<std::uint8_t> Region : Counters) {
+      Size += Region.size();
     }
-    void* Shared = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    mShared = Shared == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(Shared);
-    mSharedSize = mShared == nullptr ? 0 : Size;
   }
-  if (mShared != nullptr) {
-    std::memset(mShared, 0, sizeof(Head));
-  }
+  mRead.resize(Size);
 }
 
 void Feedback::Parse(const dl_phdr_info& Info) {
@@ -186,8 +174,8 @@ void Feedback::Parse(const dl_phdr_info& Info) {
     return;
   }
   if (const Elf64_Shdr* Counters = File->Section("__sancov_cntrs")) {
-    Found->second.Counters.emplace_back(reinterpret_cast<std::uint8_t*>(Info.dlpi_addr + Counters->sh_addr),
-                                        Counters->sh_size);
+    Found->second.emplace_back(reinterpret_cast<std::uint8_t*>(Info.dlpi_addr + Counters->sh_addr),
+                               Counters->sh_size);
   }
   if (IsProgram) {
     if (const std::optional<Elf64_Sym> Tracer = File->Symbol("_ZN6fuzzer3TPCE")) {
@@ -196,53 +184,35 @@ void Feedback::Parse(const dl_phdr_info& Info) {
   }
 }
 
-template <class Each>
-void Feedback::ForEachRegion(Each&& Act) {
-  for (auto& [Base, Loaded] : mObjects) {
-    for (const std::span<std::uint8_t> Region : Loaded.Counters) {
-      Act(Region);
-    }
-  }
+void Feedback::Remember(std::vector<std::uint8_t>& Start) const {
+  Start.assign(mComparisons.begin(), mComparisons.end());
 }
 
-// Straight into the shared memory, where the pages are this process's already.
-void Feedback::Begin() {
-  if (mShared != nullptr) {
-    std::ranges::copy(mComparisons, ComparisonsAtBegin());
+bool Feedback::Take(pid_t Child, const std::vector<std::uint8_t>& Start, bool WithComparisons) {
+  std::vector<iovec> Wanted;
+  for (const std::span<std::uint8_t> Region : mCounters) {
+    Wanted.push_back({Region.data(), Region.size()});
   }
-}
-
-void Feedback::Give(bool WithComparisons) {
-  if (mShared == nullptr) {
-    return;
-  }
-  std::uint8_t* Next = mShared + sizeof(Head);
-  ForEachRegion([&](std::span<std::uint8_t> Region) { Next = std::ranges::copy(Region, Next).out; });
+  WithComparisons = WithComparisons && !mComparisons.empty() && Start.size() == mComparisons.size();
   if (WithComparisons) {
-    std::ranges::copy(mComparisons, Next);
+    Wanted.push_back({mComparisons.data(), mComparisons.size()});
   }
-  const Head Given{.IsGiven = true, .HasComparisons = WithComparisons && !mComparisons.empty()};
-  std::memcpy(mShared, &Given, sizeof(Given));
-}
-
-void Feedback::Take() {
-  Head Given{};
-  if (mShared != nullptr) {
-    std::memcpy(&Given, mShared, sizeof(Given));
+  const std::size_t Size = mRead.size() - (WithComparisons ? 0 : mComparisons.size());
+  const iovec Into{mRead.data(), Size};
+  // At most IOV_MAX pieces at a time; there are far fewer images than that.
+  if (process_vm_readv(Child, &Into, 1, Wanted.data(), Wanted.size(), 0) != static_cast<ssize_t>(Size)) {
+    return false;
   }
-  if (!Given.IsGiven) {
-    return;
-  }
-  const std::uint8_t* Next = mShared + sizeof(Head);
-  // The parent's counters were cleared for this run.
-  ForEachRegion([&](std::span<std::uint8_t> Region) {
+  const std::uint8_t* Next = mRead.data();
+  // The counters here were cleared for this run.
+  for (const std::span<std::uint8_t> Region : mCounters) {
     CopyChanges(Next, Region.data(), Region);
     Next += Region.size();
-  });
-  if (Given.HasComparisons) {
-    CopyChanges(Next, ComparisonsAtBegin(), mComparisons);
   }
-  std::memset(mShared, 0, sizeof(Head));
+  if (WithComparisons) {
+    CopyChanges(Next, Start.data(), mComparisons);
+  }
+  return true;
 }
 
 Feedback& TheFeedback() {
@@ -450,6 +420,8 @@ CopiedRuns::CopiedRuns(Body Run) : mRun(std::move(Run)) {
   for (const host::TemporaryFolder* Made : host::TemporaryFolder::Existing()) {
     mFolders.push_back({Made->Folder(), StateOf(Made->Folder(), true)});
   }
+  mWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  WatchFolders();
 }
 
 CopiedRuns::~CopiedRuns() {
@@ -458,6 +430,9 @@ CopiedRuns::~CopiedRuns() {
   }
   for (const pid_t Ending : mEnding) {
     waitpid(Ending, nullptr, 0);
+  }
+  if (mWatch >= 0) {
+    close(mWatch);
   }
 }
 
@@ -468,7 +443,7 @@ void CopiedRuns::Drop(const Child& Ended) {
   mEnding.push_back(Ended.Id);
 }
 
-CopiedRuns::Child CopiedRuns::Fork() {
+CopiedRuns::Child CopiedRuns::Fork(std::size_t Slot) {
   std::array<int, 2> Input{};
   std::array<int, 2> Answer{};
   if (pipe2(Input.data(), O_CLOEXEC) != 0 || pipe2(Answer.data(), O_CLOEXEC) != 0) {
@@ -478,6 +453,7 @@ CopiedRuns::Child CopiedRuns::Fork() {
   if (std::getenv("NOPURGE") == nullptr && &__sanitizer_purge_allocator != nullptr) {
     __sanitizer_purge_allocator();
   }
+  TheFeedback().Remember(mStarts[Slot]);
   std::cout.flush();
   std::fflush(nullptr);
   // Without the handlers that fork() runs: the sanitizer's lock and then walk all its tables, which costs
@@ -493,11 +469,11 @@ CopiedRuns::Child CopiedRuns::Fork() {
   }
   close(Input[0]);
   close(Answer[1]);
-  return {Id, Input[1], Answer[0]};
+  return {Id, Input[1], Answer[0], Slot};
 }
 
-// The child waits for its input, runs it, and answers before it ends, so that the parent need not wait for
-// its memory to be taken apart.
+// The child waits for its input, runs it, answers, and ends once the parent has read what the run taught
+// libFuzzer out of its memory. The parent need not wait for that memory to be taken apart.
 void CopiedRuns::Serve(int Input, int Answer) {
   // It must not outlive a parent that libFuzzer has ended for a time-out.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -530,7 +506,6 @@ void CopiedRuns::Serve(int Input, int Answer) {
   if (!ReadAll(Input, Bytes.data(), Bytes.size())) {
     _exit(EXIT_FAILURE);
   }
-  TheFeedback().Begin();
   const std::size_t FailuresBefore = FailureCount::Now();
   bool Succeeded = false;
   try {
@@ -541,12 +516,16 @@ void CopiedRuns::Serve(int Input, int Answer) {
   } catch (...) {
     std::cerr << "the input threw\n";
   }
-  // An object that this copy loaded has added to libFuzzer's list, which then must not be copied.
-  TheFeedback().Give(Succeeded && LoadedObjects() == mObjects);
   std::cout.flush();
   std::fflush(nullptr);
-  const char Said = Succeeded ? 1 : 0;
+  // An object that this copy loaded has added to libFuzzer's list, which then must not be taken.
+  const char Said =
+      static_cast<char>((Succeeded ? Passed : 0) | (LoadedObjects() == mObjects ? SameObjects : 0));
   [[maybe_unused]] const ssize_t Sent = write(Answer, &Said, 1);
+  // The parent's word to end. Its pipe does not simply close, since the copies made after this one hold it
+  // too.
+  char Ended = 0;
+  ReadAll(Input, &Ended, 1);
   _exit(Succeeded ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 
@@ -560,7 +539,7 @@ bool CopiedRuns::Run(ByteSpan Input) {
     mObjects = Objects;
     TheFeedback().Survey();
     UseHugePages();
-    mSpare = Fork();
+    mSpare = Fork(0);
   }
 
   const Child Current = *std::exchange(mSpare, std::nullopt);
@@ -568,16 +547,23 @@ bool CopiedRuns::Run(ByteSpan Input) {
   const bool IsGiven =
       WriteAll(Current.Input, &Size, sizeof(Size)) && WriteAll(Current.Input, Input.data(), Size);
   // The next one is made while this one runs.
-  mSpare = Fork();
+  mSpare = Fork(1 - Current.Slot);
 
   char Said = 0;
   const bool IsAnswered = IsGiven && ReadAll(Current.Answer, &Said, 1);
+  const bool Passes = (Said & Passed) != 0;
+  const bool IsTaken = !IsAnswered || TheFeedback().Take(Current.Id, mStarts[Current.Slot],
+                                                         Passes && (Said & SameObjects) != 0);
+  const int Error = errno;
+  constexpr char End = 0;
+  WriteAll(Current.Input, &End, 1);
   Drop(Current);
-  if (IsAnswered) {
-    TheFeedback().Take();
-  }
   PutFoldersBack();
-  if (IsAnswered && Said == 1) {
+  if (!IsTaken) {
+    std::cerr << "cannot read what the copy's run taught libFuzzer: " << std::strerror(Error) << '\n';
+    return false;
+  }
+  if (IsAnswered && Passes) {
     return true;
   }
   int Status = 0;
@@ -592,8 +578,42 @@ bool CopiedRuns::Run(ByteSpan Input) {
   return false;
 }
 
+// A change to an entry is seen in the directory that holds it, and one to a new directory in its parent.
+void CopiedRuns::WatchFolders() {
+  constexpr std::uint32_t Changes = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
+                                    IN_CREATE | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF;
+  for (const Folder& Each : mFolders) {
+    for (const FolderEntryState& Entry : Each.State) {
+      if (Entry.IsDirectory && mWatch >= 0 &&
+          inotify_add_watch(mWatch, (Each.Path / Entry.Relative).c_str(), Changes) < 0) {
+        close(std::exchange(mWatch, -1));
+      }
+    }
+  }
+}
+
+// Whether anything has happened in the folders since the last look. Without a watch, anything may have.
+bool CopiedRuns::FoldersHaveChanged() {
+  if (mWatch < 0) {
+    return true;
+  }
+  bool HasEvents = false;
+  alignas(inotify_event) std::array<char, 4096> Events{};
+  while (read(mWatch, Events.data(), Events.size()) > 0) {
+    HasEvents = true;
+  }
+  return HasEvents;
+}
+
+// Most runs change nothing there, and then the folders are not even looked at.
 void CopiedRuns::PutFoldersBack() {
+  if (!FoldersHaveChanged()) {
+    return;
+  }
   for (Folder& Each : mFolders) {
     PutBack(Each.Path, Each.State);
   }
+  // A directory made again is another, and putting things back was seen too.
+  WatchFolders();
+  FoldersHaveChanged();
 }

@@ -3,6 +3,8 @@
 
 #include <sys/types.h>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -11,8 +13,8 @@
 
 // Each input runs in a child made with fork(), which ends with it. The next child is made while one runs, so
 // that a run costs little more than the input itself. Under libFuzzer, what the child's run taught it (the
-// coverage counters, and the comparisons that guide its mutations) is copied back as if this process had run
-// the input. The temporary folders are put back as they were before the first run.
+// coverage counters, and the comparisons that guide its mutations) is read out of the child's memory as if
+// this process had run the input. The temporary folders are put back as they were before the first run.
 //
 // A child must find this process as it was when the first input came, so nothing here may change in between.
 class CopiedRuns {
@@ -30,19 +32,28 @@ public:
 private:
   struct Child {
     pid_t Id;
-    int Input;   // the write end of its pipe
-    int Answer;  // the read end of its pipe
+    int Input;         // the write end of its pipe
+    int Answer;        // the read end of its pipe
+    std::size_t Slot;  // of mStarts
   };
+  // The bits of a child's answer.
+  static constexpr char Passed = 1;
+  static constexpr char SameObjects = 2;  // it loaded nothing that this process has not
 
-  Child Fork();
+  Child Fork(std::size_t Slot);
   [[noreturn]] void Serve(int Input, int Answer);
   void Drop(const Child& Ended);
+  void WatchFolders();
+  bool FoldersHaveChanged();
   void PutFoldersBack();
 
   Body mRun;
   std::optional<Child> mSpare;
+  // What libFuzzer's comparisons held as each of the two children was made: the spare, and the one running.
+  std::array<std::vector<std::uint8_t>, 2> mStarts;
   std::vector<pid_t> mEnding;
   struct Folder;
   std::vector<Folder> mFolders;
+  int mWatch = -1;  // inotify, over every directory of the folders
   std::size_t mObjects = 0;
 };
