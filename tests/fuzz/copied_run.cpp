@@ -53,18 +53,24 @@ class Feedback {
 public:
   // Finds the program's and the images' counters, as far as they are loaded.
   void Survey();
-  // As a child is made: what its comparisons begin with.
-  void Remember(std::vector<std::uint8_t>& Start) const;
+  // As a child is made: what its comparisons begin with, in one of two slots, for the spare and the one
+  // running.
+  void Remember(std::size_t Slot);
   // From a child that has run and not yet ended. False if its memory cannot be read.
-  bool Take(pid_t Child, const std::vector<std::uint8_t>& Start, bool WithComparisons);
+  bool Take(pid_t Child, std::size_t Slot, bool WithComparisons);
 
 private:
   void Parse(const dl_phdr_info& Info);
+  std::span<std::uint8_t> Start(std::size_t Slot) {
+    return mOwn.subspan(mOwn.size() - (2 - Slot) * mComparisons.size(), mComparisons.size());
+  }
 
   std::map<std::uintptr_t, std::vector<std::span<std::uint8_t>>> mObjects;
   std::vector<std::span<std::uint8_t>> mCounters;
   std::span<std::uint8_t> mComparisons;
-  std::vector<std::uint8_t> mRead;
+  // What is read out of a child, and then the two slots. This process rewrites it after every fork, so the
+  // children are not given it: shared with them, each of its pages would be copied first each time.
+  std::span<std::uint8_t> mOwn;
 };
 
 // Writes the pieces of To where Now differs from Then. A page that this process writes after a fork is
@@ -153,14 +159,24 @@ void Feedback::Survey() {
       },
       this);
   mCounters.clear();
-  std::size_t Size = mComparisons.size();
+  std::size_t Size = 3 * mComparisons.size();
   for (const auto& [Base, Counters] : mObjects) {
     mCounters.insert(mCounters.end(), Counters.begin(), Counters.end());
     for (const std::span<std::uint8_t> Region : Counters) {
       Size += Region.size();
     }
   }
-  mRead.resize(Size);
+  if (!mOwn.empty()) {
+    munmap(mOwn.data(), mOwn.size());
+    mOwn = {};
+  }
+  if (Size > 0) {
+    void* Made = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (Made == MAP_FAILED || madvise(Made, Size, MADV_DONTFORK) != 0) {
+      throw std::system_error(errno, std::generic_category(), "cannot map the feedback's memory");
+    }
+    mOwn = {static_cast<std::uint8_t*>(Made), Size};
+  }
 }
 
 void Feedback::Parse(const dl_phdr_info& Info) {
@@ -184,33 +200,31 @@ void Feedback::Parse(const dl_phdr_info& Info) {
   }
 }
 
-void Feedback::Remember(std::vector<std::uint8_t>& Start) const {
-  Start.assign(mComparisons.begin(), mComparisons.end());
-}
+void Feedback::Remember(std::size_t Slot) { std::ranges::copy(mComparisons, Start(Slot).begin()); }
 
-bool Feedback::Take(pid_t Child, const std::vector<std::uint8_t>& Start, bool WithComparisons) {
+bool Feedback::Take(pid_t Child, std::size_t Slot, bool WithComparisons) {
   std::vector<iovec> Wanted;
   for (const std::span<std::uint8_t> Region : mCounters) {
     Wanted.push_back({Region.data(), Region.size()});
   }
-  WithComparisons = WithComparisons && !mComparisons.empty() && Start.size() == mComparisons.size();
+  WithComparisons = WithComparisons && !mComparisons.empty();
   if (WithComparisons) {
     Wanted.push_back({mComparisons.data(), mComparisons.size()});
   }
-  const std::size_t Size = mRead.size() - (WithComparisons ? 0 : mComparisons.size());
-  const iovec Into{mRead.data(), Size};
+  const std::size_t Size = mOwn.size() - (WithComparisons ? 2 : 3) * mComparisons.size();
+  const iovec Into{mOwn.data(), Size};
   // At most IOV_MAX pieces at a time; there are far fewer images than that.
   if (process_vm_readv(Child, &Into, 1, Wanted.data(), Wanted.size(), 0) != static_cast<ssize_t>(Size)) {
     return false;
   }
-  const std::uint8_t* Next = mRead.data();
+  const std::uint8_t* Next = mOwn.data();
   // The counters here were cleared for this run.
   for (const std::span<std::uint8_t> Region : mCounters) {
     CopyChanges(Next, Region.data(), Region);
     Next += Region.size();
   }
   if (WithComparisons) {
-    CopyChanges(Next, Start.data(), mComparisons);
+    CopyChanges(Next, Start(Slot).data(), mComparisons);
   }
   return true;
 }
@@ -453,7 +467,7 @@ CopiedRuns::Child CopiedRuns::Fork(std::size_t Slot) {
   if (std::getenv("NOPURGE") == nullptr && &__sanitizer_purge_allocator != nullptr) {
     __sanitizer_purge_allocator();
   }
-  TheFeedback().Remember(mStarts[Slot]);
+  TheFeedback().Remember(Slot);
   std::cout.flush();
   std::fflush(nullptr);
   // Without the handlers that fork() runs: the sanitizer's lock and then walk all its tables, which costs
@@ -552,8 +566,8 @@ bool CopiedRuns::Run(ByteSpan Input) {
   char Said = 0;
   const bool IsAnswered = IsGiven && ReadAll(Current.Answer, &Said, 1);
   const bool Passes = (Said & Passed) != 0;
-  const bool IsTaken = !IsAnswered || TheFeedback().Take(Current.Id, mStarts[Current.Slot],
-                                                         Passes && (Said & SameObjects) != 0);
+  const bool IsTaken =
+      !IsAnswered || TheFeedback().Take(Current.Id, Current.Slot, Passes && (Said & SameObjects) != 0);
   const int Error = errno;
   constexpr char End = 0;
   WriteAll(Current.Input, &End, 1);

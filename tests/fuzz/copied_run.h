@@ -3,8 +3,7 @@
 
 #include <sys/types.h>
 
-#include <array>
-#include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -34,7 +33,7 @@ private:
     pid_t Id;
     int Input;         // the write end of its pipe
     int Answer;        // the read end of its pipe
-    std::size_t Slot;  // of mStarts
+    std::size_t Slot;  // where the feedback remembers what it began with: 0 or 1
   };
   // The bits of a child's answer.
   static constexpr char Passed = 1;
@@ -49,8 +48,6 @@ private:
 
   Body mRun;
   std::optional<Child> mSpare;
-  // What libFuzzer's comparisons held as each of the two children was made: the spare, and the one running.
-  std::array<std::vector<std::uint8_t>, 2> mStarts;
   std::vector<pid_t> mEnding;
   struct Folder;
   std::vector<Folder> mFolders;
