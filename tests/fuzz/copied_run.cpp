@@ -4,11 +4,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <link.h>
+#include <sched.h>
 #include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,23 +56,19 @@ class Feedback {
 public:
   // Finds the program's and the images' counters, as far as they are loaded.
   void Survey();
-  // As a child is made: what its comparisons begin with, in one of two slots, for the spare and the one
-  // running.
-  void Remember(std::size_t Slot);
+  // As the machine's keeper is made: what the comparisons of every child begin with.
+  void Remember();
   // From a child that has run and not yet ended. False if its memory cannot be read.
-  bool Take(pid_t Child, std::size_t Slot, bool WithComparisons);
+  bool Take(pid_t Child, bool WithComparisons);
 
 private:
   void Parse(const dl_phdr_info& Info);
-  std::span<std::uint8_t> Start(std::size_t Slot) {
-    return mOwn.subspan(mOwn.size() - (2 - Slot) * mComparisons.size(), mComparisons.size());
-  }
+  std::span<std::uint8_t> Start() { return mOwn.last(mComparisons.size()); }
 
   std::map<std::uintptr_t, std::vector<std::span<std::uint8_t>>> mObjects;
   std::vector<std::span<std::uint8_t>> mCounters;
   std::span<std::uint8_t> mComparisons;
-  // What is read out of a child, and then the two slots. This process rewrites it after every fork, so the
-  // children are not given it: shared with them, each of its pages would be copied first each time.
+  // What is read out of a child, and then what its comparisons began with. Only this process needs it.
   std::span<std::uint8_t> mOwn;
 };
 
@@ -159,7 +158,7 @@ void Feedback::Survey() {
       },
       this);
   mCounters.clear();
-  std::size_t Size = 3 * mComparisons.size();
+  std::size_t Size = 2 * mComparisons.size();
   for (const auto& [Base, Counters] : mObjects) {
     mCounters.insert(mCounters.end(), Counters.begin(), Counters.end());
     for (const std::span<std::uint8_t> Region : Counters) {
@@ -200,9 +199,9 @@ void Feedback::Parse(const dl_phdr_info& Info) {
   }
 }
 
-void Feedback::Remember(std::size_t Slot) { std::ranges::copy(mComparisons, Start(Slot).begin()); }
+void Feedback::Remember() { std::ranges::copy(mComparisons, Start().begin()); }
 
-bool Feedback::Take(pid_t Child, std::size_t Slot, bool WithComparisons) {
+bool Feedback::Take(pid_t Child, bool WithComparisons) {
   std::vector<iovec> Wanted;
   for (const std::span<std::uint8_t> Region : mCounters) {
     Wanted.push_back({Region.data(), Region.size()});
@@ -211,7 +210,7 @@ bool Feedback::Take(pid_t Child, std::size_t Slot, bool WithComparisons) {
   if (WithComparisons) {
     Wanted.push_back({mComparisons.data(), mComparisons.size()});
   }
-  const std::size_t Size = mOwn.size() - (WithComparisons ? 2 : 3) * mComparisons.size();
+  const std::size_t Size = mOwn.size() - (WithComparisons ? 1 : 2) * mComparisons.size();
   const iovec Into{mOwn.data(), Size};
   // At most IOV_MAX pieces at a time; there are far fewer images than that.
   if (process_vm_readv(Child, &Into, 1, Wanted.data(), Wanted.size(), 0) != static_cast<ssize_t>(Size)) {
@@ -224,7 +223,7 @@ bool Feedback::Take(pid_t Child, std::size_t Slot, bool WithComparisons) {
     Next += Region.size();
   }
   if (WithComparisons) {
-    CopyChanges(Next, Start(Slot).data(), mComparisons);
+    CopyChanges(Next, Start().data(), mComparisons);
   }
   return true;
 }
@@ -439,12 +438,7 @@ CopiedRuns::CopiedRuns(Body Run) : mRun(std::move(Run)) {
 }
 
 CopiedRuns::~CopiedRuns() {
-  if (mSpare) {
-    Drop(*mSpare);
-  }
-  for (const pid_t Ending : mEnding) {
-    waitpid(Ending, nullptr, 0);
-  }
+  StopKeeper();
   if (mWatch >= 0) {
     close(mWatch);
   }
@@ -457,17 +451,20 @@ void CopiedRuns::Drop(const Child& Ended) {
   mEnding.push_back(Ended.Id);
 }
 
-CopiedRuns::Child CopiedRuns::Fork(std::size_t Slot) {
-  std::array<int, 2> Input{};
-  std::array<int, 2> Answer{};
-  if (pipe2(Input.data(), O_CLOEXEC) != 0 || pipe2(Answer.data(), O_CLOEXEC) != 0) {
-    throw std::system_error(errno, std::generic_category(), "cannot make a pipe");
+// The keeper is a copy of this process that makes the children, as this process was when the first input
+// came, and then changes nothing: so its memory stays shared with every child, and libFuzzer's memory here
+// stays this process's own. A fork() from here instead would share all of this process again each time,
+// and each page that libFuzzer then wrote would be copied first.
+void CopiedRuns::StartKeeper() {
+  std::array<int, 2> Ends{};
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, Ends.data()) != 0) {
+    throw std::system_error(errno, std::generic_category(), "cannot make a socket pair");
   }
-  // What the sanitizer holds back from reuse need not be copied, and in the copy would be given back first.
-  if (std::getenv("NOPURGE") == nullptr && &__sanitizer_purge_allocator != nullptr) {
+  // What the sanitizer holds back from reuse need not be copied, and in a child would be given back first.
+  if (&__sanitizer_purge_allocator != nullptr) {
     __sanitizer_purge_allocator();
   }
-  TheFeedback().Remember(Slot);
+  TheFeedback().Remember();
   std::cout.flush();
   std::fflush(nullptr);
   // Without the handlers that fork() runs: the sanitizer's lock and then walk all its tables, which costs
@@ -477,13 +474,94 @@ CopiedRuns::Child CopiedRuns::Fork(std::size_t Slot) {
     throw std::system_error(errno, std::generic_category(), "cannot fork");
   }
   if (Id == 0) {
-    close(Input[1]);
-    close(Answer[0]);
-    Serve(Input[0], Answer[1]);
+    close(Ends[0]);
+    Keep(Ends[1]);
   }
+  close(Ends[1]);
+  mKeeper = Id;
+  mKeeperSocket = Ends[0];
+}
+
+void CopiedRuns::StopKeeper() {
+  if (mSpare) {
+    Drop(*std::exchange(mSpare, std::nullopt));
+  }
+  if (mKeeper > 0) {
+    close(std::exchange(mKeeperSocket, -1));
+    mEnding.push_back(std::exchange(mKeeper, 0));
+  }
+  for (const pid_t Ending : mEnding) {
+    waitpid(Ending, nullptr, 0);
+  }
+  mEnding.clear();
+}
+
+// Each request brings the child's ends of its two pipes. The child is made this process's brother, so
+// that the parent can wait for it and it ends with the parent.
+void CopiedRuns::Keep(int Socket) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  UseHugePages();
+  for (;;) {
+    std::array<int, 2> Pipes{};
+    char Byte = 0;
+    iovec Data{&Byte, 1};
+    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(Pipes))> Control{};
+    msghdr Message{};
+    Message.msg_iov = &Data;
+    Message.msg_iovlen = 1;
+    Message.msg_control = Control.data();
+    Message.msg_controllen = Control.size();
+    const ssize_t Received = recvmsg(Socket, &Message, MSG_CMSG_CLOEXEC);
+    const cmsghdr* Header = CMSG_FIRSTHDR(&Message);
+    if (Received <= 0 || Header == nullptr || Header->cmsg_type != SCM_RIGHTS ||
+        Header->cmsg_len != CMSG_LEN(sizeof(Pipes))) {
+      _exit(EXIT_SUCCESS);  // this process has ended or stopped needing children
+    }
+    std::memcpy(Pipes.data(), CMSG_DATA(Header), sizeof(Pipes));
+    const auto Id = static_cast<pid_t>(syscall(SYS_clone, CLONE_PARENT | SIGCHLD, 0, 0, 0, 0));
+    if (Id == 0) {
+      close(Socket);
+      Serve(Pipes[0], Pipes[1]);
+    }
+    close(Pipes[0]);
+    close(Pipes[1]);
+    if (!WriteAll(Socket, &Id, sizeof(Id))) {
+      _exit(EXIT_FAILURE);
+    }
+  }
+}
+
+CopiedRuns::Child CopiedRuns::Fork() {
+  std::array<int, 2> Input{};
+  std::array<int, 2> Answer{};
+  if (pipe2(Input.data(), O_CLOEXEC) != 0 || pipe2(Answer.data(), O_CLOEXEC) != 0) {
+    throw std::system_error(errno, std::generic_category(), "cannot make a pipe");
+  }
+  const std::array ChildsEnds{Input[0], Answer[1]};
+  char Byte = 0;
+  iovec Data{&Byte, 1};
+  alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(ChildsEnds))> Control{};
+  msghdr Message{};
+  Message.msg_iov = &Data;
+  Message.msg_iovlen = 1;
+  Message.msg_control = Control.data();
+  Message.msg_controllen = Control.size();
+  cmsghdr* Header = CMSG_FIRSTHDR(&Message);
+  Header->cmsg_level = SOL_SOCKET;
+  Header->cmsg_type = SCM_RIGHTS;
+  Header->cmsg_len = CMSG_LEN(sizeof(ChildsEnds));
+  std::memcpy(CMSG_DATA(Header), ChildsEnds.data(), sizeof(ChildsEnds));
+  pid_t Id = -1;
+  const bool IsMade =
+      sendmsg(mKeeperSocket, &Message, 0) == 1 && ReadAll(mKeeperSocket, &Id, sizeof(Id)) && Id > 0;
   close(Input[0]);
   close(Answer[1]);
-  return {Id, Input[1], Answer[0], Slot};
+  if (!IsMade) {
+    close(Input[1]);
+    close(Answer[0]);
+    throw std::runtime_error("the keeper of the machine cannot make a copy of it");
+  }
+  return {Id, Input[1], Answer[0]};
 }
 
 // The child waits for its input, runs it, answers, and ends once the parent has read what the run taught
@@ -536,8 +614,7 @@ void CopiedRuns::Serve(int Input, int Answer) {
   const char Said =
       static_cast<char>((Succeeded ? Passed : 0) | (LoadedObjects() == mObjects ? SameObjects : 0));
   [[maybe_unused]] const ssize_t Sent = write(Answer, &Said, 1);
-  // The parent's word to end. Its pipe does not simply close, since the copies made after this one hold it
-  // too.
+  // The parent's word to end.
   char Ended = 0;
   ReadAll(Input, &Ended, 1);
   _exit(Succeeded ? EXIT_SUCCESS : EXIT_FAILURE);
@@ -546,14 +623,12 @@ void CopiedRuns::Serve(int Input, int Answer) {
 bool CopiedRuns::Run(ByteSpan Input) {
   std::erase_if(mEnding, [](pid_t Ending) { return waitpid(Ending, nullptr, WNOHANG) != 0; });
   if (const std::size_t Objects = LoadedObjects(); Objects != mObjects || !mSpare) {
-    // What is loaded has changed the feedback's layout, which a spare made before knows nothing of.
-    if (mSpare) {
-      Drop(*std::exchange(mSpare, std::nullopt));
-    }
+    // What is loaded has changed the feedback's layout, which a keeper made before knows nothing of.
+    StopKeeper();
     mObjects = Objects;
     TheFeedback().Survey();
-    UseHugePages();
-    mSpare = Fork(0);
+    StartKeeper();
+    mSpare = Fork();
   }
 
   const Child Current = *std::exchange(mSpare, std::nullopt);
@@ -561,13 +636,12 @@ bool CopiedRuns::Run(ByteSpan Input) {
   const bool IsGiven =
       WriteAll(Current.Input, &Size, sizeof(Size)) && WriteAll(Current.Input, Input.data(), Size);
   // The next one is made while this one runs.
-  mSpare = Fork(1 - Current.Slot);
+  mSpare = Fork();
 
   char Said = 0;
   const bool IsAnswered = IsGiven && ReadAll(Current.Answer, &Said, 1);
   const bool Passes = (Said & Passed) != 0;
-  const bool IsTaken =
-      !IsAnswered || TheFeedback().Take(Current.Id, Current.Slot, Passes && (Said & SameObjects) != 0);
+  const bool IsTaken = !IsAnswered || TheFeedback().Take(Current.Id, Passes && (Said & SameObjects) != 0);
   const int Error = errno;
   constexpr char End = 0;
   WriteAll(Current.Input, &End, 1);
