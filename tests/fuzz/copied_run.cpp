@@ -419,6 +419,54 @@ bool WriteAll(int To, const void* Data, std::size_t Size) {
   return true;
 }
 
+// The child's ends of its two pipes, which go to the keeper beside one byte.
+using PipeEnds = std::array<int, 2>;
+
+class PipeEndsMessage {
+public:
+  PipeEndsMessage() {
+    mMessage.msg_iov = &mData;
+    mMessage.msg_iovlen = 1;
+    mMessage.msg_control = mControl.data();
+    mMessage.msg_controllen = mControl.size();
+  }
+  PipeEndsMessage(const PipeEndsMessage&) = delete;
+  PipeEndsMessage& operator=(const PipeEndsMessage&) = delete;
+
+  msghdr* Message() { return &mMessage; }
+
+private:
+  char mByte = 0;
+  iovec mData{&mByte, 1};
+  alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(PipeEnds))> mControl{};
+  msghdr mMessage{};
+};
+
+bool SendPipeEnds(int Socket, const PipeEnds& Ends) {
+  PipeEndsMessage Message;
+  cmsghdr* Header = CMSG_FIRSTHDR(Message.Message());
+  Header->cmsg_level = SOL_SOCKET;
+  Header->cmsg_type = SCM_RIGHTS;
+  Header->cmsg_len = CMSG_LEN(sizeof(Ends));
+  std::memcpy(CMSG_DATA(Header), Ends.data(), sizeof(Ends));
+  return sendmsg(Socket, Message.Message(), 0) == 1;
+}
+
+std::optional<PipeEnds> ReceivePipeEnds(int Socket) {
+  PipeEndsMessage Message;
+  if (recvmsg(Socket, Message.Message(), MSG_CMSG_CLOEXEC) <= 0) {
+    return std::nullopt;
+  }
+  const cmsghdr* Header = CMSG_FIRSTHDR(Message.Message());
+  if (Header == nullptr || Header->cmsg_type != SCM_RIGHTS ||
+      Header->cmsg_len != CMSG_LEN(sizeof(PipeEnds))) {
+    return std::nullopt;
+  }
+  PipeEnds Ends{};
+  std::memcpy(Ends.data(), CMSG_DATA(Header), sizeof(Ends));
+  return Ends;
+}
+
 }  // namespace
 
 struct CopiedRuns::Folder {
@@ -502,29 +550,17 @@ void CopiedRuns::Keep(int Socket) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   UseHugePages();
   for (;;) {
-    std::array<int, 2> Pipes{};
-    char Byte = 0;
-    iovec Data{&Byte, 1};
-    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(Pipes))> Control{};
-    msghdr Message{};
-    Message.msg_iov = &Data;
-    Message.msg_iovlen = 1;
-    Message.msg_control = Control.data();
-    Message.msg_controllen = Control.size();
-    const ssize_t Received = recvmsg(Socket, &Message, MSG_CMSG_CLOEXEC);
-    const cmsghdr* Header = CMSG_FIRSTHDR(&Message);
-    if (Received <= 0 || Header == nullptr || Header->cmsg_type != SCM_RIGHTS ||
-        Header->cmsg_len != CMSG_LEN(sizeof(Pipes))) {
+    const std::optional<PipeEnds> Pipes = ReceivePipeEnds(Socket);
+    if (!Pipes) {
       _exit(EXIT_SUCCESS);  // this process has ended or stopped needing children
     }
-    std::memcpy(Pipes.data(), CMSG_DATA(Header), sizeof(Pipes));
     const auto Id = static_cast<pid_t>(syscall(SYS_clone, CLONE_PARENT | SIGCHLD, 0, 0, 0, 0));
     if (Id == 0) {
       close(Socket);
-      Serve(Pipes[0], Pipes[1]);
+      Serve((*Pipes)[0], (*Pipes)[1]);
     }
-    close(Pipes[0]);
-    close(Pipes[1]);
+    close((*Pipes)[0]);
+    close((*Pipes)[1]);
     if (!WriteAll(Socket, &Id, sizeof(Id))) {
       _exit(EXIT_FAILURE);
     }
@@ -537,23 +573,9 @@ CopiedRuns::Child CopiedRuns::Fork() {
   if (pipe2(Input.data(), O_CLOEXEC) != 0 || pipe2(Answer.data(), O_CLOEXEC) != 0) {
     throw std::system_error(errno, std::generic_category(), "cannot make a pipe");
   }
-  const std::array ChildsEnds{Input[0], Answer[1]};
-  char Byte = 0;
-  iovec Data{&Byte, 1};
-  alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(ChildsEnds))> Control{};
-  msghdr Message{};
-  Message.msg_iov = &Data;
-  Message.msg_iovlen = 1;
-  Message.msg_control = Control.data();
-  Message.msg_controllen = Control.size();
-  cmsghdr* Header = CMSG_FIRSTHDR(&Message);
-  Header->cmsg_level = SOL_SOCKET;
-  Header->cmsg_type = SCM_RIGHTS;
-  Header->cmsg_len = CMSG_LEN(sizeof(ChildsEnds));
-  std::memcpy(CMSG_DATA(Header), ChildsEnds.data(), sizeof(ChildsEnds));
   pid_t Id = -1;
   const bool IsMade =
-      sendmsg(mKeeperSocket, &Message, 0) == 1 && ReadAll(mKeeperSocket, &Id, sizeof(Id)) && Id > 0;
+      SendPipeEnds(mKeeperSocket, {Input[0], Answer[1]}) && ReadAll(mKeeperSocket, &Id, sizeof(Id)) && Id > 0;
   close(Input[0]);
   close(Answer[1]);
   if (!IsMade) {
