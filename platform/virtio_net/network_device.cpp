@@ -6,6 +6,7 @@
 #include "base/pages.h"
 #include "base/pool.h"
 #include "base/processor.h"
+#include "network_mode/mode_rules.h"
 #include "virtio_net/transport.h"
 
 namespace virtio_net {
@@ -65,13 +66,15 @@ public:
   bool Enter() { return !std::exchange(mBusy, true); }
   void Leave() { mBusy = false; }
 
-  EFI_STATUS Start();
-  EFI_STATUS Stop();
+  EFI_STATUS Start() { return network_mode::Start(mMode); }
+  EFI_STATUS Stop() { return network_mode::Stop(mMode); }
   EFI_STATUS Initialize();
   EFI_STATUS Reset();
   EFI_STATUS Shutdown();
   EFI_STATUS ReceiveFilters(UINT32 Enable, UINT32 Disable, BOOLEAN ResetGroups, UINTN GroupCount,
-                            const EFI_MAC_ADDRESS* Groups);
+                            const EFI_MAC_ADDRESS* Groups) {
+    return network_mode::SetReceiveFilters(mMode, Enable, Disable, ResetGroups, GroupCount, Groups);
+  }
   EFI_STATUS StationAddress(BOOLEAN Reset, const EFI_MAC_ADDRESS* New);
   EFI_STATUS MCastIpToMac(BOOLEAN Ipv6, const EFI_IP_ADDRESS* Ip, EFI_MAC_ADDRESS* Mac) const;
   EFI_STATUS GetStatus(UINT32* InterruptStatus, void** TxBuffer);
@@ -89,7 +92,6 @@ private:
   EFI_STATUS Require(EFI_SIMPLE_NETWORK_STATE State) const;
   EFI_STATUS SetUpDevice();
   void RefreshMedia(bool Now = false);
-  bool Passes(ByteSpan Frame) const;
   Result<std::optional<VirtqUsedElement>> NextArrived();
   void GiveBack(UINT16 Slot);
   EFI_STATUS ReclaimSent();
@@ -154,24 +156,7 @@ EFI_SIMPLE_NETWORK_MODE Driver::InitialMode(const MmioTransport& Device, bool Ha
 }
 
 EFI_STATUS Driver::Require(EFI_SIMPLE_NETWORK_STATE State) const {
-  if (mMode.State == State) {
-    return EFI_SUCCESS;
-  }
-  return mMode.State == EfiSimpleNetworkStopped ? EFI_NOT_STARTED : EFI_DEVICE_ERROR;
-}
-
-EFI_STATUS Driver::Start() {
-  if (mMode.State != EfiSimpleNetworkStopped) {
-    return EFI_ALREADY_STARTED;
-  }
-  mMode.State = EfiSimpleNetworkStarted;
-  return EFI_SUCCESS;
-}
-
-EFI_STATUS Driver::Stop() {
-  TRY(Require(EfiSimpleNetworkStarted));
-  mMode.State = EfiSimpleNetworkStopped;
-  return EFI_SUCCESS;
+  return network_mode::Require(mMode, State);
 }
 
 // Resets the device, and gives it new queues with every receive buffer in them.
@@ -239,32 +224,6 @@ EFI_STATUS Driver::Shutdown() {
   mMode.State = EfiSimpleNetworkStarted;
   mMode.ReceiveFilterSetting = 0;
   mMode.MCastFilterCount = 0;
-  return EFI_SUCCESS;
-}
-
-EFI_STATUS Driver::ReceiveFilters(UINT32 Enable, UINT32 Disable, BOOLEAN ResetGroups, UINTN GroupCount,
-                                  const EFI_MAC_ADDRESS* Groups) {
-  TRY(Require(EfiSimpleNetworkInitialized));
-  if (((Enable | Disable) & ~mMode.ReceiveFilterMask) != 0) {
-    return EFI_INVALID_PARAMETER;
-  }
-  if (!ResetGroups) {
-    if (GroupCount > mMode.MaxMCastFilterCount || (GroupCount != 0 && Groups == nullptr)) {
-      return EFI_INVALID_PARAMETER;
-    }
-    for (const EFI_MAC_ADDRESS& Group : std::span(Groups, GroupCount)) {
-      if ((Group.Addr[0] & 1) == 0) {
-        return EFI_INVALID_PARAMETER;
-      }
-    }
-  }
-  mMode.ReceiveFilterSetting = (mMode.ReceiveFilterSetting | Enable) & ~Disable;
-  if (ResetGroups || GroupCount != 0) {
-    mMode.MCastFilterCount = ResetGroups ? 0 : static_cast<UINT32>(GroupCount);
-    for (UINTN Index = 0; Index < mMode.MCastFilterCount; ++Index) {
-      mMode.MCastFilter[Index] = Groups[Index];
-    }
-  }
   return EFI_SUCCESS;
 }
 
@@ -382,26 +341,6 @@ EFI_STATUS Driver::Transmit(UINTN HeaderSize, UINTN Size, void* Frame, const EFI
   return EFI_SUCCESS;
 }
 
-bool Driver::Passes(ByteSpan Frame) const {
-  const ByteSpan Destination = Frame.first(MacSize);
-  const auto IsOn = [this](UINT32 Filter) { return (mMode.ReceiveFilterSetting & Filter) != 0; };
-  const auto Is = [&](const EFI_MAC_ADDRESS& Other) {
-    return SameBytes(Destination, std::span(Other.Addr).first(MacSize));
-  };
-  if (IsOn(EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS)) {
-    return true;
-  }
-  if (Is(Broadcast)) {
-    return IsOn(EFI_SIMPLE_NETWORK_RECEIVE_BROADCAST);
-  }
-  if ((Destination[0] & 1) == 0) {
-    return IsOn(EFI_SIMPLE_NETWORK_RECEIVE_UNICAST) && Is(mMode.CurrentAddress);
-  }
-  return IsOn(EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS_MULTICAST) ||
-         (IsOn(EFI_SIMPLE_NETWORK_RECEIVE_MULTICAST) &&
-          std::ranges::any_of(std::span(mMode.MCastFilter).first(mMode.MCastFilterCount), Is));
-}
-
 void Driver::GiveBack(UINT16 Slot) {
   mReceived.Offer(Slot, reinterpret_cast<UINTN>(ReceiveSlot(Slot).data()), SlotSize, true);
   // A device that ran out of buffers waits for this notice, and for nothing else.
@@ -419,7 +358,8 @@ Result<std::optional<VirtqUsedElement>> Driver::NextArrived() {
       return std::nullopt;
     }
     const ByteSpan Frame = ReceiveSlot(static_cast<UINT16>(Used->Id)).first(Used->Length);
-    if (Frame.size() >= mHeaderSize + MediaHeaderSize && Passes(Frame.subspan(mHeaderSize))) {
+    if (Frame.size() >= mHeaderSize + MediaHeaderSize &&
+        network_mode::Passes(mMode, Frame.subspan(mHeaderSize, MacSize))) {
       return Used;
     }
     mReceived.Pop();
