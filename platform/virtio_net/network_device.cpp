@@ -141,9 +141,7 @@ EFI_SIMPLE_NETWORK_MODE Driver::InitialMode(const MmioTransport& Device, bool Ha
           .HwAddressSize = MacSize,
           .MediaHeaderSize = MediaHeaderSize,
           .MaxPacketSize = Mtu,
-          .ReceiveFilterMask = EFI_SIMPLE_NETWORK_RECEIVE_UNICAST | EFI_SIMPLE_NETWORK_RECEIVE_MULTICAST |
-                               EFI_SIMPLE_NETWORK_RECEIVE_BROADCAST | EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS |
-                               EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS_MULTICAST,
+          .ReceiveFilterMask = network_mode::EveryFilter,
           .MaxMCastFilterCount = MAX_MCAST_FILTER_CNT,
           .CurrentAddress = Own,
           .BroadcastAddress = Broadcast,

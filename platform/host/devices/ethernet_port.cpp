@@ -20,9 +20,7 @@ EFI_SIMPLE_NETWORK_MODE InitialMode(UINT8 Index) {
   return {.HwAddressSize = sizeof(MacAddress),
           .MediaHeaderSize = MediaHeaderSize,
           .MaxPacketSize = Mtu,
-          .ReceiveFilterMask = EFI_SIMPLE_NETWORK_RECEIVE_UNICAST | EFI_SIMPLE_NETWORK_RECEIVE_MULTICAST |
-                               EFI_SIMPLE_NETWORK_RECEIVE_BROADCAST | EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS |
-                               EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS_MULTICAST,
+          .ReceiveFilterMask = network_mode::EveryFilter,
           .MaxMCastFilterCount = MAX_MCAST_FILTER_CNT,
           .CurrentAddress = Own,
           .BroadcastAddress = {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
