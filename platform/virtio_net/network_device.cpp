@@ -95,6 +95,11 @@ private:
   Result<std::optional<VirtqUsedElement>> NextArrived();
   void GiveBack(UINT16 Slot);
   EFI_STATUS ReclaimSent();
+  EFI_STATUS Distrust();
+  EFI_STATUS RequireWorking() const {
+    TRY(Require(EfiSimpleNetworkInitialized));
+    return mDeviceFailed ? EFI_DEVICE_ERROR : EFI_SUCCESS;
+  }
 
   MutableByteSpan ReceiveSlot(UINT16 Slot) const {
     return mMemory.Bytes().subspan(QueuesSize + SlotSize * Slot, SlotSize);
@@ -273,9 +278,20 @@ void Driver::RefreshMedia(bool Now) {
   }
 }
 
+// A device that gives back what it was not given is not to be trusted with memory again, until a reset.
+EFI_STATUS Driver::Distrust() {
+  mDeviceFailed = true;
+  Quiet();
+  return EFI_DEVICE_ERROR;
+}
+
 EFI_STATUS Driver::ReclaimSent() {
   while (true) {
-    const std::optional<VirtqUsedElement> Used = TRY(mSent.Peek());
+    const Result<std::optional<VirtqUsedElement>> Next = mSent.Peek();
+    if (!Next) {
+      return Distrust();
+    }
+    const std::optional<VirtqUsedElement> Used = *Next;
     if (!Used) {
       return EFI_SUCCESS;
     }
@@ -304,7 +320,7 @@ EFI_STATUS Driver::GetStatus(UINT32* InterruptStatus, void** TxBuffer) {
 
 EFI_STATUS Driver::Transmit(UINTN HeaderSize, UINTN Size, void* Frame, const EFI_MAC_ADDRESS* Source,
                             const EFI_MAC_ADDRESS* Destination, const UINT16* Protocol) {
-  TRY(Require(EfiSimpleNetworkInitialized));
+  TRY(RequireWorking());
   if (Frame == nullptr ||
       (HeaderSize != 0 && (HeaderSize != MediaHeaderSize || Destination == nullptr || Protocol == nullptr))) {
     return EFI_INVALID_PARAMETER;
@@ -375,16 +391,13 @@ bool Driver::HasArrived() {
 
 EFI_STATUS Driver::Receive(UINTN* HeaderSize, UINTN* Size, void* Frame, EFI_MAC_ADDRESS* Source,
                            EFI_MAC_ADDRESS* Destination, UINT16* Protocol) {
-  TRY(Require(EfiSimpleNetworkInitialized));
+  TRY(RequireWorking());
   if (Size == nullptr || Frame == nullptr) {
     return EFI_INVALID_PARAMETER;
   }
   const Result<std::optional<VirtqUsedElement>> Next = NextArrived();
   if (!Next) {
-    // A device that gives back what it was not given is not to be trusted with memory again.
-    mDeviceFailed = true;
-    Quiet();
-    return EFI_DEVICE_ERROR;
+    return Distrust();
   }
   if (!Next->has_value()) {
     return EFI_NOT_READY;

@@ -43,7 +43,7 @@ public:
   std::array<Queue, 2> Queues;
   std::array<UINTN, 2> Notices{};
   std::deque<std::vector<UINT8>> Sent;  // the frames, without the device's header
-  // Makes the next receive hand back a buffer beyond the queue.
+  // Makes the next frame received or sent hand back a buffer beyond the queue.
   bool GivesBackWrongBuffer = false;
 
 private:
@@ -120,7 +120,7 @@ inline void FakeNetworkDevice::SendOffered() {
     const virtio_net::VirtqDescriptor& Buffer = Descriptor(Transmit, Id);
     const UINT8* Bytes = fake_device::At<UINT8>(Buffer.Address);
     Sent.emplace_back(Bytes + HeaderSize, Bytes + Buffer.Length);
-    Use(Transmit, Id, 0);
+    Use(Transmit, std::exchange(GivesBackWrongBuffer, false) ? Transmit.Size : Id, 0);
   }
 }
 

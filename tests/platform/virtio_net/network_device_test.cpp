@@ -358,16 +358,22 @@ TEST_F(NetworkDeviceTest, MediaFollowsTheLink) {
 TEST_F(NetworkDeviceTest, ADeviceThatGivesBackWhatItWasNotGivenIsStopped) {
   TakeOverAndStart();
   ASSERT_TRUE(Device.Arrive(FrameTo(Own)));
-  ASSERT_TRUE(Device.Arrive(FrameTo(Own)));
   Device.GivesBackWrongBuffer = true;
   ASSERT_TRUE(Device.Arrive(FrameTo(Own)));
   EXPECT_EQ(Take(), Outcome(FrameTo(Own)));
-  EXPECT_EQ(Take(), Outcome(FrameTo(Own)));
   EXPECT_EQ(Take(), Outcome(EFI_DEVICE_ERROR));
   EXPECT_EQ(Device.Status, 0U) << "reset, so that it writes nowhere";
+  Bytes Frame = FrameTo(Peer);
+  EXPECT_EQ(Send(Frame), EFI_DEVICE_ERROR) << "until the interface is reset";
   ASSERT_OK(Interface.Reset(&Interface, false));
   ASSERT_TRUE(Device.Arrive(FrameTo(Own)));
   EXPECT_EQ(Take(), Outcome(FrameTo(Own)));
+
+  Device.GivesBackWrongBuffer = true;
+  ASSERT_OK(Send(Frame));
+  EXPECT_EQ(Send(Frame), EFI_DEVICE_ERROR);
+  EXPECT_EQ(Device.Status, 0U);
+  EXPECT_EQ(Take(), Outcome(EFI_DEVICE_ERROR));
 }
 
 }  // namespace
