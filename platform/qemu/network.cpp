@@ -48,7 +48,10 @@ EFI_STATUS GetStatus(EFI_SIMPLE_NETWORK_PROTOCOL* This, UINT32* InterruptStatus,
 
 // U-Boot's interface stands for one device, the one whose address it shows.
 EFI_STATUS TakeOverDevice(EFI_SIMPLE_NETWORK_PROTOCOL& Interface) {
-  // Its permanent address is not filled in, and its current one only as far as an Ethernet address goes.
+  if (Interface.Mode == nullptr) {
+    return EFI_UNSUPPORTED;
+  }
+  // Its current address is the device's own; only an Ethernet address's six bytes of it count.
   const ByteSpan Shown = std::span(Interface.Mode->CurrentAddress.Addr).first(EthernetAddressSize);
   for (UINTN Slot = 0; Slot < TransportCount; ++Slot) {
     const UINTN Base = FirstTransport + Slot * TransportSize;
@@ -67,7 +70,8 @@ EFI_STATUS GuardNetwork(NetworkPeer Peer) {
   if (Device == nullptr) {
     return EFI_SUCCESS;
   }
-  // Without the driver, U-Boot's own goes on under the same guards, only slower.
+  // Without our driver U-Boot's goes on under the same guards: slower, and deaf after a burst until the watch
+  // restarts it.
   if (const EFI_STATUS Status = TakeOverDevice(*Device); IsError(Status)) {
     PrintDebugMessage(DEBUG_ERROR, "The network device stays with U-Boot: %r\n", Status);
   }
