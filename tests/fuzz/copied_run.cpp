@@ -532,7 +532,14 @@ void CopiedRuns::StartKeeper() {
 
 void CopiedRuns::StopKeeper() {
   if (mSpare) {
-    Drop(*std::exchange(mSpare, std::nullopt));
+    Child Spare = *std::exchange(mSpare, std::nullopt);
+    Spare.Id = Delivered();
+    if (Spare.Id > 0) {
+      Drop(Spare);
+    } else {
+      close(Spare.Input);
+      close(Spare.Answer);
+    }
   }
   if (mKeeper > 0) {
     close(std::exchange(mKeeperSocket, -1));
@@ -567,23 +574,29 @@ void CopiedRuns::Keep(int Socket) {
   }
 }
 
-CopiedRuns::Child CopiedRuns::Fork() {
+// The keeper answers with the child's id once it has made it, which is read only when the child is given
+// its input: so this process need not wait for the fork, which the keeper makes while the last child runs.
+CopiedRuns::Child CopiedRuns::Order() {
   std::array<int, 2> Input{};
   std::array<int, 2> Answer{};
   if (pipe2(Input.data(), O_CLOEXEC) != 0 || pipe2(Answer.data(), O_CLOEXEC) != 0) {
     throw std::system_error(errno, std::generic_category(), "cannot make a pipe");
   }
-  pid_t Id = -1;
-  const bool IsMade =
-      SendPipeEnds(mKeeperSocket, {Input[0], Answer[1]}) && ReadAll(mKeeperSocket, &Id, sizeof(Id)) && Id > 0;
+  const bool IsSent = SendPipeEnds(mKeeperSocket, {Input[0], Answer[1]});
   close(Input[0]);
   close(Answer[1]);
-  if (!IsMade) {
+  if (!IsSent) {
     close(Input[1]);
     close(Answer[0]);
     throw std::runtime_error("the keeper of the machine cannot make a copy of it");
   }
-  return {Id, Input[1], Answer[0]};
+  return {0, Input[1], Answer[0]};
+}
+
+// The keeper answers in the order of the requests. Zero if it cannot answer.
+pid_t CopiedRuns::Delivered() {
+  pid_t Id = 0;
+  return ReadAll(mKeeperSocket, &Id, sizeof(Id)) && Id > 0 ? Id : 0;
 }
 
 // The child waits for its input, runs it, answers, and ends once the parent has read what the run taught
@@ -650,15 +663,23 @@ bool CopiedRuns::Run(ByteSpan Input) {
     mObjects = Objects;
     TheFeedback().Survey();
     StartKeeper();
-    mSpare = Fork();
+    mSpare = Order();
   }
 
-  const Child Current = *std::exchange(mSpare, std::nullopt);
+  Child Current = *std::exchange(mSpare, std::nullopt);
+  // The pipe holds the input until the child reads it.
   const std::uint64_t Size = Input.size();
   const bool IsGiven =
       WriteAll(Current.Input, &Size, sizeof(Size)) && WriteAll(Current.Input, Input.data(), Size);
   // The next one is made while this one runs.
-  mSpare = Fork();
+  mSpare = Order();
+  Current.Id = Delivered();
+  if (Current.Id == 0) {
+    close(Current.Input);
+    close(Current.Answer);
+    StopKeeper();
+    throw std::runtime_error("the keeper of the machine cannot make a copy of it");
+  }
 
   char Said = 0;
   const bool IsAnswered = IsGiven && ReadAll(Current.Answer, &Said, 1);
