@@ -259,7 +259,7 @@ FolderState StateOf(const fs::path& Folder, bool WithContents) {
       return;
     }
     FolderEntryState& Entry =
-        State.emplace_back(fs::relative(Path, Folder), S_ISDIR(Status.st_mode), Status.st_mode & 07777,
+        State.emplace_back(Path.lexically_relative(Folder), S_ISDIR(Status.st_mode), Status.st_mode & 07777,
                            Status.st_size, Status.st_mtim, Status.st_ctim);
     if (WithContents && !Entry.IsDirectory) {
       std::ifstream File(Path, std::ios::binary);
@@ -280,7 +280,8 @@ bool IsSame(const FolderEntryState& One, const FolderEntryState& Other) {
          One.Size == Other.Size && One.Modified == Other.Modified && One.Changed == Other.Changed;
 }
 
-// Removes what is new, writes again what has changed, and gives every entry its times and permissions.
+// Removes what is new, writes again what has changed, and gives every entry that was touched its times and
+// permissions. A directory is always touched, since its entries were.
 void PutBack(const fs::path& Folder, FolderState& State) {
   const FolderState Now = StateOf(Folder, false);
   if (std::ranges::equal(Now, State, IsSame)) {
@@ -312,6 +313,10 @@ void PutBack(const fs::path& Folder, FolderState& State) {
   }
   // Children first, since a change below a directory gives it a new time.
   for (const FolderEntryState& Entry : std::views::reverse(State)) {
+    if (const auto Is = Find(Now, Entry.Relative);
+        !Entry.IsDirectory && Is != Now.end() && IsSame(*Is, Entry)) {
+      continue;
+    }
     const fs::path Path = Folder / Entry.Relative;
     const std::array Times{Entry.Modified, Entry.Modified};
     utimensat(AT_FDCWD, Path.c_str(), Times.data(), AT_SYMLINK_NOFOLLOW);
