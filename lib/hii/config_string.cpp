@@ -1,5 +1,7 @@
 #include "hii/config_string.h"
 
+#include <array>
+
 #include "base/text.h"
 #include "base/text_builder.h"
 #include "device_path/view.h"
@@ -11,9 +13,19 @@ constexpr std::u16string_view GuidKey = u"GUID=";
 constexpr std::u16string_view NameKey = u"&NAME=";
 constexpr std::u16string_view PathKey = u"&PATH=";
 
+// A number as this many lower-case digits, as "%0*x" would give it, without a trip through the formatter.
+void AppendDigits(TextBuilder& Text, UINTN Value, UINTN Count) {
+  constexpr std::u16string_view Digits = u"0123456789abcdef";
+  std::array<CHAR16, 2 * sizeof(UINTN)> Written;
+  for (UINTN Index = Count; Index-- > 0; Value >>= 4) {
+    Written[Index] = Digits[Value & 0xF];
+  }
+  Text.Append(std::u16string_view(Written.data(), Count));
+}
+
 void AppendHex(TextBuilder& Text, ByteSpan Bytes) {
   for (const UINT8 Byte : Bytes) {
-    Text.Format(u"%02x", Byte);
+    AppendDigits(Text, Byte, 2);
   }
 }
 
@@ -42,7 +54,7 @@ Result<String> HiiBuildConfigHeader(const EFI_GUID* Guid, std::u16string_view Na
   AppendHex(Text.Append(GuidKey), Guid != nullptr ? BytesOf(*Guid) : ByteSpan());
   Text.Append(NameKey);
   for (const CHAR16 Character : Name) {
-    Text.Format(u"%04x", Character);
+    AppendDigits(Text, Character, 4);
   }
   Text.Append(PathKey);
   if (DriverHandle != nullptr) {

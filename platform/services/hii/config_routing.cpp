@@ -1,5 +1,6 @@
 #include "services/hii/config_routing.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -27,16 +28,38 @@ struct Element {
 
 enum class Form { Request, Response };
 
+// The value of each hexadecimal digit, and NotADigit for the other characters of ASCII. A value runs to
+// thousands of digits, so each is looked at once, with one comparison.
+constexpr UINT8 NotADigit = 0xFF;
+constexpr auto DigitValues = [] {
+  std::array<UINT8, 128> Values{};
+  for (UINTN Char = 0; Char < Values.size(); ++Char) {
+    Values[Char] = IsHexDigitChar(static_cast<CHAR16>(Char))
+                       ? InternalHexCharToUintn(static_cast<CHAR16>(Char))
+                       : NotADigit;
+  }
+  return Values;
+}();
+
+constexpr UINT8 DigitValue(CHAR16 Char) { return Char < DigitValues.size() ? DigitValues[Char] : NotADigit; }
+
 // Removes Key and the digits after it, which must reach to the next key or the end.
 Result<std::u16string_view> TakeField(std::u16string_view& Text, std::u16string_view Key) {
   if (!ConsumePrefix(Text, Key)) {
     return Failure(EFI_INVALID_PARAMETER);
   }
-  const std::u16string_view Digits = Text.substr(0, Text.find(u'&'));
-  if (!std::ranges::all_of(Digits, IsHexDigitChar)) {
+  const CHAR16* const First = Text.data();
+  const CHAR16* const End = First + Text.size();
+  const CHAR16* Next = First;
+  while (Next != End && DigitValue(*Next) != NotADigit) {
+    ++Next;
+  }
+  if (Next != End && *Next != u'&') {
     return Failure(EFI_INVALID_PARAMETER);
   }
-  Text.remove_prefix(Digits.size());
+  const auto Count = static_cast<UINTN>(Next - First);
+  const std::u16string_view Digits = Text.substr(0, Count);
+  Text.remove_prefix(Count);
   return Digits;
 }
 
@@ -86,24 +109,36 @@ EFI_STATUS ForEachElement(std::u16string_view Text, Form Expected, const CHAR16*
 
 // In runs of digits, since a browser asks for blocks of kilobytes at every step.
 void AppendValue(TextBuilder& Text, ByteSpan Bytes) {
-  constexpr std::u16string_view Digits = u"0123456789abcdef";
+  constexpr std::array<CHAR16, 16> Digits{u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7',
+                                          u'8', u'9', u'a', u'b', u'c', u'd', u'e', u'f'};
   Text.Append(u"&VALUE=");
-  std::array<CHAR16, 128> Run;
-  UINTN Filled = 0;
-  for (UINTN Index = Bytes.size(); Index-- > 0;) {
-    Run[Filled++] = Digits[Bytes[Index] >> 4];
-    Run[Filled++] = Digits[Bytes[Index] & 0xF];
-    if (Filled == Run.size() || Index == 0) {
-      Text.Append(std::u16string_view(Run.data(), std::exchange(Filled, 0)));
+  std::array<CHAR16, 512> Run;
+  const UINT8* const First = Bytes.data();
+  for (const UINT8* Next = First + Bytes.size(); Next != First;) {
+    const UINTN Count = std::min<UINTN>(Run.size() / 2, Next - First);
+    CHAR16* Out = Run.data();
+    for (const UINT8* const Stop = Next - Count; Next != Stop;) {
+      const UINT8 Byte = *--Next;
+      *Out++ = Digits[Byte >> 4];
+      *Out++ = Digits[Byte & 0xF];
     }
+    Text.Append(std::u16string_view(Run.data(), 2 * Count));
   }
 }
 
+// The digits are checked already. The last two make the first byte, and missing ones count as zeros.
 void StoreValue(MutableByteSpan Bytes, std::u16string_view Digits) {
+  const CHAR16* const First = Digits.data();
+  const CHAR16* Next = First + Digits.size();
   for (UINT8& Byte : Bytes) {
-    const UINTN Count = std::min(Digits.size(), DigitsPerByte);
-    Byte = static_cast<UINT8>(HexStrToUint64(Digits.substr(Digits.size() - Count)));
-    Digits.remove_suffix(Count);
+    UINT8 Value = 0;
+    if (Next != First) {
+      Value = DigitValue(*--Next);
+    }
+    if (Next != First) {
+      Value |= static_cast<UINT8>(DigitValue(*--Next) << 4);
+    }
+    Byte = Value;
   }
 }
 
