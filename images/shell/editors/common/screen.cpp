@@ -104,7 +104,7 @@ void Screen::BlankWorkArea() {
   EditorBlankScreenLine(FirstWorkRow);
   const std::span<const Cell> Blank = CellsAt({FirstWorkRow, 1}, mColumns);
   for (UINTN Row = FirstWorkRow + 1; Row < mRows; ++Row) {
-    std::ranges::copy(Blank, CellsAt({Row, 1}, mColumns).begin());
+    CopyMem(CellsAt({Row, 1}, mColumns).data(), Blank.data(), Blank.size_bytes());
   }
 }
 
