@@ -58,10 +58,34 @@ public:
 
   UINTN Length(UINTN Most) const {
     UINTN Count = 0;
+    if (const CHAR16* Chars = AlignedWide(0)) {
+      for (Most = std::min<UINTN>(Most, mLimit); Count < Most && Chars[Count] != 0;) {
+        ++Count;
+      }
+      return Count;
+    }
     while (Count < Most && (*this)[Count] != 0) {
       ++Count;
     }
     return Count;
+  }
+
+  // How many characters from Index on stand for themselves in a format: up to the terminator, a '%' or a
+  // line end. All four lie below '&', so most characters take one comparison.
+  UINTN PlainRunFrom(UINTN Index) const {
+    constexpr UINT64 Stops = UINT64{1} << 0 | UINT64{1} << u'%' | UINT64{1} << u'\n' | UINT64{1} << u'\r';
+    const auto IsStop = [](CHAR16 Character) { return Character <= u'%' && ((Stops >> Character) & 1) != 0; };
+    UINTN End = Index;
+    if (const CHAR16* Chars = AlignedWide(0)) {
+      while (End < mLimit && !IsStop(Chars[End])) {
+        ++End;
+      }
+    } else {
+      while (End < mLimit && !IsStop((*this)[End])) {
+        ++End;
+      }
+    }
+    return End - Index;
   }
 
 private:
@@ -195,13 +219,9 @@ private:
 
   // Steps over the characters that stand for themselves, if any come next.
   bool TakePlainRun() {
-    const UINTN Start = mPosition;
-    for (CHAR16 Character = Peek();
-         Character != 0 && Character != u'%' && Character != u'\n' && Character != u'\r';
-         Character = Peek()) {
-      ++mPosition;
-    }
-    return mPosition != Start;
+    const UINTN Count = mFormat.PlainRunFrom(mPosition);
+    mPosition += Count;
+    return Count != 0;
   }
 
   bool Accept(CHAR16 Character) { return Peek() == Character && Next() != 0; }
