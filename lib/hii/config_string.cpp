@@ -1,5 +1,6 @@
 #include "hii/config_string.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/text.h"
@@ -88,4 +89,23 @@ Result<String> HiiBlockToConfigResponse(ZStringView ConfigRequest, ByteSpan Bloc
   TRY(gHiiConfigRoutingProtocol->BlockToConfig(gHiiConfigRoutingProtocol, ConfigRequest.c_str(), Block.data(),
                                                Block.size(), &Response, &Progress));
   return String::Adopt(Response);
+}
+
+// In runs of digits, since a browser asks for blocks of kilobytes at every step.
+void AppendConfigValue(TextBuilder& Text, ByteSpan Bytes) {
+  constexpr std::array<CHAR16, 16> Digits{u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7',
+                                          u'8', u'9', u'a', u'b', u'c', u'd', u'e', u'f'};
+  Text.Append(u"&VALUE=");
+  std::array<CHAR16, 512> Run;
+  const UINT8* const First = Bytes.data();
+  for (const UINT8* Next = First + Bytes.size(); Next != First;) {
+    const UINTN Count = std::min<UINTN>(Run.size() / 2, Next - First);
+    CHAR16* Out = Run.data();
+    for (const UINT8* const Stop = Next - Count; Next != Stop;) {
+      const UINT8 Byte = *--Next;
+      *Out++ = Digits[Byte >> 4];
+      *Out++ = Digits[Byte & 0xF];
+    }
+    Text.Append(std::u16string_view(Run.data(), 2 * Count));
+  }
 }

@@ -1,5 +1,6 @@
 #include "services/browser/var_store.h"
 
+#include "base/text_builder.h"
 #include "base/variable.h"
 #include "device_path/view.h"
 #include "hii/config_string.h"
@@ -101,16 +102,22 @@ EFI_STATUS VarStore::Refresh(bool AfterSubmit) {
   return EFI_SUCCESS;
 }
 
+// What BlockToConfig gives for a request of the whole copy, less the header and the '&' after it. It is
+// made here, since a header would only be built to be cut off again.
 Result<String> VarStore::Export() const {
-  const String Front = TRY(Header());
-  String Response = TRY(BlockToConfig(Front.View(), mEdited));
-  Response.Erase(0, Front.size() + 1);
-  return Response;
+  if (mEdited.empty()) {
+    return Failure(EFI_INVALID_PARAMETER);  // as for a request of no width
+  }
+  TextBuilder Text;
+  Text.Format(u"OFFSET=0&WIDTH=%016LX", mEdited.size());
+  AppendConfigValue(Text, mEdited);
+  return Text.Finish();
 }
 
+// The routing protocol wants a header, but reads nothing in it.
 EFI_STATUS VarStore::Import(std::u16string_view Elements) {
-  const String Front = TRY(Header());
-  const String Response = TRY(String::Join({Front.View(), Elements.empty() ? u"" : u"&", Elements}));
+  constexpr std::u16string_view EmptyHeader = u"GUID=&NAME=&PATH=";
+  const String Response = TRY(String::Join({EmptyHeader, Elements.empty() ? u"" : u"&", Elements}));
   return ConfigToBlock(Response, mEdited);
 }
 

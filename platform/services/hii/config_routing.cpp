@@ -8,6 +8,7 @@
 #include "base/function_ref.h"
 #include "base/text.h"
 #include "base/text_builder.h"
+#include "hii/config_string.h"
 #include "services/common/unsupported.h"
 
 namespace services {
@@ -107,25 +108,6 @@ EFI_STATUS ForEachElement(std::u16string_view Text, Form Expected, const CHAR16*
   return EFI_SUCCESS;
 }
 
-// In runs of digits, since a browser asks for blocks of kilobytes at every step.
-void AppendValue(TextBuilder& Text, ByteSpan Bytes) {
-  constexpr std::array<CHAR16, 16> Digits{u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7',
-                                          u'8', u'9', u'a', u'b', u'c', u'd', u'e', u'f'};
-  Text.Append(u"&VALUE=");
-  std::array<CHAR16, 512> Run;
-  const UINT8* const First = Bytes.data();
-  for (const UINT8* Next = First + Bytes.size(); Next != First;) {
-    const UINTN Count = std::min<UINTN>(Run.size() / 2, Next - First);
-    CHAR16* Out = Run.data();
-    for (const UINT8* const Stop = Next - Count; Next != Stop;) {
-      const UINT8 Byte = *--Next;
-      *Out++ = Digits[Byte >> 4];
-      *Out++ = Digits[Byte & 0xF];
-    }
-    Text.Append(std::u16string_view(Run.data(), 2 * Count));
-  }
-}
-
 // The digits are checked already. The last two make the first byte, and missing ones count as zeros.
 void StoreValue(MutableByteSpan Bytes, std::u16string_view Digits) {
   const CHAR16* const First = Digits.data();
@@ -160,7 +142,7 @@ EFI_STATUS BlockToConfig(const Protocol*, const CHAR16* Request, const UINT8* Bl
     if (Wanted.End() > BlockSize) {
       return EFI_DEVICE_ERROR;
     }
-    AppendValue(Response.Append(Wanted.Name), BytesAt(Block + Wanted.Offset, Wanted.Width));
+    AppendConfigValue(Response.Append(Wanted.Name), BytesAt(Block + Wanted.Offset, Wanted.Width));
     return Response.Status();
   }));
   *Config = TRY(TRY(Response.Finish()).Release());
