@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <utility>
 
 #include "base/arithmetic.h"
@@ -115,10 +116,10 @@ void StoreValue(MutableByteSpan Bytes, std::u16string_view Digits) {
   for (UINT8& Byte : Bytes) {
     UINT8 Value = 0;
     if (Next != First) {
-      Value = DigitValue(*--Next);
+      Value = DigitValues[*--Next];
     }
     if (Next != First) {
-      Value |= static_cast<UINT8>(DigitValue(*--Next) << 4);
+      Value |= static_cast<UINT8>(DigitValues[*--Next] << 4);
     }
     Byte = Value;
   }
@@ -161,10 +162,18 @@ EFI_STATUS ConfigToBlock(const Protocol*, const CHAR16* Response, UINT8* Block, 
   std::u16string_view Rest = Response;
   TRY(TakeHeader(Rest));
 
-  // The whole text is checked first, so that a failure leaves the block as it was.
+  // The whole text is checked first, so that a failure leaves the block as it was. The elements of a short
+  // response, as that of a whole block is, are kept from the check rather than read again.
+  constexpr UINTN MostKept = 8;
+  std::array<Element, MostKept> Kept;
+  UINTN Count = 0;
   UINTN Needed = 0;
   TRY(ForEachElement(Rest, Form::Response, *Progress, [&](const Element& Given) {
     Needed = std::max(Needed, Given.End());
+    if (Count < Kept.size()) {
+      Kept[Count] = Given;
+    }
+    ++Count;
     return EFI_SUCCESS;
   }));
   if (Needed > *BlockSize) {
@@ -173,10 +182,15 @@ EFI_STATUS ConfigToBlock(const Protocol*, const CHAR16* Response, UINT8* Block, 
     return EFI_BUFFER_TOO_SMALL;
   }
   *BlockSize = Needed == 0 ? 0 : Needed - 1;
-  return ForEachElement(Rest, Form::Response, *Progress, [&](const Element& Given) {
+  const auto Store = [&](const Element& Given) {
     StoreValue(MutableBytesAt(Block + Given.Offset, Given.Width), Given.Value);
     return EFI_SUCCESS;
-  });
+  };
+  if (Count <= Kept.size()) {
+    std::ranges::for_each(std::span(Kept).first(Count), Store);
+    return EFI_SUCCESS;
+  }
+  return ForEachElement(Rest, Form::Response, *Progress, Store);
 }
 
 }  // namespace

@@ -57,6 +57,25 @@ TEST_F(ConfigRouting, ValuesAreStoredOnlyOnceTheBlockIsLargeEnough) {
   EXPECT_EQ(Unread, u"");
 }
 
+// A later element overwrites an earlier one, in a response of a few elements and in a long one alike.
+TEST_F(ConfigRouting, ElementsAreStoredInTheirOrder) {
+  for (const UINTN Count : {8, 20}) {
+    std::u16string Response = Placeholder;
+    Bytes Expected = Original;
+    for (UINTN Index = 0; Index < Count; ++Index) {
+      const auto Value = static_cast<UINT8>(Index * 0x0D);
+      constexpr std::u16string_view Digits = u"0123456789abcdef";
+      Response += u"&OFFSET=" + std::u16string(1, Digits[Index % Original.size()]) + u"&WIDTH=1&VALUE=" +
+                  Digits[Value >> 4] + Digits[Value & 0xF];
+      Expected[Index % Original.size()] = Value;
+    }
+    Settings = Original;
+    EXPECT_EQ(ToBlock(Response, Settings.size()), EFI_SUCCESS);
+    EXPECT_EQ(Settings, Expected) << Count;
+    EXPECT_EQ(Unread, u"");
+  }
+}
+
 TEST_F(ConfigRouting, ABadElementIsPointedAtAndNothingIsStored) {
   for (const std::u16string Bad :
        {u"&", u"&OFFSET=0&WIDTH=1", u"&OFFSET=&WIDTH=1&VALUE=0", u"&OFFSET=0&WIDTH=0&VALUE=0",
