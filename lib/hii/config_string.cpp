@@ -93,8 +93,8 @@ Result<String> HiiBlockToConfigResponse(ZStringView ConfigRequest, ByteSpan Bloc
 
 // In runs of digits, since a browser asks for blocks of kilobytes at every step.
 void AppendConfigValue(TextBuilder& Text, ByteSpan Bytes) {
-  constexpr std::array<CHAR16, 16> Digits{u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7',
-                                          u'8', u'9', u'a', u'b', u'c', u'd', u'e', u'f'};
+  constexpr std::u16string_view DigitText = u"0123456789abcdef";
+  const CHAR16* const Digits = DigitText.data();
   Text.Append(u"&VALUE=");
   std::array<CHAR16, 512> Run;
   const UINT8* const First = Bytes.data();

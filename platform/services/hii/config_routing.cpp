@@ -109,20 +109,19 @@ EFI_STATUS ForEachElement(std::u16string_view Text, Form Expected, const CHAR16*
   return EFI_SUCCESS;
 }
 
-// The digits are checked already. The last two make the first byte, and missing ones count as zeros.
+// The digits are checked already, and fit. The last two make the first byte, and missing ones count as
+// zeros.
 void StoreValue(MutableByteSpan Bytes, std::u16string_view Digits) {
-  const CHAR16* const First = Digits.data();
-  const CHAR16* Next = First + Digits.size();
-  for (UINT8& Byte : Bytes) {
-    UINT8 Value = 0;
-    if (Next != First) {
-      Value = DigitValues[*--Next];
-    }
-    if (Next != First) {
-      Value |= static_cast<UINT8>(DigitValues[*--Next] << 4);
-    }
-    Byte = Value;
+  const UINT8* const Values = DigitValues.data();
+  const CHAR16* Next = Digits.data() + Digits.size();
+  UINT8* Byte = Bytes.data();
+  for (UINTN Pairs = Digits.size() / 2; Pairs > 0; --Pairs, Next -= 2) {
+    *Byte++ = static_cast<UINT8>(Values[Next[-2]] << 4 | Values[Next[-1]]);
   }
+  if (Digits.size() % 2 != 0) {
+    *Byte++ = Values[Digits[0]];
+  }
+  std::fill(Byte, Bytes.data() + Bytes.size(), UINT8{0});
 }
 
 EFI_STATUS BlockToConfig(const Protocol*, const CHAR16* Request, const UINT8* Block, UINTN BlockSize,
