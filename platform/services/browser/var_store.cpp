@@ -65,6 +65,10 @@ void VarStore::Revert(Field Place) {
 void VarStore::MarkAsUsers(Field Place) { std::fill_n(mIsUsers.begin() + Place.Offset, Place.Width, true); }
 
 bool VarStore::HasUnsavedChanges() const {
+  // It is asked at every step, and most often nothing differs at all.
+  if (SameBytes(mStored, mEdited)) {
+    return false;
+  }
   for (UINTN Index = 0; Index < mEdited.size(); ++Index) {
     if (mIsUsers[Index] && mEdited[Index] != mStored[Index]) {
       return true;
