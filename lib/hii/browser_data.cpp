@@ -67,9 +67,11 @@ EFI_STATUS HiiReadBrowserData(const EFI_GUID& VariableGuid, ZStringView Variable
 
 EFI_STATUS HiiWriteBrowserData(const EFI_GUID& VariableGuid, ZStringView VariableName, ByteSpan Block,
                                std::optional<std::u16string_view> RequestElement) {
-  const std::u16string_view Header = PlaceholderHeader.substr(0, PlaceholderHeader.size() - 1);
-  const String Request = TRY(RequestElement ? String::Join({Header, *RequestElement})
-                                            : HiiWholeBlockRequest(Header, Block.size()));
+  if (!RequestElement) {
+    return CallFormBrowserCallback(VariableGuid, VariableName, TRY(HiiWholeBlockElement(Block)));
+  }
+  const String Request =
+      TRY(String::Join({PlaceholderHeader.substr(0, PlaceholderHeader.size() - 1), *RequestElement}));
   String Response = TRY(HiiBlockToConfigResponse(Request, Block));
   Response.Erase(0, PlaceholderHeader.size());
   return CallFormBrowserCallback(VariableGuid, VariableName, std::move(Response));

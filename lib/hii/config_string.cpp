@@ -116,3 +116,13 @@ void AppendConfigValue(TextBuilder& Text, ByteSpan Bytes) {
     Text.Append(std::u16string_view(Run.data(), 2 * Count));
   }
 }
+
+Result<String> HiiWholeBlockElement(ByteSpan Block) {
+  if (Block.empty()) {
+    return Failure(EFI_INVALID_PARAMETER);  // as for a request of no width
+  }
+  TextBuilder Text;
+  Text.Format(u"OFFSET=0&WIDTH=%016LX", Block.size());
+  AppendConfigValue(Text, Block);
+  return Text.Finish();
+}

@@ -29,3 +29,7 @@ Result<String> HiiBlockToConfigResponse(ZStringView ConfigRequest, ByteSpan Bloc
 
 // "&VALUE=" and the bytes as one number: two lower-case digits each, the last byte's first.
 void AppendConfigValue(TextBuilder& Text, ByteSpan Bytes);
+
+// What BlockToConfig gives for a request of the whole block, less the header and the '&' after it. It is made
+// directly, since a header would only be built to be cut off again. An empty block has no such element.
+Result<String> HiiWholeBlockElement(ByteSpan Block);

@@ -1,6 +1,5 @@
 #include "services/browser/var_store.h"
 
-#include "base/text_builder.h"
 #include "base/variable.h"
 #include "device_path/view.h"
 #include "hii/config_string.h"
@@ -106,17 +105,7 @@ EFI_STATUS VarStore::Refresh(bool AfterSubmit) {
   return EFI_SUCCESS;
 }
 
-// What BlockToConfig gives for a request of the whole copy, less the header and the '&' after it. It is
-// made here, since a header would only be built to be cut off again.
-Result<String> VarStore::Export() const {
-  if (mEdited.empty()) {
-    return Failure(EFI_INVALID_PARAMETER);  // as for a request of no width
-  }
-  TextBuilder Text;
-  Text.Format(u"OFFSET=0&WIDTH=%016LX", mEdited.size());
-  AppendConfigValue(Text, mEdited);
-  return Text.Finish();
-}
+Result<String> VarStore::Export() const { return HiiWholeBlockElement(mEdited); }
 
 // The routing protocol wants a header, but reads nothing in it.
 EFI_STATUS VarStore::Import(std::u16string_view Elements) {
