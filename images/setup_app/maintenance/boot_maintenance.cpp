@@ -63,6 +63,15 @@ EFI_STATUS BootMaintenance::Callback(const QuestionEvent& Event) {
     return EFI_INVALID_PARAMETER;
   }
   mHasJustSubmitted = false;
+  const bool IsPlainOpening = Event.Action == EFI_BROWSER_ACTION_FORM_OPEN &&
+                              (Event.Question != BmmQuestion::Opening || mDriverLinks);
+  // A form that opens calls us once for each of its questions, and reading a copy of kilobytes for each would
+  // cost more than all else that they do. Once an opening has found the browser's copy just as ours, it can
+  // differ only by the user's edits, which the next callback that acts reads anyway.
+  if (IsPlainOpening && mIsInStepWithBrowser) {
+    return EFI_SUCCESS;
+  }
+  mIsInStepWithBrowser = false;
   const bool IsAsBrowserHasIt = TRY(FollowBrowser());
   if (IsChanging) {
     OnChanging(Event.Question);
@@ -74,8 +83,11 @@ EFI_STATUS BootMaintenance::Callback(const QuestionEvent& Event) {
   } else if (IsAsBrowserHasIt) {
     // Every question of a form that opens comes here, and handing the browser back its own copy would change
     // nothing.
+    mIsInStepWithBrowser = true;
     return EFI_SUCCESS;
   }
+  // A form that ran inside this callback may have left the flag behind.
+  mIsInStepWithBrowser = false;
   UpdateBrowser();
   return EFI_SUCCESS;
 }

@@ -71,6 +71,9 @@ private:
 
   bool mIsInExplorer = false;
   bool mHasJustSubmitted = false;
+  // Whether the last callback was a form's opening that found the browser's copy just as ours, and nothing
+  // has loaded or stored the varstore since.
+  bool mIsInStepWithBrowser = false;
 };
 
 }  // namespace setup
