@@ -63,6 +63,7 @@ EFI_STATUS BootMaintenance::Callback(const QuestionEvent& Event) {
     return EFI_INVALID_PARAMETER;
   }
   mHasJustSubmitted = false;
+  const UINTN Call = ++mCallsSeen;
   const bool IsPlainOpening = Event.Action == EFI_BROWSER_ACTION_FORM_OPEN &&
                               (Event.Question != BmmQuestion::Opening || mDriverLinks);
   // A form that opens calls us once for each of its questions, and reading a copy of kilobytes for each would
@@ -73,6 +74,9 @@ EFI_STATUS BootMaintenance::Callback(const QuestionEvent& Event) {
   }
   mIsInStepWithBrowser = false;
   const bool IsAsBrowserHasIt = TRY(FollowBrowser());
+  if (IsAsBrowserHasIt) {
+    mBrowsersCopy = mData.BmmFakeNvData;
+  }
   if (IsChanging) {
     OnChanging(Event.Question);
   } else if (IsChanged) {
@@ -88,7 +92,13 @@ EFI_STATUS BootMaintenance::Callback(const QuestionEvent& Event) {
   }
   // A form that ran inside this callback may have left the flag behind.
   mIsInStepWithBrowser = false;
-  UpdateBrowser();
+  // A callback that moves between pages mostly changes nothing, and handing back the same block would only
+  // cost as much as reading it. What the browser holds is known only if nothing else was called meanwhile.
+  const bool IsUnchanged = IsAsBrowserHasIt && Call == mCallsSeen &&
+                           SameBytes(BytesOf(mBrowsersCopy), BytesOf(mData.BmmFakeNvData));
+  if (!IsUnchanged) {
+    UpdateBrowser();
+  }
   return EFI_SUCCESS;
 }
 

@@ -74,6 +74,9 @@ private:
   // Whether the last callback was a form's opening that found the browser's copy just as ours, and nothing
   // has loaded or stored the varstore since.
   bool mIsInStepWithBrowser = false;
+  // The calls from the browser so far, and the block as the last of them that read it found it.
+  UINTN mCallsSeen = 0;
+  Data mBrowsersCopy{};
 };
 
 }  // namespace setup

@@ -156,6 +156,7 @@ EFI_STATUS BootMaintenance::BmmExtractConfig(const EFI_HII_CONFIG_ACCESS_PROTOCO
 // what is stored. Only the forms that run inside one of our callbacks share the unsaved edits.
 void BootMaintenance::PrepareForLoading() {
   mIsInStepWithBrowser = false;
+  ++mCallsSeen;
   if (std::exchange(mHasJustSubmitted, false)) {
     mData.BmmFakeNvData = mData.SavedNvData;
   } else if (!mIsInExplorer) {
@@ -197,6 +198,7 @@ EFI_STATUS BootMaintenance::BmmRouteConfig(const EFI_HII_CONFIG_ACCESS_PROTOCOL*
 
 EFI_STATUS BootMaintenance::Route(ZStringView Configuration, const CHAR16*& Progress) {
   mIsInStepWithBrowser = false;
+  ++mCallsSeen;
   // A configuration that turns out to be malformed must leave none of its first elements behind.
   Buffer Submitted = TRY(Buffer::CopyOf(BytesOf(mData.BmmFakeNvData)));
   UINTN Size = Submitted.size();
