@@ -67,8 +67,8 @@ EFI_STATUS BootMaintenance::Callback(const QuestionEvent& Event) {
   const bool IsPlainOpening = Event.Action == EFI_BROWSER_ACTION_FORM_OPEN &&
                               (Event.Question != BmmQuestion::Opening || mDriverLinks);
   // A form that opens calls us once for each of its questions, and reading a copy of kilobytes for each would
-  // cost more than all else that they do. Once an opening has found the browser's copy just as ours, it can
-  // differ only by the user's edits, which the next callback that acts reads anyway.
+  // cost more than all else that they do. Once a callback has found the browser's copy just as ours and left
+  // it so, the two can differ only by the user's edits, which the next callback that acts reads anyway.
   if (IsPlainOpening && mIsInStepWithBrowser) {
     return EFI_SUCCESS;
   }
@@ -90,12 +90,12 @@ EFI_STATUS BootMaintenance::Callback(const QuestionEvent& Event) {
     mIsInStepWithBrowser = true;
     return EFI_SUCCESS;
   }
-  // A form that ran inside this callback may have left the flag behind.
-  mIsInStepWithBrowser = false;
   // A callback that moves between pages mostly changes nothing, and handing back the same block would only
-  // cost as much as reading it. What the browser holds is known only if nothing else was called meanwhile.
+  // cost as much as reading it. What the browser holds is known only if nothing else was called meanwhile:
+  // a form that ran inside this callback, or a load or a store, may have changed it.
   const bool IsUnchanged = IsAsBrowserHasIt && Call == mCallsSeen &&
                            SameBytes(BytesOf(mBrowsersCopy), BytesOf(mData.BmmFakeNvData));
+  mIsInStepWithBrowser = IsUnchanged;
   if (!IsUnchanged) {
     UpdateBrowser();
   }
