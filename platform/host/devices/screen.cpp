@@ -33,13 +33,16 @@ std::vector<std::string> Screen::Rows() const {
 }
 
 std::string Screen::Text() const {
+  if (mText) {
+    return *mText;
+  }
   std::string All;
   All.reserve(mCells.size() + RowCount());
   for (const std::string& Line : Rows()) {
     All += Line + '\n';
   }
   const UINTN Last = All.find_last_not_of('\n');
-  return Last == All.npos ? "" : All.erase(Last + 2);
+  return *(mText = Last == All.npos ? "" : All.erase(Last + 2));
 }
 
 Position Screen::Find(std::string_view Wanted) const {
@@ -60,6 +63,7 @@ void Screen::Resize(UINTN Columns, UINTN Rows) {
 
 void Screen::Clear() {
   std::ranges::fill(mCells, Cell{u' ', mAttribute});
+  mText.reset();
   mBackEnd.Clear();
   MoveTo({});
 }
@@ -90,6 +94,7 @@ void Screen::LineFeed() {
   } else {
     const auto LastRow = std::copy(mCells.begin() + mColumns, mCells.end(), mCells.begin());
     std::fill(LastRow, mCells.end(), Cell{u' ', mAttribute});
+    mText.reset();
   }
   mBackEnd.LineFeed();
 }
@@ -102,6 +107,7 @@ void Screen::Put(CHAR16 Character) {
     default: break;
   }
   mCells[mCursor.Row * mColumns + mCursor.Column] = {Character, mAttribute};
+  mText.reset();
   mBackEnd.Put(Character);
   if (++mCursor.Column == mColumns) {
     MoveToColumn(0);

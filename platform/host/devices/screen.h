@@ -1,6 +1,7 @@
 // A grid of characters with attributes and a cursor. Every change is repeated to a back end.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ private:
   Position mCursor;
   UINT8 mAttribute = DefaultAttribute;
   bool mIsCursorVisible = true;
+  // Tests read the whole screen after each key, and often several times over.
+  mutable std::optional<std::string> mText;
 };
 
 }  // namespace host
