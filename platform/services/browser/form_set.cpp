@@ -153,7 +153,11 @@ const Statement* Form::Find(StatementKey Key) const {
 }
 
 Result<FormSet> FormSet::Read(EFI_HII_HANDLE Handle, const EFI_GUID& GuidOrClass) {
-  FormSet Set{.Handle = Handle, .Packages = TRY(HiiExportPackageList(Handle))};
+  return Parse(Handle, GuidOrClass, TRY(HiiExportPackageList(Handle)));
+}
+
+Result<FormSet> FormSet::Parse(EFI_HII_HANDLE Handle, const EFI_GUID& GuidOrClass, Buffer Packages) {
+  FormSet Set{.Handle = Handle, .Packages = std::move(Packages)};
   const PackageListView List = TRY(PackageListView::Parse(Set.Packages));
   for (const PackageView Package : List.Packages) {
     const OpCodeSequence OpCodes = Package.OpCodes();

@@ -50,6 +50,8 @@ struct Form {
 struct FormSet {
   // The list's first form set with this GUID or of this class; EFI_NOT_FOUND if there is none.
   static Result<FormSet> Read(EFI_HII_HANDLE Handle, const EFI_GUID& GuidOrClass);
+  // The same, from the list as exported already.
+  static Result<FormSet> Parse(EFI_HII_HANDLE Handle, const EFI_GUID& GuidOrClass, Buffer Packages);
 
   // Form 0 is the first.
   const Form* FindForm(EFI_FORM_ID Id) const;

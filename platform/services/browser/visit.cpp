@@ -72,8 +72,12 @@ EFI_STATUS Visit::TakeTurn() {
   return std::exchange(mPath.back().IsOpen, true) ? ShowForm(*Page) : OpenForm(*Page);
 }
 
+// Most turns find the list as it was, and parsing it again would only give the same forms.
 EFI_STATUS Visit::Reread() {
-  mSet = TRY(FormSet::Read(mSet.Handle, mSet.Guid));
+  Buffer Packages = TRY(HiiExportPackageList(mSet.Handle));
+  if (!SameBytes(Packages, mSet.Packages)) {
+    mSet = TRY(FormSet::Parse(mSet.Handle, mSet.Guid, std::move(Packages)));
+  }
   return mValues.Prepare(mSet);
 }
 
