@@ -59,7 +59,18 @@ void LetTranslationsResize() {
   }
 }
 
+// The emulator leaves its translated code to read the processor's counter, which costs more than the rest of
+// a change of level; and a network stack lowers the level some twenty times for each frame that it receives.
+// So the counter is read on one call in this many, which still looks at it several times a millisecond while
+// calls come that fast, and keeps every wait going, however rare its calls.
+constexpr UINTN CallsPerClockRead = 16;
+constinit UINTN gCallsSinceClockRead = 0;
+
 bool TimersAreDue() {
+  if (++gCallsSinceClockRead < CallsPerClockRead) {
+    return false;
+  }
+  gCallsSinceClockRead = 0;
   const UINT64 Now = ProcessorTimerCount();
   if (Now - gLastPulse < ProcessorTimerFrequency() / 1000) {
     return false;
