@@ -144,8 +144,16 @@ EFI_STATUS Signal(EFI_EVENT Handle) {
     return EFI_SUCCESS;
   }
   // A notification runs at once unless the level is as high as its own, which is TPL_CALLBACK at least.
-  const EFI_TPL Lowest = Find(Handle) != nullptr ? TPL_NOTIFY : TPL_CALLBACK;
-  gMayHoldNotification = gMayHoldNotification || CurrentTpl() >= Lowest;
+  LentEvent* Lent = Find(Handle);
+  const EFI_TPL Current = CurrentTpl();
+  if (Lent != nullptr && Current < TPL_NOTIFY) {
+    // U-Boot would first look through all its events for this one; a network stack signals several a frame.
+    ExchangeTpl(TPL_NOTIFY);
+    Forward(Handle, Lent);
+    RestoreTpl(Current);
+    return EFI_SUCCESS;
+  }
+  gMayHoldNotification = gMayHoldNotification || Current >= (Lent != nullptr ? TPL_NOTIFY : TPL_CALLBACK);
   return gFirmware.SignalEvent(Handle);
 }
 
