@@ -59,10 +59,10 @@ void LetTranslationsResize() {
   }
 }
 
-// The emulator leaves its translated code to read the processor's counter, which costs more than the rest of
-// a change of level; and a network stack lowers the level some twenty times for each frame that it receives.
-// So the counter is read on one call in this many, which still looks at it several times a millisecond while
-// calls come that fast, and keeps every wait going, however rare its calls.
+// Reading the processor's counter is dear under the emulator, and a network stack lowers the level some ten
+// to twenty times for each frame: reading it on one call in this many made a download a fifth faster. That
+// still looks at it several times a millisecond while calls come that fast, and keeps every wait going,
+// however rare its calls.
 constexpr UINTN CallsPerClockRead = 16;
 constinit UINTN gCallsSinceClockRead = 0;
 
