@@ -1,7 +1,7 @@
-// Mends U-Boot's network interface: it keeps it from sending what would crash QEMU's libslirp (see
-// "slirp_guard/fragment_order.h"), spares the stack U-Boot's slow answers about sent frames, keeps its
-// virtio-net device receiving after a burst, and restarts it if it stops hearing all the same (see
-// "link_watch/silence_watch.h").
+// The board's network interface: our own driver takes QEMU's virtio-net device over from U-Boot, behind the
+// interface that U-Boot installed for it (see "virtio_net/network_device.h"). On the way it keeps the
+// interface from sending what would crash QEMU's libslirp (see "slirp_guard/fragment_order.h"), and restarts
+// it if it stops hearing all the same (see "link_watch/silence_watch.h").
 #pragma once
 
 #include "uefi/types.h"

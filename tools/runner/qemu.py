@@ -147,7 +147,7 @@ class Machine:
             "-nodefaults", "-no-reboot", "-display", "none", "-serial", "stdio", "-bios", U_BOOT,
             "-drive", f"if=pflash,unit=1,format=raw,file={_quoted(self._flash)}",
             # Not an e1000: U-Boot's driver for it loses frames from any burst of more than two from the
-            # emulated network. Platform.efi keeps U-Boot's virtio-net receiving after bursts.
+            # emulated network. Platform.efi drives the virtio-net device itself.
             "-netdev", network, "-device", "virtio-net-device,netdev=net",
             "-device", "pci-testdev", "-device", "pcie-root-port,chassis=1",
         ]

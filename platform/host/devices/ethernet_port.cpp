@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/result.h"
+#include "network_mode/mode_rules.h"
 
 namespace host {
 namespace {
@@ -19,9 +20,7 @@ EFI_SIMPLE_NETWORK_MODE InitialMode(UINT8 Index) {
   return {.HwAddressSize = sizeof(MacAddress),
           .MediaHeaderSize = MediaHeaderSize,
           .MaxPacketSize = Mtu,
-          .ReceiveFilterMask = EFI_SIMPLE_NETWORK_RECEIVE_UNICAST | EFI_SIMPLE_NETWORK_RECEIVE_MULTICAST |
-                               EFI_SIMPLE_NETWORK_RECEIVE_BROADCAST | EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS |
-                               EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS_MULTICAST,
+          .ReceiveFilterMask = network_mode::EveryFilter,
           .MaxMCastFilterCount = MAX_MCAST_FILTER_CNT,
           .CurrentAddress = Own,
           .BroadcastAddress = {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
@@ -63,51 +62,19 @@ MacAddress EthernetPort::Address() const {
 }
 
 void EthernetPort::Arrive(std::span<const UINT8> Frame) {
-  if (mIsPlugged && !mIsDeaf && Frame.size() >= MediaHeaderSize && Passes(Frame.first(sizeof(MacAddress))) &&
-      mArrived.size() < ReceiveRingSize) {
+  if (mIsPlugged && !mIsDeaf && Frame.size() >= MediaHeaderSize &&
+      network_mode::Passes(mMode, Frame.first(sizeof(MacAddress))) && mArrived.size() < ReceiveRingSize) {
     mArrived.emplace_back(Frame.begin(), Frame.end());
   }
 }
 
-bool EthernetPort::Passes(std::span<const UINT8> Destination) const {
-  const auto IsOn = [this](UINT32 Filter) { return (mMode.ReceiveFilterSetting & Filter) != 0; };
-  const auto Is = [&](const EFI_MAC_ADDRESS& Other) {
-    return std::ranges::equal(Destination, std::span(Other.Addr).first(Destination.size()));
-  };
-  if (IsOn(EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS)) {
-    return true;
-  }
-  if (Is(mMode.BroadcastAddress)) {
-    return IsOn(EFI_SIMPLE_NETWORK_RECEIVE_BROADCAST);
-  }
-  if ((Destination[0] & 1) == 0) {
-    return IsOn(EFI_SIMPLE_NETWORK_RECEIVE_UNICAST) && Is(mMode.CurrentAddress);
-  }
-  return IsOn(EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS_MULTICAST) ||
-         (IsOn(EFI_SIMPLE_NETWORK_RECEIVE_MULTICAST) &&
-          std::ranges::any_of(std::span(mMode.MCastFilter).first(mMode.MCastFilterCount), Is));
-}
-
 EFI_STATUS EthernetPort::Require(EFI_SIMPLE_NETWORK_STATE State) const {
-  if (mMode.State == State) {
-    return EFI_SUCCESS;
-  }
-  return mMode.State == EfiSimpleNetworkStopped ? EFI_NOT_STARTED : EFI_DEVICE_ERROR;
+  return network_mode::Require(mMode, State);
 }
 
-EFI_STATUS EthernetPort::Start() {
-  if (mMode.State != EfiSimpleNetworkStopped) {
-    return EFI_ALREADY_STARTED;
-  }
-  mMode.State = EfiSimpleNetworkStarted;
-  return EFI_SUCCESS;
-}
+EFI_STATUS EthernetPort::Start() { return network_mode::Start(mMode); }
 
-EFI_STATUS EthernetPort::Stop() {
-  TRY(Require(EfiSimpleNetworkStarted));
-  mMode.State = EfiSimpleNetworkStopped;
-  return EFI_SUCCESS;
-}
+EFI_STATUS EthernetPort::Stop() { return network_mode::Stop(mMode); }
 
 EFI_STATUS EthernetPort::Initialize(UINTN, UINTN) {
   TRY(Require(EfiSimpleNetworkStarted));
@@ -129,17 +96,7 @@ EFI_STATUS EthernetPort::Shutdown() {
 
 EFI_STATUS EthernetPort::ReceiveFilters(UINT32 Enable, UINT32 Disable, BOOLEAN ResetGroups, UINTN GroupCount,
                                         const EFI_MAC_ADDRESS* Groups) {
-  TRY(Require(EfiSimpleNetworkInitialized));
-  if (((Enable | Disable) & ~mMode.ReceiveFilterMask) != 0 ||
-      (!ResetGroups && (GroupCount > mMode.MaxMCastFilterCount || (GroupCount != 0 && Groups == nullptr)))) {
-    return EFI_INVALID_PARAMETER;
-  }
-  mMode.ReceiveFilterSetting = (mMode.ReceiveFilterSetting | Enable) & ~Disable;
-  if (ResetGroups || GroupCount != 0) {
-    mMode.MCastFilterCount = ResetGroups ? 0 : static_cast<UINT32>(GroupCount);
-    std::copy_n(Groups, mMode.MCastFilterCount, mMode.MCastFilter.begin());
-  }
-  return EFI_SUCCESS;
+  return network_mode::SetReceiveFilters(mMode, Enable, Disable, ResetGroups, GroupCount, Groups);
 }
 
 EFI_STATUS EthernetPort::GetStatus(UINT32* InterruptStatus, void** TxBuffer) {

@@ -39,7 +39,6 @@ protected:
 
 private:
   EFI_STATUS Require(EFI_SIMPLE_NETWORK_STATE State) const;
-  bool Passes(std::span<const UINT8> Destination) const;
 
   EFI_STATUS Start();
   EFI_STATUS Stop();
