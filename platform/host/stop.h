@@ -16,6 +16,7 @@ enum class StopReason {
   Assertion,    // one that was reported on the debug port, where that ends the run
   NoKey,        // a wait for a key that cannot come
   EndlessWait,  // any other wait that nothing can end
+  LongStall,    // a Stall longer than a whole run
   Misuse,       // a call that would corrupt or hang real firmware
   DataAbort,    // an access to an address where nothing answers
   PowerOff,     // whoever runs the machine has had enough

@@ -29,11 +29,21 @@ Scheduler::Scheduler(Clock& Time, Events& AllEvents, std::function<void()> Inter
     : mClock(Time),
       mEvents(AllEvents),
       mInterrupt(std::move(Interrupt)),
-      mDeadline(Time.IsReal() ? Forever : LongRun) {}
+      mDeadline(Time.IsReal() ? Forever : LongRun),
+      mRunLength(mDeadline) {}
 
+// A stall is what the caller asked for, however long, so one longer than a whole run is told apart from a
+// wait that nothing ends.
 EFI_STATUS Scheduler::Stall(UINTN Microseconds) {
   constexpr UINTN Longest = floor<std::chrono::microseconds>(Forever).count();
-  Pass(std::chrono::microseconds(std::min(Microseconds, Longest)));
+  Ticks Asked = std::chrono::microseconds(std::min(Microseconds, Longest));
+  if (Asked > mRunLength) {
+    const Ticks Left = std::max(mDeadline - mClock.Now(), Ticks::zero());
+    Pass(Left);
+    ReachLimit(StopReason::LongStall);
+    Asked -= Left;
+  }
+  Pass(Asked);
   return EFI_SUCCESS;
 }
 
@@ -87,6 +97,7 @@ void Scheduler::NoteProgress() {
 void Scheduler::SetLimits(Ticks KeyWait, Ticks Run) {
   mKeyWaitLimit = KeyWait;
   mDeadline = mClock.Now() + Run;
+  mRunLength = Run;
   NoteProgress();
 }
 
@@ -168,8 +179,9 @@ void Scheduler::Step(Ticks Latest, bool Skip) {
 
 void Scheduler::ReachLimit(StopReason Reason) {
   if (!OnLimit || !OnLimit(Reason)) {
-    throw Stop(Reason, Reason == StopReason::NoKey ? "waiting for a key that cannot come"
-                                                   : "still waiting or polling when time ran out");
+    throw Stop(Reason, Reason == StopReason::NoKey       ? "waiting for a key that cannot come"
+                       : Reason == StopReason::LongStall ? "asked to stall past the end of the run"
+                                                         : "still waiting or polling when time ran out");
   }
 }
 

@@ -51,6 +51,7 @@ private:
 
   Ticks mKeyWaitLimit = LongWait;
   Ticks mDeadline;
+  Ticks mRunLength;
 
   bool mIsChecking = false;
   bool mKeyWasWanted = false;  // by the check in progress, or the last one

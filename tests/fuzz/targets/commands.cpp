@@ -62,7 +62,9 @@ protected:
       Dismiss("{Ctrl-C}{Esc}exit{Enter}q{Enter}{Esc}exit{Enter}");
     });
     if (Stopped) {
-      EXPECT_EQ(Stopped->Reason, StopReason::Reset) << Stopped->what();
+      // stall waits as long as it is asked, and Ctrl-C does not end it.
+      EXPECT_TRUE(Stopped->Reason == StopReason::Reset || Stopped->Reason == StopReason::LongStall)
+          << Stopped->what();
       mWasReset = true;
     }
   }
