@@ -8,6 +8,15 @@ inline constexpr UINT32 Ip4MaxOptionsLength = 40;
 
 class Ip4Options {
 public:
+  Ip4Options() : mBytes{} {}
+  // A datagram is passed on by value at every step, and mostly has no options: only those there are copied.
+  Ip4Options(const Ip4Options& Other) : mLength(Other.mLength) { CopyBytes(mBytes, Other.Bytes()); }
+  Ip4Options& operator=(const Ip4Options& Other) {
+    mLength = Other.mLength;
+    CopyBytes(mBytes, Other.Bytes());
+    return *this;
+  }
+
   // EFI_INVALID_PARAMETER if they are too long, or an option's length leads outside them.
   static Result<Ip4Options> Parse(ByteSpan Bytes);
 
@@ -20,7 +29,7 @@ public:
   friend Ip4Options Ip4CopyOptions(const Ip4Options& Options, bool FirstFragment);
 
 private:
-  std::array<UINT8, Ip4MaxOptionsLength> mBytes{};
+  std::array<UINT8, Ip4MaxOptionsLength> mBytes;  // zeros after the options, unless copied
   UINT8 mLength = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "base/format.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "base/arithmetic.h"
@@ -48,12 +49,43 @@ public:
     return mWide ? LoadUnaligned<CHAR16>(mBytes + Index * sizeof(CHAR16)) : mBytes[Index];
   }
 
+  // The characters from Index on, when they can be copied as they stand.
+  const CHAR16* AlignedWide(UINTN Index) const {
+    return mWide && reinterpret_cast<UINTN>(mBytes) % alignof(CHAR16) == 0
+               ? reinterpret_cast<const CHAR16*>(mBytes) + Index
+               : nullptr;
+  }
+
   UINTN Length(UINTN Most) const {
     UINTN Count = 0;
+    if (const CHAR16* Chars = AlignedWide(0)) {
+      for (Most = std::min<UINTN>(Most, mLimit); Count < Most && Chars[Count] != 0;) {
+        ++Count;
+      }
+      return Count;
+    }
     while (Count < Most && (*this)[Count] != 0) {
       ++Count;
     }
     return Count;
+  }
+
+  // How many characters from Index on stand for themselves in a format: up to the terminator, a '%' or a
+  // line end. All four lie below '&', so most characters take one comparison.
+  UINTN PlainRunFrom(UINTN Index) const {
+    constexpr UINT64 Stops = UINT64{1} << 0 | UINT64{1} << u'%' | UINT64{1} << u'\n' | UINT64{1} << u'\r';
+    const auto IsStop = [](CHAR16 Character) { return Character <= u'%' && ((Stops >> Character) & 1) != 0; };
+    UINTN End = Index;
+    if (const CHAR16* Chars = AlignedWide(0)) {
+      while (End < mLimit && !IsStop(Chars[End])) {
+        ++End;
+      }
+    } else {
+      while (End < mLimit && !IsStop((*this)[End])) {
+        ++End;
+      }
+    }
+    return End - Index;
   }
 
 private:
@@ -86,6 +118,25 @@ public:
     }
     while (Count-- > 0) {
       Put(Character);
+    }
+  }
+
+  // Characters Start to Start + Count of the text, which holds no terminator there. Most text that a
+  // format brings is wide, and is copied in one go.
+  void Write(const AnyText& Text, UINTN Start, UINTN Count) {
+    Count = std::min(Count, mRoom - mLength);
+    if (mWide == nullptr && mNarrow == nullptr) {
+      mLength += Count;
+      return;
+    }
+    if (const CHAR16* From = Text.AlignedWide(Start); From != nullptr && mWide != nullptr) {
+      CopyMem(mWide + mLength, From, Count * sizeof(CHAR16));
+      mLength += Count;
+      return;
+    }
+    for (UINTN Index = 0; Index < Count; ++Index) {
+      Store(Text[Start + Index]);
+      ++mLength;
     }
   }
 
@@ -146,6 +197,10 @@ public:
 
   UINTN Run() {
     while (Peek() != 0 && !mOutput.Full()) {
+      if (const UINTN Start = mPosition; TakePlainRun()) {
+        mOutput.Write(mFormat, Start, mPosition - Start);
+        continue;
+      }
       const CHAR16 Character = Next();
       if (Character == u'%') {
         Convert(ReadFlags());
@@ -161,6 +216,13 @@ public:
 private:
   CHAR16 Peek() const { return mFormat[mPosition]; }
   CHAR16 Next() { return Peek() == 0 ? 0 : mFormat[mPosition++]; }
+
+  // Steps over the characters that stand for themselves, if any come next.
+  bool TakePlainRun() {
+    const UINTN Count = mFormat.PlainRunFrom(mPosition);
+    mPosition += Count;
+    return Count != 0;
+  }
 
   bool Accept(CHAR16 Character) { return Peek() == Character && Next() != 0; }
 
@@ -316,9 +378,7 @@ private:
       mOutput.Put(Character);
     }
     mOutput.Repeat(Fill, FillCount);
-    for (UINTN Index = 0; Index < BodyLength; ++Index) {
-      mOutput.Put(Body[Index]);
-    }
+    mOutput.Write(Body, 0, BodyLength);
     mOutput.Repeat(u' ', Style.LeftJustify ? Margin : 0);
   }
 

@@ -50,6 +50,10 @@ INTN CompareMem(const void* First, const void* Second, UINTN Length) {
   }
   AssertRange(First, Length);
   AssertRange(Second, Length);
+  // Most comparisons find the bytes equal, and the library's routine reads a word at a time.
+  if (__builtin_memcmp(First, Second, Length) == 0) {
+    return 0;
+  }
   const ByteSpan Left = BytesAt(First, Length);
   const auto [LeftByte, RightByte] =
       std::mismatch(Left.begin(), Left.end(), static_cast<const UINT8*>(Second));

@@ -1,5 +1,6 @@
 #include "hii/browser_data.h"
 
+#include "base/arithmetic.h"
 #include "base/protocol.h"
 #include "hii/config_string.h"
 #include "hii/packages.h"
@@ -8,25 +9,37 @@
 namespace {
 
 // The browser's strings have no header, but the routing protocol insists on one.
-constexpr std::u16string_view PlaceholderHeader = u"GUID=00000000000000000000000000000000&NAME=0000&PATH=00";
+constexpr std::u16string_view PlaceholderHeader = u"GUID=00000000000000000000000000000000&NAME=0000&PATH=00&";
+
+// What a browser gives for the whole of a block this long: "OFFSET=0&WIDTH=" and sixteen digits, "&VALUE="
+// and two digits for each byte.
+constexpr UINTN WholeBlockLength(UINTN BlockSize) { return 15 + 16 + 7 + 2 * BlockSize; }
+
+// Has the browser write its copy behind the first Kept characters of Text, offering room for Expected
+// characters and the terminator first, so that a good guess spares a second call. The copy ends at the first
+// terminator behind Kept, which may come before the end of Text.
+EFI_STATUS Retrieve(String& Text, UINTN Kept, UINTN Expected, const EFI_GUID& VariableGuid,
+                    ZStringView VariableName) {
+  const auto* Browser = TRY(LocateProtocol<EFI_FORM_BROWSER2_PROTOCOL>());
+  UINTN Size = 0;
+  const auto Fill = [&](UINTN Room) -> EFI_STATUS {
+    TRY(Text.Resize(Kept + Room));
+    Text[Kept] = 0;
+    Size = Room * sizeof(CHAR16);
+    return Browser->BrowserCallback(Browser, &Size, Text.data() + Kept, true, &VariableGuid,
+                                    VariableName.c_str());
+  };
+  if (const EFI_STATUS Status = Fill(Expected == 0 ? 0 : Expected + 1); Status != EFI_BUFFER_TOO_SMALL) {
+    return Status;
+  }
+  return Fill(DivideRoundingUp(Size, sizeof(CHAR16)));
+}
 
 }  // namespace
 
 Result<String> CallFormBrowserCallback(const EFI_GUID& VariableGuid, ZStringView VariableName) {
-  const auto* Browser = TRY(LocateProtocol<EFI_FORM_BROWSER2_PROTOCOL>());
-  UINTN Size = 0;
-  const auto Retrieve = [&](CHAR16* Text) {
-    return Browser->BrowserCallback(Browser, &Size, Text, true, &VariableGuid, VariableName.c_str());
-  };
-
   String Results;
-  CHAR16 Scratch = 0;
-  if (const EFI_STATUS Status = Retrieve(&Scratch); Status != EFI_BUFFER_TOO_SMALL) {
-    TRY(Status);
-    return Results;
-  }
-  TRY(Results.Resize(Size / sizeof(CHAR16) + 1));
-  TRY(Retrieve(Results.data()));
+  TRY(Retrieve(Results, 0, 0, VariableGuid, VariableName));
   Results.TruncateAtTerminator();
   return Results;
 }
@@ -40,9 +53,12 @@ EFI_STATUS CallFormBrowserCallback(const EFI_GUID& VariableGuid, ZStringView Var
                                   false, &VariableGuid, VariableName.c_str());
 }
 
+// The browser writes behind the header, and the routing protocol reads up to its terminator, so that a copy
+// of kilobytes is neither measured nor moved on its way.
 EFI_STATUS HiiReadBrowserData(const EFI_GUID& VariableGuid, ZStringView VariableName, MutableByteSpan Block) {
-  const String Results = TRY(CallFormBrowserCallback(VariableGuid, VariableName));
-  const String Response = TRY(String::Join({PlaceholderHeader, u"&", Results.View()}));
+  String Response = TRY(String::Copy(PlaceholderHeader));
+  TRY(Retrieve(Response, PlaceholderHeader.size(), WholeBlockLength(Block.size()), VariableGuid,
+               VariableName));
   UINTN Size = Block.size();
   const CHAR16* Progress = nullptr;
   return gHiiConfigRoutingProtocol->ConfigToBlock(gHiiConfigRoutingProtocol, Response.c_str(), Block.data(),
@@ -51,9 +67,12 @@ EFI_STATUS HiiReadBrowserData(const EFI_GUID& VariableGuid, ZStringView Variable
 
 EFI_STATUS HiiWriteBrowserData(const EFI_GUID& VariableGuid, ZStringView VariableName, ByteSpan Block,
                                std::optional<std::u16string_view> RequestElement) {
-  const String Request = TRY(RequestElement ? String::Join({PlaceholderHeader, *RequestElement})
-                                            : HiiWholeBlockRequest(PlaceholderHeader, Block.size()));
+  if (!RequestElement) {
+    return CallFormBrowserCallback(VariableGuid, VariableName, TRY(HiiWholeBlockElement(Block)));
+  }
+  const String Request =
+      TRY(String::Join({PlaceholderHeader.substr(0, PlaceholderHeader.size() - 1), *RequestElement}));
   String Response = TRY(HiiBlockToConfigResponse(Request, Block));
-  Response.Erase(0, PlaceholderHeader.size() + 1);
+  Response.Erase(0, PlaceholderHeader.size());
   return CallFormBrowserCallback(VariableGuid, VariableName, std::move(Response));
 }

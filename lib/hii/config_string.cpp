@@ -1,8 +1,12 @@
 #include "hii/config_string.h"
 
+#include <algorithm>
+#include <array>
+
 #include "base/text.h"
 #include "base/text_builder.h"
 #include "device_path/view.h"
+#include "hii/digit_lanes.h"
 #include "hii/packages.h"
 
 namespace {
@@ -11,9 +15,19 @@ constexpr std::u16string_view GuidKey = u"GUID=";
 constexpr std::u16string_view NameKey = u"&NAME=";
 constexpr std::u16string_view PathKey = u"&PATH=";
 
+// A number as this many lower-case digits, as "%0*x" would give it, without a trip through the formatter.
+void AppendDigits(TextBuilder& Text, UINTN Value, UINTN Count) {
+  constexpr std::u16string_view Digits = u"0123456789abcdef";
+  std::array<CHAR16, 2 * sizeof(UINTN)> Written;
+  for (UINTN Index = Count; Index-- > 0; Value >>= 4) {
+    Written[Index] = Digits[Value & 0xF];
+  }
+  Text.Append(std::u16string_view(Written.data(), Count));
+}
+
 void AppendHex(TextBuilder& Text, ByteSpan Bytes) {
   for (const UINT8 Byte : Bytes) {
-    Text.Format(u"%02x", Byte);
+    AppendDigits(Text, Byte, 2);
   }
 }
 
@@ -42,7 +56,7 @@ Result<String> HiiBuildConfigHeader(const EFI_GUID* Guid, std::u16string_view Na
   AppendHex(Text.Append(GuidKey), Guid != nullptr ? BytesOf(*Guid) : ByteSpan());
   Text.Append(NameKey);
   for (const CHAR16 Character : Name) {
-    Text.Format(u"%04x", Character);
+    AppendDigits(Text, Character, 4);
   }
   Text.Append(PathKey);
   if (DriverHandle != nullptr) {
@@ -76,4 +90,39 @@ Result<String> HiiBlockToConfigResponse(ZStringView ConfigRequest, ByteSpan Bloc
   TRY(gHiiConfigRoutingProtocol->BlockToConfig(gHiiConfigRoutingProtocol, ConfigRequest.c_str(), Block.data(),
                                                Block.size(), &Response, &Progress));
   return String::Adopt(Response);
+}
+
+// In runs of digits, since a browser asks for blocks of kilobytes at every step.
+void AppendConfigValue(TextBuilder& Text, ByteSpan Bytes) {
+  constexpr std::u16string_view DigitText = u"0123456789abcdef";
+  const CHAR16* const Digits = DigitText.data();
+  Text.Append(u"&VALUE=");
+  std::array<CHAR16, 512> Run;
+  const UINT8* const First = Bytes.data();
+  for (const UINT8* Next = First + Bytes.size(); Next != First;) {
+    const UINTN Count = std::min<UINTN>(Run.size() / 2, Next - First);
+    CHAR16* Out = Run.data();
+    // The later of two bytes comes first, its high four bits before its low four.
+    for (UINTN Twos = Count / 2; Twos > 0; --Twos, Next -= 2, Out += 4) {
+      const UINT64 Two = LoadUnaligned16(Next - 2);
+      StoreUnaligned64(Out, digit_lanes::DigitsOf((Two >> 12 & 0xF) | (Two >> 8 & 0xF) << 16 |
+                                                  (Two >> 4 & 0xF) << 32 | (Two & 0xF) << 48));
+    }
+    if (Count % 2 != 0) {
+      const UINT8 Byte = *--Next;
+      *Out++ = Digits[Byte >> 4];
+      *Out++ = Digits[Byte & 0xF];
+    }
+    Text.Append(std::u16string_view(Run.data(), 2 * Count));
+  }
+}
+
+Result<String> HiiWholeBlockElement(ByteSpan Block) {
+  if (Block.empty()) {
+    return Failure(EFI_INVALID_PARAMETER);  // as for a request of no width
+  }
+  TextBuilder Text;
+  Text.Format(u"OFFSET=0&WIDTH=%016LX", Block.size());
+  AppendConfigValue(Text, Block);
+  return Text.Finish();
 }

@@ -6,6 +6,8 @@
 
 #include "base/string.h"
 
+class TextBuilder;
+
 // Lowers the hexadecimal digits of the values; the keys keep their case.
 void ConfigStringLowerHex(std::span<CHAR16> ConfigString);
 
@@ -24,3 +26,10 @@ bool HiiConfigHeaderMatches(std::u16string_view ConfigHdr, const EFI_GUID* Guid,
 Result<String> HiiWholeBlockRequest(std::u16string_view Header, UINTN BlockSize);
 
 Result<String> HiiBlockToConfigResponse(ZStringView ConfigRequest, ByteSpan Block);
+
+// "&VALUE=" and the bytes as one number: two lower-case digits each, the last byte's first.
+void AppendConfigValue(TextBuilder& Text, ByteSpan Bytes);
+
+// What BlockToConfig gives for a request of the whole block, less the header and the '&' after it. It is made
+// directly, since a header would only be built to be cut off again. An empty block has no such element.
+Result<String> HiiWholeBlockElement(ByteSpan Block);

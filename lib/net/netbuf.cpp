@@ -41,6 +41,16 @@ Result<NBUF> ViewOf(const NBUF& Packet, UINT32 Offset, UINT32 Length) {
 
 }  // namespace
 
+// A packet moves several times on its way through the stack, so the moved-from one is only marked empty: its
+// windows are never read again.
+NBUF::NBUF(NBUF&& Other)
+    : mVector(std::move(Other.mVector)),
+      mFew(Other.mFew),
+      mMany(std::move(Other.mMany)),
+      mFirst(std::exchange(Other.mFirst, 0)),
+      mEnd(std::exchange(Other.mEnd, 0)),
+      mTotalSize(std::exchange(Other.mTotalSize, 0)) {}
+
 void NBUF::Swap(NBUF& Other) {
   std::swap(mVector, Other.mVector);
   std::swap(mFew, Other.mFew);

@@ -26,7 +26,7 @@ class NBUF {
 public:
   NBUF() = default;
   explicit NBUF(NBUF_VECTOR& Owner) : mVector(Owner) {}
-  NBUF(NBUF&& Other) { Swap(Other); }
+  NBUF(NBUF&& Other);
   NBUF& operator=(NBUF Other) {
     Swap(Other);
     return *this;

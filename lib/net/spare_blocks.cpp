@@ -17,7 +17,10 @@ void* Exchange(void*& Slot, void* Block) { return __atomic_exchange_n(&Slot, Blo
 void* SpareBlocks::Take(UINTN Size) {
   void* Block = nullptr;
   for (void*& Slot : mSlots) {
-    if (Block == nullptr && Size <= BlockSize && Slot != nullptr) {
+    if (Size > BlockSize || Block != nullptr) {
+      break;
+    }
+    if (Slot != nullptr) {
       Block = Exchange(Slot, nullptr);
     }
   }
@@ -31,7 +34,10 @@ void SpareBlocks::Give(void* Memory) {
   void* Block = Header;
   if (Header->Size == BlockSize) {
     for (void*& Slot : mSlots) {
-      if (Block != nullptr && Slot == nullptr) {
+      if (Block == nullptr) {
+        break;
+      }
+      if (Slot == nullptr) {
         Block = Exchange(Slot, Block);
       }
     }

@@ -59,7 +59,18 @@ void LetTranslationsResize() {
   }
 }
 
+// Reading the processor's counter is dear under the emulator, and a network stack lowers the level some ten
+// to twenty times for each frame: reading it on one call in this many made a download a fifth faster. That
+// still looks at it several times a millisecond while calls come that fast, and keeps every wait going,
+// however rare its calls.
+constexpr UINTN CallsPerClockRead = 16;
+constinit UINTN gCallsSinceClockRead = 0;
+
 bool TimersAreDue() {
+  if (++gCallsSinceClockRead < CallsPerClockRead) {
+    return false;
+  }
+  gCallsSinceClockRead = 0;
   const UINT64 Now = ProcessorTimerCount();
   if (Now - gLastPulse < ProcessorTimerFrequency() / 1000) {
     return false;
@@ -133,8 +144,16 @@ EFI_STATUS Signal(EFI_EVENT Handle) {
     return EFI_SUCCESS;
   }
   // A notification runs at once unless the level is as high as its own, which is TPL_CALLBACK at least.
-  const EFI_TPL Lowest = Find(Handle) != nullptr ? TPL_NOTIFY : TPL_CALLBACK;
-  gMayHoldNotification = gMayHoldNotification || CurrentTpl() >= Lowest;
+  LentEvent* Lent = Find(Handle);
+  const EFI_TPL Current = CurrentTpl();
+  if (Lent != nullptr && Current < TPL_NOTIFY) {
+    // U-Boot would first look through all its events for this one; a network stack signals several a frame.
+    ExchangeTpl(TPL_NOTIFY);
+    Forward(Handle, Lent);
+    RestoreTpl(Current);
+    return EFI_SUCCESS;
+  }
+  gMayHoldNotification = gMayHoldNotification || Current >= (Lent != nullptr ? TPL_NOTIFY : TPL_CALLBACK);
   return gFirmware.SignalEvent(Handle);
 }
 

@@ -4,10 +4,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <link.h>
+#include <sched.h>
+#include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,40 +44,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What the child hands back: libFuzzer's memory, at the same addresses in both processes.
+// What a child's run taught libFuzzer: memory at the same addresses in both processes, which this process
+// reads out of the child after its run and before it ends, so that the child copies nothing.
 //
 // The counters are the sections "__sancov_cntrs" of the program and of each image. libFuzzer keeps the
 // recent comparisons in one object, fuzzer::TPC, beside what it has learnt since the child was made, so
-// of that object only the parts that the child's run changed are copied. A child that loaded an object of
-// its own has changed the list of counters in it too, and gives nothing of it.
+// of that object only the parts that the child's run changed are taken: this process remembers what the
+// object held when the child was made. A child that loaded an object of its own has changed the list of
+// counters in it too, and gives nothing of it.
 class Feedback {
 public:
   // Finds the program's and the images' counters, as far as they are loaded.
   void Survey();
-  // For the child, before its run and after it.
-  void Begin();
-  void Give(bool WithComparisons);
-  void Take();
+  // As the machine's keeper is made: what the comparisons of every child begin with.
+  void Remember();
+  // From a child that has run and not yet ended. False if its memory cannot be read.
+  bool Take(pid_t Child, bool WithComparisons);
 
 private:
-  struct Object {
-    std::vector<std::span<std::uint8_t>> Counters;
-  };
-  struct Head {
-    bool IsGiven;
-    bool HasComparisons;
-  };
-
   void Parse(const dl_phdr_info& Info);
-  // At the end of the shared memory, after the counters and the comparisons at the end of the run.
-  std::uint8_t* ComparisonsAtBegin() { return mShared + mSharedSize - mComparisons.size(); }
-  template <class Each>
-  void ForEachRegion(Each&& Act);
+  std::span<std::uint8_t> Start() { return mOwn.last(mComparisons.size()); }
 
-  std::map<std::uintptr_t, Object> mObjects;
+  std::map<std::uintptr_t, std::vector<std::span<std::uint8_t>>> mObjects;
+  std::vector<std::span<std::uint8_t>> mCounters;
   std::span<std::uint8_t> mComparisons;
-  std::uint8_t* mShared = nullptr;
-  std::size_t mSharedSize = 0;
+  // What is read out of a child, and then what its comparisons began with. Only this process needs it.
+  std::span<std::uint8_t> mOwn;
 };
 
 // Writes the pieces of To where Now differs from Then. A page that this process writes after a fork is
@@ -160,18 +157,24 @@ void Feedback::Survey() {
         return 0;
       },
       this);
-  std::size_t Size = sizeof(Head) + 2 * mComparisons.size();
-  ForEachRegion([&](std::span<std::uint8_t> Region) { Size += Region.size(); });
-  if (Size > mSharedSize) {
-    if (mShared != nullptr) {
-      munmap(mShared, mSharedSize);
+  mCounters.clear();
+  std::size_t Size = 2 * mComparisons.size();
+  for (const auto& [Base, Counters] : mObjects) {
+    mCounters.insert(mCounters.end(), Counters.begin(), Counters.end());
+    for (const std::span<std::uint8_t> Region : Counters) {
+      Size += Region.size();
     }
-    void* Shared = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    mShared = Shared == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(Shared);
-    mSharedSize = mShared == nullptr ? 0 : Size;
   }
-  if (mShared != nullptr) {
-    std::memset(mShared, 0, sizeof(Head));
+  if (!mOwn.empty()) {
+    munmap(mOwn.data(), mOwn.size());
+    mOwn = {};
+  }
+  if (Size > 0) {
+    void* Made = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (Made == MAP_FAILED || madvise(Made, Size, MADV_DONTFORK) != 0) {
+      throw std::system_error(errno, std::generic_category(), "cannot map the feedback's memory");
+    }
+    mOwn = {static_cast<std::uint8_t*>(Made), Size};
   }
 }
 
@@ -186,8 +189,8 @@ void Feedback::Parse(const dl_phdr_info& Info) {
     return;
   }
   if (const Elf64_Shdr* Counters = File->Section("__sancov_cntrs")) {
-    Found->second.Counters.emplace_back(reinterpret_cast<std::uint8_t*>(Info.dlpi_addr + Counters->sh_addr),
-                                        Counters->sh_size);
+    Found->second.emplace_back(reinterpret_cast<std::uint8_t*>(Info.dlpi_addr + Counters->sh_addr),
+                               Counters->sh_size);
   }
   if (IsProgram) {
     if (const std::optional<Elf64_Sym> Tracer = File->Symbol("_ZN6fuzzer3TPCE")) {
@@ -196,53 +199,33 @@ void Feedback::Parse(const dl_phdr_info& Info) {
   }
 }
 
-template <class Each>
-void Feedback::ForEachRegion(Each&& Act) {
-  for (auto& [Base, Loaded] : mObjects) {
-    for (const std::span<std::uint8_t> Region : Loaded.Counters) {
-      Act(Region);
-    }
-  }
-}
+void Feedback::Remember() { std::ranges::copy(mComparisons, Start().begin()); }
 
-// Straight into the shared memory, where the pages are this process's already.
-void Feedback::Begin() {
-  if (mShared != nullptr) {
-    std::ranges::copy(mComparisons, ComparisonsAtBegin());
+bool Feedback::Take(pid_t Child, bool WithComparisons) {
+  std::vector<iovec> Wanted;
+  for (const std::span<std::uint8_t> Region : mCounters) {
+    Wanted.push_back({Region.data(), Region.size()});
   }
-}
-
-void Feedback::Give(bool WithComparisons) {
-  if (mShared == nullptr) {
-    return;
-  }
-  std::uint8_t* Next = mShared + sizeof(Head);
-  ForEachRegion([&](std::span<std::uint8_t> Region) { Next = std::ranges::copy(Region, Next).out; });
+  WithComparisons = WithComparisons && !mComparisons.empty();
   if (WithComparisons) {
-    std::ranges::copy(mComparisons, Next);
+    Wanted.push_back({mComparisons.data(), mComparisons.size()});
   }
-  const Head Given{.IsGiven = true, .HasComparisons = WithComparisons && !mComparisons.empty()};
-  std::memcpy(mShared, &Given, sizeof(Given));
-}
-
-void Feedback::Take() {
-  Head Given{};
-  if (mShared != nullptr) {
-    std::memcpy(&Given, mShared, sizeof(Given));
+  const std::size_t Size = mOwn.size() - (WithComparisons ? 1 : 2) * mComparisons.size();
+  const iovec Into{mOwn.data(), Size};
+  // At most IOV_MAX pieces at a time; there are far fewer images than that.
+  if (process_vm_readv(Child, &Into, 1, Wanted.data(), Wanted.size(), 0) != static_cast<ssize_t>(Size)) {
+    return false;
   }
-  if (!Given.IsGiven) {
-    return;
-  }
-  const std::uint8_t* Next = mShared + sizeof(Head);
-  // The parent's counters were cleared for this run.
-  ForEachRegion([&](std::span<std::uint8_t> Region) {
+  const std::uint8_t* Next = mOwn.data();
+  // The counters here were cleared for this run.
+  for (const std::span<std::uint8_t> Region : mCounters) {
     CopyChanges(Next, Region.data(), Region);
     Next += Region.size();
-  });
-  if (Given.HasComparisons) {
-    CopyChanges(Next, ComparisonsAtBegin(), mComparisons);
   }
-  std::memset(mShared, 0, sizeof(Head));
+  if (WithComparisons) {
+    CopyChanges(Next, Start().data(), mComparisons);
+  }
+  return true;
 }
 
 Feedback& TheFeedback() {
@@ -276,7 +259,7 @@ FolderState StateOf(const fs::path& Folder, bool WithContents) {
       return;
     }
     FolderEntryState& Entry =
-        State.emplace_back(fs::relative(Path, Folder), S_ISDIR(Status.st_mode), Status.st_mode & 07777,
+        State.emplace_back(Path.lexically_relative(Folder), S_ISDIR(Status.st_mode), Status.st_mode & 07777,
                            Status.st_size, Status.st_mtim, Status.st_ctim);
     if (WithContents && !Entry.IsDirectory) {
       std::ifstream File(Path, std::ios::binary);
@@ -297,7 +280,8 @@ bool IsSame(const FolderEntryState& One, const FolderEntryState& Other) {
          One.Size == Other.Size && One.Modified == Other.Modified && One.Changed == Other.Changed;
 }
 
-// Removes what is new, writes again what has changed, and gives every entry its times and permissions.
+// Removes what is new, writes again what has changed, and gives every entry that was touched its times and
+// permissions. A directory is always touched, since its entries were.
 void PutBack(const fs::path& Folder, FolderState& State) {
   const FolderState Now = StateOf(Folder, false);
   if (std::ranges::equal(Now, State, IsSame)) {
@@ -329,6 +313,10 @@ void PutBack(const fs::path& Folder, FolderState& State) {
   }
   // Children first, since a change below a directory gives it a new time.
   for (const FolderEntryState& Entry : std::views::reverse(State)) {
+    if (const auto Is = Find(Now, Entry.Relative);
+        !Entry.IsDirectory && Is != Now.end() && IsSame(*Is, Entry)) {
+      continue;
+    }
     const fs::path Path = Folder / Entry.Relative;
     const std::array Times{Entry.Modified, Entry.Modified};
     utimensat(AT_FDCWD, Path.c_str(), Times.data(), AT_SYMLINK_NOFOLLOW);
@@ -436,6 +424,54 @@ bool WriteAll(int To, const void* Data, std::size_t Size) {
   return true;
 }
 
+// The child's ends of its two pipes, which go to the keeper beside one byte.
+using PipeEnds = std::array<int, 2>;
+
+class PipeEndsMessage {
+public:
+  PipeEndsMessage() {
+    mMessage.msg_iov = &mData;
+    mMessage.msg_iovlen = 1;
+    mMessage.msg_control = mControl.data();
+    mMessage.msg_controllen = mControl.size();
+  }
+  PipeEndsMessage(const PipeEndsMessage&) = delete;
+  PipeEndsMessage& operator=(const PipeEndsMessage&) = delete;
+
+  msghdr* Message() { return &mMessage; }
+
+private:
+  char mByte = 0;
+  iovec mData{&mByte, 1};
+  alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(PipeEnds))> mControl{};
+  msghdr mMessage{};
+};
+
+bool SendPipeEnds(int Socket, const PipeEnds& Ends) {
+  PipeEndsMessage Message;
+  cmsghdr* Header = CMSG_FIRSTHDR(Message.Message());
+  Header->cmsg_level = SOL_SOCKET;
+  Header->cmsg_type = SCM_RIGHTS;
+  Header->cmsg_len = CMSG_LEN(sizeof(Ends));
+  std::memcpy(CMSG_DATA(Header), Ends.data(), sizeof(Ends));
+  return sendmsg(Socket, Message.Message(), 0) == 1;
+}
+
+std::optional<PipeEnds> ReceivePipeEnds(int Socket) {
+  PipeEndsMessage Message;
+  if (recvmsg(Socket, Message.Message(), MSG_CMSG_CLOEXEC) <= 0) {
+    return std::nullopt;
+  }
+  const cmsghdr* Header = CMSG_FIRSTHDR(Message.Message());
+  if (Header == nullptr || Header->cmsg_type != SCM_RIGHTS ||
+      Header->cmsg_len != CMSG_LEN(sizeof(PipeEnds))) {
+    return std::nullopt;
+  }
+  PipeEnds Ends{};
+  std::memcpy(Ends.data(), CMSG_DATA(Header), sizeof(Ends));
+  return Ends;
+}
+
 }  // namespace
 
 struct CopiedRuns::Folder {
@@ -450,14 +486,14 @@ CopiedRuns::CopiedRuns(Body Run) : mRun(std::move(Run)) {
   for (const host::TemporaryFolder* Made : host::TemporaryFolder::Existing()) {
     mFolders.push_back({Made->Folder(), StateOf(Made->Folder(), true)});
   }
+  mWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  WatchFolders();
 }
 
 CopiedRuns::~CopiedRuns() {
-  if (mSpare) {
-    Drop(*mSpare);
-  }
-  for (const pid_t Ending : mEnding) {
-    waitpid(Ending, nullptr, 0);
+  StopKeeper();
+  if (mWatch >= 0) {
+    close(mWatch);
   }
 }
 
@@ -468,16 +504,20 @@ void CopiedRuns::Drop(const Child& Ended) {
   mEnding.push_back(Ended.Id);
 }
 
-CopiedRuns::Child CopiedRuns::Fork() {
-  std::array<int, 2> Input{};
-  std::array<int, 2> Answer{};
-  if (pipe2(Input.data(), O_CLOEXEC) != 0 || pipe2(Answer.data(), O_CLOEXEC) != 0) {
-    throw std::system_error(errno, std::generic_category(), "cannot make a pipe");
+// The keeper is a copy of this process that makes the children, as this process was when the first input
+// came, and then changes nothing: so its memory stays shared with every child, and libFuzzer's memory here
+// stays this process's own. A fork() from here instead would share all of this process again each time,
+// and each page that libFuzzer then wrote would be copied first.
+void CopiedRuns::StartKeeper() {
+  std::array<int, 2> Ends{};
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, Ends.data()) != 0) {
+    throw std::system_error(errno, std::generic_category(), "cannot make a socket pair");
   }
-  // What the sanitizer holds back from reuse need not be copied, and in the copy would be given back first.
-  if (std::getenv("NOPURGE") == nullptr && &__sanitizer_purge_allocator != nullptr) {
+  // What the sanitizer holds back from reuse need not be copied, and in a child would be given back first.
+  if (&__sanitizer_purge_allocator != nullptr) {
     __sanitizer_purge_allocator();
   }
+  TheFeedback().Remember();
   std::cout.flush();
   std::fflush(nullptr);
   // Without the handlers that fork() runs: the sanitizer's lock and then walk all its tables, which costs
@@ -487,17 +527,85 @@ CopiedRuns::Child CopiedRuns::Fork() {
     throw std::system_error(errno, std::generic_category(), "cannot fork");
   }
   if (Id == 0) {
-    close(Input[1]);
-    close(Answer[0]);
-    Serve(Input[0], Answer[1]);
+    close(Ends[0]);
+    Keep(Ends[1]);
   }
-  close(Input[0]);
-  close(Answer[1]);
-  return {Id, Input[1], Answer[0]};
+  close(Ends[1]);
+  mKeeper = Id;
+  mKeeperSocket = Ends[0];
 }
 
-// The child waits for its input, runs it, and answers before it ends, so that the parent need not wait for
-// its memory to be taken apart.
+void CopiedRuns::StopKeeper() {
+  if (mSpare) {
+    Child Spare = *std::exchange(mSpare, std::nullopt);
+    Spare.Id = Delivered();
+    if (Spare.Id > 0) {
+      Drop(Spare);
+    } else {
+      close(Spare.Input);
+      close(Spare.Answer);
+    }
+  }
+  if (mKeeper > 0) {
+    close(std::exchange(mKeeperSocket, -1));
+    mEnding.push_back(std::exchange(mKeeper, 0));
+  }
+  for (const pid_t Ending : mEnding) {
+    waitpid(Ending, nullptr, 0);
+  }
+  mEnding.clear();
+}
+
+// Each request brings the child's ends of its two pipes. The child is made this process's brother, so
+// that the parent can wait for it and it ends with the parent.
+void CopiedRuns::Keep(int Socket) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  UseHugePages();
+  for (;;) {
+    const std::optional<PipeEnds> Pipes = ReceivePipeEnds(Socket);
+    if (!Pipes) {
+      _exit(EXIT_SUCCESS);  // this process has ended or stopped needing children
+    }
+    const auto Id = static_cast<pid_t>(syscall(SYS_clone, CLONE_PARENT | SIGCHLD, 0, 0, 0, 0));
+    if (Id == 0) {
+      close(Socket);
+      Serve((*Pipes)[0], (*Pipes)[1]);
+    }
+    close((*Pipes)[0]);
+    close((*Pipes)[1]);
+    if (!WriteAll(Socket, &Id, sizeof(Id))) {
+      _exit(EXIT_FAILURE);
+    }
+  }
+}
+
+// The keeper answers with the child's id once it has made it, which is read only when the child is given
+// its input: so this process need not wait for the fork, which the keeper makes while the last child runs.
+CopiedRuns::Child CopiedRuns::Order() {
+  std::array<int, 2> Input{};
+  std::array<int, 2> Answer{};
+  if (pipe2(Input.data(), O_CLOEXEC) != 0 || pipe2(Answer.data(), O_CLOEXEC) != 0) {
+    throw std::system_error(errno, std::generic_category(), "cannot make a pipe");
+  }
+  const bool IsSent = SendPipeEnds(mKeeperSocket, {Input[0], Answer[1]});
+  close(Input[0]);
+  close(Answer[1]);
+  if (!IsSent) {
+    close(Input[1]);
+    close(Answer[0]);
+    throw std::runtime_error("the keeper of the machine cannot make a copy of it");
+  }
+  return {0, Input[1], Answer[0]};
+}
+
+// The keeper answers in the order of the requests. Zero if it cannot answer.
+pid_t CopiedRuns::Delivered() {
+  pid_t Id = 0;
+  return ReadAll(mKeeperSocket, &Id, sizeof(Id)) && Id > 0 ? Id : 0;
+}
+
+// The child waits for its input, runs it, answers, and ends once the parent has read what the run taught
+// libFuzzer out of its memory. The parent need not wait for that memory to be taken apart.
 void CopiedRuns::Serve(int Input, int Answer) {
   // It must not outlive a parent that libFuzzer has ended for a time-out.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -530,7 +638,6 @@ void CopiedRuns::Serve(int Input, int Answer) {
   if (!ReadAll(Input, Bytes.data(), Bytes.size())) {
     _exit(EXIT_FAILURE);
   }
-  TheFeedback().Begin();
   const std::size_t FailuresBefore = FailureCount::Now();
   bool Succeeded = false;
   try {
@@ -541,43 +648,58 @@ void CopiedRuns::Serve(int Input, int Answer) {
   } catch (...) {
     std::cerr << "the input threw\n";
   }
-  // An object that this copy loaded has added to libFuzzer's list, which then must not be copied.
-  TheFeedback().Give(Succeeded && LoadedObjects() == mObjects);
   std::cout.flush();
   std::fflush(nullptr);
-  const char Said = Succeeded ? 1 : 0;
+  // An object that this copy loaded has added to libFuzzer's list, which then must not be taken.
+  const char Said =
+      static_cast<char>((Succeeded ? Passed : 0) | (LoadedObjects() == mObjects ? SameObjects : 0));
   [[maybe_unused]] const ssize_t Sent = write(Answer, &Said, 1);
+  // The parent's word to end.
+  char Ended = 0;
+  ReadAll(Input, &Ended, 1);
   _exit(Succeeded ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 
 bool CopiedRuns::Run(ByteSpan Input) {
   std::erase_if(mEnding, [](pid_t Ending) { return waitpid(Ending, nullptr, WNOHANG) != 0; });
   if (const std::size_t Objects = LoadedObjects(); Objects != mObjects || !mSpare) {
-    // What is loaded has changed the feedback's layout, which a spare made before knows nothing of.
-    if (mSpare) {
-      Drop(*std::exchange(mSpare, std::nullopt));
-    }
+    // What is loaded has changed the feedback's layout, which a keeper made before knows nothing of.
+    StopKeeper();
     mObjects = Objects;
     TheFeedback().Survey();
-    UseHugePages();
-    mSpare = Fork();
+    StartKeeper();
+    mSpare = Order();
   }
 
-  const Child Current = *std::exchange(mSpare, std::nullopt);
+  Child Current = *std::exchange(mSpare, std::nullopt);
+  // The pipe holds the input until the child reads it.
   const std::uint64_t Size = Input.size();
   const bool IsGiven =
       WriteAll(Current.Input, &Size, sizeof(Size)) && WriteAll(Current.Input, Input.data(), Size);
   // The next one is made while this one runs.
-  mSpare = Fork();
+  mSpare = Order();
+  Current.Id = Delivered();
+  if (Current.Id == 0) {
+    close(Current.Input);
+    close(Current.Answer);
+    StopKeeper();
+    throw std::runtime_error("the keeper of the machine cannot make a copy of it");
+  }
 
   char Said = 0;
   const bool IsAnswered = IsGiven && ReadAll(Current.Answer, &Said, 1);
+  const bool Passes = (Said & Passed) != 0;
+  const bool IsTaken = !IsAnswered || TheFeedback().Take(Current.Id, Passes && (Said & SameObjects) != 0);
+  const int Error = errno;
+  constexpr char End = 0;
+  WriteAll(Current.Input, &End, 1);
   Drop(Current);
-  if (IsAnswered) {
-    TheFeedback().Take();
-  }
   PutFoldersBack();
-  if (IsAnswered && Said == 1) {
+  if (!IsTaken) {
+    std::cerr << "cannot read what the copy's run taught libFuzzer: " << std::strerror(Error) << '\n';
+    return false;
+  }
+  if (IsAnswered && Passes) {
     return true;
   }
   int Status = 0;
@@ -592,8 +714,42 @@ bool CopiedRuns::Run(ByteSpan Input) {
   return false;
 }
 
+// A change to an entry is seen in the directory that holds it, and one to a new directory in its parent.
+void CopiedRuns::WatchFolders() {
+  constexpr std::uint32_t Changes = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
+                                    IN_CREATE | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF;
+  for (const Folder& Each : mFolders) {
+    for (const FolderEntryState& Entry : Each.State) {
+      if (Entry.IsDirectory && mWatch >= 0 &&
+          inotify_add_watch(mWatch, (Each.Path / Entry.Relative).c_str(), Changes) < 0) {
+        close(std::exchange(mWatch, -1));
+      }
+    }
+  }
+}
+
+// Whether anything has happened in the folders since the last look. Without a watch, anything may have.
+bool CopiedRuns::FoldersHaveChanged() {
+  if (mWatch < 0) {
+    return true;
+  }
+  bool HasEvents = false;
+  alignas(inotify_event) std::array<char, 4096> Events{};
+  while (read(mWatch, Events.data(), Events.size()) > 0) {
+    HasEvents = true;
+  }
+  return HasEvents;
+}
+
+// Most runs change nothing there, and then the folders are not even looked at.
 void CopiedRuns::PutFoldersBack() {
+  if (!FoldersHaveChanged()) {
+    return;
+  }
   for (Folder& Each : mFolders) {
     PutBack(Each.Path, Each.State);
   }
+  // A directory made again is another, and putting things back was seen too.
+  WatchFolders();
+  FoldersHaveChanged();
 }

@@ -3,16 +3,19 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "base/memory.h"
 
-// Each input runs in a child made with fork(), which ends with it. The next child is made while one runs, so
-// that a run costs little more than the input itself. Under libFuzzer, what the child's run taught it (the
-// coverage counters, and the comparisons that guide its mutations) is copied back as if this process had run
-// the input. The temporary folders are put back as they were before the first run.
+// Each input runs in a child made with fork(), which ends with it. The children are made by a keeper, a copy
+// of this process as it was when the first input came, and the next child is made while one runs, without
+// this process waiting for it, so that a run costs little more than the input itself. Under libFuzzer, what
+// the child's run taught it (the coverage counters, and the comparisons that guide its mutations) is read
+// out of the child's memory as if this process had run the input. The temporary folders are put back as
+// they were before the first run.
 //
 // A child must find this process as it was when the first input came, so nothing here may change in between.
 class CopiedRuns {
@@ -29,20 +32,32 @@ public:
 
 private:
   struct Child {
-    pid_t Id;
+    pid_t Id;    // 0 until the keeper has said it
     int Input;   // the write end of its pipe
     int Answer;  // the read end of its pipe
   };
+  // The bits of a child's answer.
+  static constexpr char Passed = 1;
+  static constexpr char SameObjects = 2;  // it loaded nothing that this process has not
 
-  Child Fork();
+  void StartKeeper();
+  void StopKeeper();
+  [[noreturn]] void Keep(int Socket);
+  Child Order();
+  pid_t Delivered();
   [[noreturn]] void Serve(int Input, int Answer);
   void Drop(const Child& Ended);
+  void WatchFolders();
+  bool FoldersHaveChanged();
   void PutFoldersBack();
 
   Body mRun;
+  pid_t mKeeper = 0;
+  int mKeeperSocket = -1;
   std::optional<Child> mSpare;
   std::vector<pid_t> mEnding;
   struct Folder;
   std::vector<Folder> mFolders;
+  int mWatch = -1;  // inotify, over every directory of the folders
   std::size_t mObjects = 0;
 };

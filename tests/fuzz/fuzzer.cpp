@@ -1,8 +1,11 @@
 // The libFuzzer program. FUZZ_TARGET names the target; tools/fuzz sets it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <span>
+#include <string_view>
 
 #include "fuzz/targets.h"
 
@@ -28,15 +31,25 @@ const FuzzTarget& ChosenTarget() {
   std::exit(EXIT_FAILURE);
 }
 
+// With -jobs, libFuzzer's first process only starts the workers and runs no input itself.
+bool OnlyStartsWorkers(std::span<char*> Arguments) {
+  return std::ranges::any_of(Arguments, [](std::string_view Argument) {
+    return Argument.starts_with("-jobs=") && Argument != "-jobs=0";
+  });
+}
+
 // Never destroyed: a machine cannot be powered off once the process has begun to end.
 Feeder* gFeed = nullptr;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* Count, char*** Arguments) {
   testing::InitGoogleTest();
   testing::UnitTest::GetInstance()->listeners().Append(new AbortOnFailure);
-  gFeed = new Feeder(ChosenTarget().MakeFeeder());
+  const FuzzTarget& Target = ChosenTarget();
+  if (!OnlyStartsWorkers({*Arguments, static_cast<std::size_t>(*Count)})) {
+    gFeed = new Feeder(Target.MakeFeeder());
+  }
   return 0;
 }
 

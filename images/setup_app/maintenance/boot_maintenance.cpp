@@ -63,7 +63,7 @@ EFI_STATUS BootMaintenance::Callback(const QuestionEvent& Event) {
     return EFI_INVALID_PARAMETER;
   }
   mHasJustSubmitted = false;
-  TRY(FollowBrowser());
+  const bool IsAsBrowserHasIt = TRY(FollowBrowser());
   if (IsChanging) {
     OnChanging(Event.Question);
   } else if (IsChanged) {
@@ -71,20 +71,24 @@ EFI_STATUS BootMaintenance::Callback(const QuestionEvent& Event) {
   } else if (Event.Question == BmmQuestion::Opening && !mDriverLinks) {
     BmmListDriverFormSets();
     ReloadOptions();
+  } else if (IsAsBrowserHasIt) {
+    // Every question of a form that opens comes here, and handing the browser back its own copy would change
+    // nothing.
+    return EFI_SUCCESS;
   }
   UpdateBrowser();
   return EFI_SUCCESS;
 }
 
 // A browser may have no copy to give. One that we lack the memory to read holds edits, though, which handing
-// back our older copy would undo.
-EFI_STATUS BootMaintenance::FollowBrowser() {
+// back our older copy would undo. Says whether the working copy is now just what the browser has.
+Result<bool> BootMaintenance::FollowBrowser() {
   const EFI_STATUS Status =
       HiiReadBrowserData(gBootMaintenanceFormSetGuid, VarStoreName, MutableBytesOf(mData.BmmFakeNvData));
-  if (!IsError(Status)) {
-    DropStaleTicks();
+  if (Status == EFI_OUT_OF_RESOURCES) {
+    return Failure(Status);
   }
-  return Status == EFI_OUT_OF_RESOURCES ? Status : EFI_SUCCESS;
+  return !IsError(Status) && !DropStaleTicks();
 }
 
 void BootMaintenance::UpdateBrowser() const {

@@ -30,8 +30,8 @@ private:
   EFI_STATUS BmmInitVarstore();
   void PrepareForLoading();
   void ReloadOptions();
-  void DropStaleTicks();
-  EFI_STATUS FollowBrowser();
+  bool DropStaleTicks();
+  Result<bool> FollowBrowser();
   void UpdateBrowser() const;
 
   void BmmListDriverFormSets();

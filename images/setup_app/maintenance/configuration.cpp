@@ -129,10 +129,12 @@ void BootMaintenance::ReloadOptions() {
   BuildOptionPage(mCurrentPage == BmmForm::Main ? mPreviousPage : mCurrentPage);
 }
 
-void BootMaintenance::DropStaleTicks() {
+bool BootMaintenance::DropStaleTicks() {
+  bool HasDropped = false;
   for (OptionMenu* Options : mOptionMenus) {
-    Options->DropStaleTicks();
+    HasDropped |= Options->DropStaleTicks();
   }
+  return HasDropped;
 }
 
 EFI_STATUS BootMaintenance::BmmExtractConfig(const EFI_HII_CONFIG_ACCESS_PROTOCOL* This,

@@ -104,15 +104,18 @@ void OptionMenu::FillOrderChoices(OrderChoices& Choices) const {
   }
 }
 
-void OptionMenu::DropStaleTicks() {
+bool OptionMenu::DropStaleTicks() {
   ItemBytes& Ticks = mData.BmmFakeNvData.*mKind.Ticks;
+  bool HasDropped = false;
   for (UINTN Position = 0; Position < MaxMenuItems; ++Position) {
     // Once the browser has been seen without the tick, the next one is the user's own.
     mIsTickStale[Position] &= Ticks[Position] != 0;
     if (mIsTickStale[Position]) {
       Ticks[Position] = 0;
+      HasDropped = true;
     }
   }
+  return HasDropped;
 }
 
 void OptionMenu::ClearTicks() {

@@ -45,7 +45,8 @@ public:
   bool IsComplete() const { return mIsComplete; }
 
   // For a working copy that has just come from the browser, which may still hold the ticks of an older list.
-  void DropStaleTicks();
+  // Says whether it took any away.
+  bool DropStaleTicks();
   void ClearTicks();
 
   // These store one group of the working copy, and record it as saved. The caller reloads afterwards, and

@@ -1,5 +1,6 @@
 #include "host/core/core.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "host/core/path_bytes.h"
@@ -18,10 +19,11 @@ bool Within(UINTN Address, UINTN Size, const void* Base, UINTN Length) {
 
 // The nearest pool block at or below the address. Blocks never overlap, so no other can hold it.
 bool IsInPoolBlock(const Ledger::Entries& Held, UINTN Address, UINTN Size) {
-  for (auto Next = Held.upper_bound(Address); Next != Held.begin();) {
+  const auto Above = std::ranges::upper_bound(Held, Address, {}, &Ledger::Entries::value_type::first);
+  for (auto Next = Above; Next != Held.begin();) {
     const auto& [Start, Entry] = *--Next;
-    if (Entry.What == Ledger::Kind::Pool) {
-      return Within(Address, Size, Start, Entry.Size);
+    if (Entry->What == Ledger::Kind::Pool) {
+      return Within(Address, Size, Start, Entry->Size);
     }
   }
   return false;

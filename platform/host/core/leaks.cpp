@@ -17,7 +17,7 @@ class Reach {
 public:
   explicit Reach(const Ledger& Held) : mEntries(Held.All()) {
     if (!mEntries.empty()) {
-      mLastAddress = mEntries.rbegin()->first + mEntries.rbegin()->second.Size;
+      mLastAddress = mEntries.back().first + mEntries.back().second->Size;
     }
   }
 
@@ -46,9 +46,9 @@ private:
     if (mEntries.empty() || Word < mEntries.begin()->first || Word > mLastAddress) {
       return;
     }
-    const auto& [Address, Entry] = *std::prev(mEntries.upper_bound(Word));
-    if (Word - Address <= Entry.Size && mReached.insert(Address).second) {
-      mPending.emplace_back(reinterpret_cast<const UINTN*>(Address), Entry.Size / sizeof(UINTN));
+    const auto& [Address, Entry] = *Ledger::AtOrBelow(mEntries, Word);
+    if (Word - Address <= Entry->Size && mReached.insert(Address).second) {
+      mPending.emplace_back(reinterpret_cast<const UINTN*>(Address), Entry->Size / sizeof(UINTN));
     }
   }
 
@@ -88,15 +88,15 @@ std::vector<std::string> FindLeaks(const Core& Firmware, UINT64 Since) {
   std::vector<std::string> Leaks;
   std::optional<Reach> Reachable;
   for (const auto& [Address, Entry] : Firmware.Held.All()) {
-    if (Entry.Serial < Since) {
+    if (Entry->Serial < Since) {
       continue;
     }
     if (!Reachable) {
       Reachable.emplace(FindReachable(Firmware));
     }
-    if (NativeCode::IsUnloaded(Entry.Caller) || !Reachable->Includes(Address)) {
+    if (NativeCode::IsUnloaded(Entry->Caller) || !Reachable->Includes(Address)) {
       const bool WithStack = Leaks.size() < MostCallStacks;
-      Leaks.push_back(Describe(Entry) +
+      Leaks.push_back(Describe(*Entry) +
                       (WithStack ? AllocationCallStack(reinterpret_cast<void*>(Address)) : ""));
     }
   }

@@ -40,7 +40,7 @@ Memory::Memory(Ledger& Held, FaultPlan& Faults)
 
 Memory::~Memory() {
   for (const auto& [Address, Entry] : mHeld.All()) {
-    if (Entry.What == Ledger::Kind::Pool) {
+    if (Entry->What == Ledger::Kind::Pool) {
       std::free(PointerTo(Address));
     }
   }

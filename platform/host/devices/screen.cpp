@@ -1,17 +1,21 @@
 #include "host/devices/screen.h"
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 
 #include "host/devices/utf8.h"
 
 namespace host {
 
+// Tests read the screen after every key, so a row is copied in one piece.
 std::u16string Screen::WholeRow(UINTN Number) const {
-  std::u16string Characters;
-  for (UINTN Column = 0; Column < mColumns; ++Column) {
-    Characters += At({Column, Number}).Character;
+  if (Number >= RowCount()) {
+    throw std::out_of_range("there is no row " + std::to_string(Number));
   }
+  const auto Cells = std::span(mCells).subspan(Number * mColumns, mColumns);
+  std::u16string Characters(mColumns, u' ');
+  std::ranges::transform(Cells, Characters.begin(), &Cell::Character);
   return Characters;
 }
 
@@ -30,6 +34,7 @@ std::vector<std::string> Screen::Rows() const {
 
 std::string Screen::Text() const {
   std::string All;
+  All.reserve(mCells.size() + RowCount());
   for (const std::string& Line : Rows()) {
     All += Line + '\n';
   }

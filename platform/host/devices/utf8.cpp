@@ -41,6 +41,7 @@ UINTN Utf8SequenceLength(char Lead) {
 
 std::string ToUtf8(std::u16string_view Text) {
   std::string Bytes;
+  Bytes.reserve(Text.size());
   for (const CHAR16 Unit : Text) {
     const char32_t Character = IsSurrogate(Unit) ? ReplacementCharacter : Unit;
     if (Character < FirstOfTwoBytes) {

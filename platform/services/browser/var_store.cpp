@@ -64,6 +64,10 @@ void VarStore::Revert(Field Place) {
 void VarStore::MarkAsUsers(Field Place) { std::fill_n(mIsUsers.begin() + Place.Offset, Place.Width, true); }
 
 bool VarStore::HasUnsavedChanges() const {
+  // It is asked at every step, and most often nothing differs at all.
+  if (SameBytes(mStored, mEdited)) {
+    return false;
+  }
   for (UINTN Index = 0; Index < mEdited.size(); ++Index) {
     if (mIsUsers[Index] && mEdited[Index] != mStored[Index]) {
       return true;
@@ -101,16 +105,12 @@ EFI_STATUS VarStore::Refresh(bool AfterSubmit) {
   return EFI_SUCCESS;
 }
 
-Result<String> VarStore::Export() const {
-  const String Front = TRY(Header());
-  String Response = TRY(BlockToConfig(Front.View(), mEdited));
-  Response.Erase(0, Front.size() + 1);
-  return Response;
-}
+Result<String> VarStore::Export() const { return HiiWholeBlockElement(mEdited); }
 
+// The routing protocol wants a header, but reads nothing in it.
 EFI_STATUS VarStore::Import(std::u16string_view Elements) {
-  const String Front = TRY(Header());
-  const String Response = TRY(String::Join({Front.View(), Elements.empty() ? u"" : u"&", Elements}));
+  constexpr std::u16string_view EmptyHeader = u"GUID=&NAME=&PATH=";
+  const String Response = TRY(String::Join({EmptyHeader, Elements.empty() ? u"" : u"&", Elements}));
   return ConfigToBlock(Response, mEdited);
 }
 

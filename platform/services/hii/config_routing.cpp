@@ -1,12 +1,16 @@
 #include "services/hii/config_routing.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <utility>
 
 #include "base/arithmetic.h"
 #include "base/function_ref.h"
 #include "base/text.h"
 #include "base/text_builder.h"
+#include "hii/config_string.h"
+#include "hii/digit_lanes.h"
 #include "services/common/unsupported.h"
 
 namespace services {
@@ -27,16 +31,41 @@ struct Element {
 
 enum class Form { Request, Response };
 
+// The value of each hexadecimal digit, and NotADigit for the other characters of ASCII. A value runs to
+// thousands of digits, so each is looked at once, with one comparison.
+constexpr UINT8 NotADigit = 0xFF;
+constexpr auto DigitValues = [] {
+  std::array<UINT8, 128> Values{};
+  for (UINTN Char = 0; Char < Values.size(); ++Char) {
+    Values[Char] = IsHexDigitChar(static_cast<CHAR16>(Char))
+                       ? InternalHexCharToUintn(static_cast<CHAR16>(Char))
+                       : NotADigit;
+  }
+  return Values;
+}();
+
+constexpr UINT8 DigitValue(CHAR16 Char) { return Char < DigitValues.size() ? DigitValues[Char] : NotADigit; }
+
 // Removes Key and the digits after it, which must reach to the next key or the end.
 Result<std::u16string_view> TakeField(std::u16string_view& Text, std::u16string_view Key) {
   if (!ConsumePrefix(Text, Key)) {
     return Failure(EFI_INVALID_PARAMETER);
   }
-  const std::u16string_view Digits = Text.substr(0, Text.find(u'&'));
-  if (!std::ranges::all_of(Digits, IsHexDigitChar)) {
+  const CHAR16* const First = Text.data();
+  const CHAR16* const End = First + Text.size();
+  const CHAR16* Next = First;
+  while (End - Next >= 4 && digit_lanes::AreDigits(LoadUnaligned64(Next))) {
+    Next += 4;
+  }
+  while (Next != End && DigitValue(*Next) != NotADigit) {
+    ++Next;
+  }
+  if (Next != End && *Next != u'&') {
     return Failure(EFI_INVALID_PARAMETER);
   }
-  Text.remove_prefix(Digits.size());
+  const auto Count = static_cast<UINTN>(Next - First);
+  const std::u16string_view Digits = Text.substr(0, Count);
+  Text.remove_prefix(Count);
   return Digits;
 }
 
@@ -84,27 +113,25 @@ EFI_STATUS ForEachElement(std::u16string_view Text, Form Expected, const CHAR16*
   return EFI_SUCCESS;
 }
 
-// In runs of digits, since a browser asks for blocks of kilobytes at every step.
-void AppendValue(TextBuilder& Text, ByteSpan Bytes) {
-  constexpr std::u16string_view Digits = u"0123456789abcdef";
-  Text.Append(u"&VALUE=");
-  std::array<CHAR16, 128> Run;
-  UINTN Filled = 0;
-  for (UINTN Index = Bytes.size(); Index-- > 0;) {
-    Run[Filled++] = Digits[Bytes[Index] >> 4];
-    Run[Filled++] = Digits[Bytes[Index] & 0xF];
-    if (Filled == Run.size() || Index == 0) {
-      Text.Append(std::u16string_view(Run.data(), std::exchange(Filled, 0)));
-    }
-  }
-}
-
+// The digits are checked already, and fit. The last two make the first byte, and missing ones count as
+// zeros.
 void StoreValue(MutableByteSpan Bytes, std::u16string_view Digits) {
-  for (UINT8& Byte : Bytes) {
-    const UINTN Count = std::min(Digits.size(), DigitsPerByte);
-    Byte = static_cast<UINT8>(HexStrToUint64(Digits.substr(Digits.size() - Count)));
-    Digits.remove_suffix(Count);
+  const UINT8* const Values = DigitValues.data();
+  const CHAR16* Next = Digits.data() + Digits.size();
+  UINT8* Byte = Bytes.data();
+  // The last two of each four digits make the first of their two bytes.
+  for (UINTN Fours = Digits.size() / 4; Fours > 0; --Fours, Next -= 4, Byte += 2) {
+    const UINT64 Four = digit_lanes::ValuesOf(LoadUnaligned64(Next - 4));
+    StoreUnaligned16(Byte, static_cast<UINT16>((Four >> 28 & 0xF0) | (Four >> 48 & 0xF) |
+                                               (Four << 12 & 0xF000) | (Four >> 8 & 0xF00)));
   }
+  for (UINTN Pairs = Digits.size() % 4 / 2; Pairs > 0; --Pairs, Next -= 2) {
+    *Byte++ = static_cast<UINT8>(Values[Next[-2]] << 4 | Values[Next[-1]]);
+  }
+  if (Digits.size() % 2 != 0) {
+    *Byte++ = Values[Digits[0]];
+  }
+  std::fill(Byte, Bytes.data() + Bytes.size(), UINT8{0});
 }
 
 EFI_STATUS BlockToConfig(const Protocol*, const CHAR16* Request, const UINT8* Block, UINTN BlockSize,
@@ -125,7 +152,7 @@ EFI_STATUS BlockToConfig(const Protocol*, const CHAR16* Request, const UINT8* Bl
     if (Wanted.End() > BlockSize) {
       return EFI_DEVICE_ERROR;
     }
-    AppendValue(Response.Append(Wanted.Name), BytesAt(Block + Wanted.Offset, Wanted.Width));
+    AppendConfigValue(Response.Append(Wanted.Name), BytesAt(Block + Wanted.Offset, Wanted.Width));
     return Response.Status();
   }));
   *Config = TRY(TRY(Response.Finish()).Release());
@@ -144,10 +171,18 @@ EFI_STATUS ConfigToBlock(const Protocol*, const CHAR16* Response, UINT8* Block, 
   std::u16string_view Rest = Response;
   TRY(TakeHeader(Rest));
 
-  // The whole text is checked first, so that a failure leaves the block as it was.
+  // The whole text is checked first, so that a failure leaves the block as it was. The elements of a short
+  // response, as that of a whole block is, are kept from the check rather than read again.
+  constexpr UINTN MostKept = 8;
+  std::array<Element, MostKept> Kept;
+  UINTN Count = 0;
   UINTN Needed = 0;
   TRY(ForEachElement(Rest, Form::Response, *Progress, [&](const Element& Given) {
     Needed = std::max(Needed, Given.End());
+    if (Count < Kept.size()) {
+      Kept[Count] = Given;
+    }
+    ++Count;
     return EFI_SUCCESS;
   }));
   if (Needed > *BlockSize) {
@@ -156,10 +191,15 @@ EFI_STATUS ConfigToBlock(const Protocol*, const CHAR16* Response, UINT8* Block, 
     return EFI_BUFFER_TOO_SMALL;
   }
   *BlockSize = Needed == 0 ? 0 : Needed - 1;
-  return ForEachElement(Rest, Form::Response, *Progress, [&](const Element& Given) {
+  const auto Store = [&](const Element& Given) {
     StoreValue(MutableBytesAt(Block + Given.Offset, Given.Width), Given.Value);
     return EFI_SUCCESS;
-  });
+  };
+  if (Count <= Kept.size()) {
+    std::ranges::for_each(std::span(Kept).first(Count), Store);
+    return EFI_SUCCESS;
+  }
+  return ForEachElement(Rest, Form::Response, *Progress, Store);
 }
 
 }  // namespace

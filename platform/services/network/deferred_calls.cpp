@@ -32,7 +32,12 @@ EFI_STATUS Queue(DEFERRED_CALL_PROTOCOL*, EFI_TPL Tpl, DeferredProcedure Procedu
   return gQueue.Insert(Place - gQueue.begin(), {Tpl, Procedure, Context});
 }
 
-std::optional<Call> TakeCallThatMayRun() {
+struct CallThatMayRun {
+  Call Taken;
+  EFI_TPL Current;  // the level of the caller, which is the level that it runs at unless that is too low
+};
+
+std::optional<CallThatMayRun> TakeCallThatMayRun() {
   if (gQueue.empty()) {
     return std::nullopt;
   }
@@ -40,14 +45,21 @@ std::optional<Call> TakeCallThatMayRun() {
   if (gQueue.empty() || gQueue.front().Tpl < Raised.Previous()) {
     return std::nullopt;
   }
-  return gQueue.Take(0);
+  return CallThatMayRun{gQueue.Take(0), Raised.Previous()};
 }
+
+void Run(const Call& Next) { Next.Procedure(Next.Context); }
 
 EFI_STATUS Dispatch(DEFERRED_CALL_PROTOCOL*) {
   EFI_STATUS Status = EFI_NOT_FOUND;
-  while (const std::optional<Call> Next = TakeCallThatMayRun()) {
-    const RaisedTpl Raised(Next->Tpl);
-    Next->Procedure(Next->Context);
+  while (const std::optional<CallThatMayRun> Next = TakeCallThatMayRun()) {
+    // Mostly the caller is at the call's own level already, and the firmware need not be asked for it.
+    if (Next->Taken.Tpl == Next->Current) {
+      Run(Next->Taken);
+    } else {
+      const RaisedTpl Raised(Next->Taken.Tpl);
+      Run(Next->Taken);
+    }
     Status = EFI_SUCCESS;
   }
   return Status;

@@ -71,6 +71,7 @@ EFI_STATUS Link::Open() {
 
 void Link::Close() {
   mTimer = {};
+  GiveBackLoan();
   Ignore(mDevice->Shutdown(mDevice.get()));
   Ignore(mDevice->Stop(mDevice.get()));
 }
@@ -142,17 +143,34 @@ EFI_STATUS Link::Transmit(UINTN Size) {
 }
 
 EFI_STATUS Link::Hear() {
-  const MutableByteSpan Frame = mReceived.Whole();
+  if (mLoan == nullptr) {
+    mLoan = OrEmpty(ReceivedFrame::TakeSpare());
+  }
+  FrameBuffer& Into = mLoan != nullptr ? mLoan->Bytes : mReceived;
+  const MutableByteSpan Frame = Into.Whole();
   UINTN Size = Frame.size();
   const EFI_STATUS Status =
       mDevice->Receive(mDevice.get(), nullptr, &Size, Frame.data(), nullptr, nullptr, nullptr);
   if (Status == EFI_SUCCESS && Size >= sizeof(EthernetHeader)) {
+    const EthernetHeader& Header = Into.Header;
     for (Listener& Next : mListeners) {
-      Next.OnFrame(mReceived.Header, Frame.first(Size).subspan(sizeof(EthernetHeader)));
+      Next.OnFrame(Header, Frame.first(Size).subspan(sizeof(EthernetHeader)));
     }
   }
   return Status == EFI_SUCCESS || Status == EFI_NOT_READY ? Status : EFI_DEVICE_ERROR;
 }
+
+Result<ReceivedFrame*> Link::FrameFor(const EthernetHeader& Header, ByteSpan Payload) {
+  if (mLoan == nullptr || &Header != &mLoan->Bytes.Header || Payload.data() != mLoan->Bytes.Payload.data()) {
+    return ReceivedFrame::CopyOf(Header, Payload);
+  }
+  ReceivedFrame* Taken = std::exchange(mLoan, nullptr);
+  Taken->Describe(static_cast<UINT32>(Payload.size()));
+  return Taken;
+}
+
+// Freed, since the clients that keep spares may all have gone.
+void Link::GiveBackLoan() { Owned<ReceivedFrame>(std::exchange(mLoan, nullptr)).reset(); }
 
 EFI_STATUS Link::Poll() {
   const EFI_STATUS Status = Hear();

@@ -6,6 +6,7 @@
 #include "base/list.h"
 #include "base/protocol.h"
 #include "services/network/ethernet.h"
+#include "services/network/received_frame.h"
 #include "uefi/network_fragment.h"
 #include "uefi/simple_network.h"
 
@@ -42,6 +43,7 @@ class Link : Pinned {
 public:
   Link(EFI_HANDLE Controller, OpenedProtocol<EFI_SIMPLE_NETWORK_PROTOCOL> Device)
       : mController(Controller), mDevice(std::move(Device)) {}
+  ~Link() { GiveBackLoan(); }
 
   EFI_HANDLE Controller() const { return mController; }
   EthernetAddress Address() const { return ToEthernetAddress(mDevice->Mode->CurrentAddress); }
@@ -61,19 +63,26 @@ public:
   EFI_STATUS Hear();
   EFI_STATUS Poll();
 
+  // A frame of a client's own with what a listener heard. The first to ask for the frame being heard gets
+  // the very bytes that the device filled; the others get copies. The bytes stay whole until every listener
+  // has heard them, since a client's frame comes back only through a notification at TPL_CALLBACK.
+  Result<ReceivedFrame*> FrameFor(const EthernetHeader& Header, ByteSpan Payload);
+
 private:
   EFI_STATUS Open();
   void Close();
   EFI_STATUS SetFilters();
   EFI_STATUS Transmit(UINTN Size);
   void OnTick();
+  void GiveBackLoan();
 
   EFI_HANDLE mController;
   OpenedProtocol<EFI_SIMPLE_NETWORK_PROTOCOL> mDevice;
   List<&Listener::mNode> mListeners;
   Event mTimer;
   FrameBuffer mSent;
-  FrameBuffer mReceived;
+  FrameBuffer mReceived;           // for frames while there is no memory for a loan
+  ReceivedFrame* mLoan = nullptr;  // a spare frame that the device fills, until a client takes it
 };
 
 }  // namespace services

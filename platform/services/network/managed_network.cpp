@@ -178,7 +178,7 @@ private:
         !Accepts(Header.Destination)) {
       return;
     }
-    if (const Result<ReceivedFrame*> Frame = ReceivedFrame::CopyOf(Header, Payload)) {
+    if (const Result<ReceivedFrame*> Frame = mLink.FrameFor(Header, Payload)) {
       (*Frame)->Data.PromiscuousFlag =
           !IsGroupAddress(Header.Destination) && Header.Destination != mLink.Address();
       mQueue.Append(**Frame);
@@ -219,7 +219,9 @@ private:
       return false;
     }
     Token& Waiting = *mTokens.Take(0);
-    Waiting.Packet.RxData = &mQueue.TakeFirst()->Data;
+    ReceivedFrame& Given = *mQueue.TakeFirst();
+    Given.Lend();
+    Waiting.Packet.RxData = &Given.Data;
     Complete(Waiting, EFI_SUCCESS);
     return true;
   }

@@ -102,6 +102,27 @@ TEST_F(NetbufTest, OutsideBytesGoBackWithTheLastPacketOverThem) {
   EXPECT_EQ(Flat(Copy), (Bytes{9, 9, 0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
+// Inline windows and a table of more alike: the packet moved to has them all, and the one moved from is empty
+// and can be filled again without bringing any back.
+TEST_F(NetbufTest, AMovedPacketLeavesAnEmptyOneBehind) {
+  for (const auto& Lengths : {std::initializer_list<UINT32>{3, 5}, {1, 2, 3, 4}}) {
+    NBUF Source = Must(Scattered(Lengths));
+    const Bytes Whole = Flat(Source);
+    NBUF Moved(std::move(Source));
+    EXPECT_EQ(Flat(Moved), Whole);
+    EXPECT_EQ(Source.TotalSize(), 0);
+    EXPECT_TRUE(Source.Blocks().empty());
+    EXPECT_FALSE(Moved.IsShared()) << "the owner is not shared with the emptied packet";
+
+    ASSERT_OK(Source.Append({2, &mBytes[20]}));
+    EXPECT_EQ(Flat(Source), Range(20, 22));
+    EXPECT_EQ(Flat(Moved), Whole);
+    Source = std::move(Moved);
+    EXPECT_EQ(Flat(Source), Whole);
+  }
+  EXPECT_EQ(mReleases, 2);
+}
+
 TEST_F(NetbufTest, ChecksumIsTheSameAtEveryAlignmentAndSplit) {
   EXPECT_EQ(NetblockChecksum(Bytes{1, 2, 3}), 0x0204);
   EXPECT_EQ(NetChecksumCombine(0xFFFF, 1), 1);

@@ -37,9 +37,14 @@ void ConsoleLog::Record(std::u16string_view Text) {
   }
 }
 
+// The log holds several screens, so one row is blanked and copied to the others.
 void ConsoleLog::ClearScreen(INT32 Attribute) {
-  for (UINTN Number = OriginalStartRow; Number < mRowCount; ++Number) {
-    std::ranges::fill(CellsOf(Number), Cell{u' ', static_cast<UINT8>(Attribute)});
+  if (OriginalStartRow < mRowCount) {
+    const std::span<Cell> Blank = CellsOf(OriginalStartRow);
+    std::ranges::fill(Blank, Cell{u' ', static_cast<UINT8>(Attribute)});
+    for (UINTN Number = OriginalStartRow + 1; Number < mRowCount; ++Number) {
+      CopyMem(CellsOf(Number).data(), Blank.data(), Blank.size_bytes());
+    }
   }
   MoveCursor(0, 0);
 }

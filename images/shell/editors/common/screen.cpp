@@ -44,6 +44,9 @@ static_assert(std::ranges::is_sorted(Invisible, {}, &CharacterRange::First));
 
 // What stands for a character in its cell. The text itself keeps what it holds.
 CHAR16 GlyphFor(CHAR16 Character) {
+  if (Character >= u' ' && Character < 0x7F) {
+    return Character;
+  }
   if (Character == CHAR_TAB) {
     return u' ';
   }
@@ -93,9 +96,15 @@ void Screen::EditorBlankScreenLine(UINTN Row, Style Look) {
   std::ranges::fill(CellsAt({Row, 1}, mColumns), Cell{u' ', Look});
 }
 
+// Every event blanks the work area, so one row is blanked and copied to the others.
 void Screen::BlankWorkArea() {
-  for (UINTN Row = FirstWorkRow; Row < mRows; ++Row) {
-    EditorBlankScreenLine(Row);
+  if (FirstWorkRow >= mRows) {
+    return;
+  }
+  EditorBlankScreenLine(FirstWorkRow);
+  const std::span<const Cell> Blank = CellsAt({FirstWorkRow, 1}, mColumns);
+  for (UINTN Row = FirstWorkRow + 1; Row < mRows; ++Row) {
+    CopyMem(CellsAt({Row, 1}, mColumns).data(), Blank.data(), Blank.size_bytes());
   }
 }
 
@@ -133,6 +142,10 @@ void Screen::ShowRow(UINTN Row) {
   UINTN Next = RowStart;
   // Writing the bottom right cell would scroll the console.
   UINTN End = RowStart + mColumns - (Row == mRows ? 1 : 0);
+  // Most rows are as they were.
+  if (CompareMem(&mWanted[RowStart], &mShown[RowStart], (End - RowStart) * sizeof(Cell)) == 0) {
+    return;
+  }
   while (Next < End && mWanted[Next] == mShown[Next]) {
     ++Next;
   }

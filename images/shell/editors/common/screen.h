@@ -40,12 +40,15 @@ public:
   void Show(EDITOR_POSITION Cursor);
 
 private:
+  // Without padding, so that rows compare as bytes.
   struct Cell {
     CHAR16 Character = u' ';
     Style Look = Style::Normal;
+    UINT8 Unused = 0;
 
     friend bool operator==(Cell, Cell) = default;
   };
+  static_assert(sizeof(Cell) == 4);
 
   UINTN IndexOf(EDITOR_POSITION Place) const { return (Place.Row - 1) * mColumns + Place.Column - 1; }
   std::span<Cell> CellsAt(EDITOR_POSITION Place, UINTN Count);

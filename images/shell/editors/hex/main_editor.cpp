@@ -66,9 +66,12 @@ EDITOR_POSITION HEX_MAIN_EDITOR::FollowCursor() {
 void HEX_MAIN_EDITOR::HBufferImagePrintLine(UINTN Row, UINTN Offset) {
   const UINTN End = std::min(Offset + BytesPerLine, BufferImage.Bytes.size());
   mDisplay.Put({Row, 1}, ShortText<FirstDigitColumn>(u"%8X ", Offset).View());
+  // Every line is painted again after each key, so its digits are written without the formatter.
+  constexpr std::u16string_view Digits = u"0123456789ABCDEF";
   for (UINTN Index = 0; Offset + Index < End; ++Index) {
     const CHAR16 Value = BufferImage.Bytes[Offset + Index];
-    mDisplay.Put({Row, ColumnOfDigit(Index, true)}, ShortText<3>(u"%02x", Value).View());
+    const std::array<CHAR16, 2> Pair{Digits[Value >> 4], Digits[Value & 0xF]};
+    mDisplay.Put({Row, ColumnOfDigit(Index, true)}, {Pair.data(), Pair.size()});
     mDisplay.Put({Row, FirstCharacterColumn + Index}, {Value < u' ' ? u"." : &Value, 1});
   }
 

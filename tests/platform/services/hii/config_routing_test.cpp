@@ -1,4 +1,7 @@
+#include <ranges>
+
 #include "base/string.h"
+#include "base/text.h"
 #include "hii_fixture.h"
 
 namespace hii_test {
@@ -57,6 +60,25 @@ TEST_F(ConfigRouting, ValuesAreStoredOnlyOnceTheBlockIsLargeEnough) {
   EXPECT_EQ(Unread, u"");
 }
 
+// A later element overwrites an earlier one, in a response of a few elements and in a long one alike.
+TEST_F(ConfigRouting, ElementsAreStoredInTheirOrder) {
+  for (const UINTN Count : {8, 20}) {
+    std::u16string Response = Placeholder;
+    Bytes Expected = Original;
+    for (UINTN Index = 0; Index < Count; ++Index) {
+      const auto Value = static_cast<UINT8>(Index * 0x0D);
+      constexpr std::u16string_view Digits = u"0123456789abcdef";
+      Response += u"&OFFSET=" + std::u16string(1, Digits[Index % Original.size()]) + u"&WIDTH=1&VALUE=" +
+                  Digits[Value >> 4] + Digits[Value & 0xF];
+      Expected[Index % Original.size()] = Value;
+    }
+    Settings = Original;
+    EXPECT_EQ(ToBlock(Response, Settings.size()), EFI_SUCCESS);
+    EXPECT_EQ(Settings, Expected) << Count;
+    EXPECT_EQ(Unread, u"");
+  }
+}
+
 TEST_F(ConfigRouting, ABadElementIsPointedAtAndNothingIsStored) {
   for (const std::u16string Bad :
        {u"&", u"&OFFSET=0&WIDTH=1", u"&OFFSET=&WIDTH=1&VALUE=0", u"&OFFSET=0&WIDTH=0&VALUE=0",
@@ -67,6 +89,48 @@ TEST_F(ConfigRouting, ABadElementIsPointedAtAndNothingIsStored) {
               EFI_INVALID_PARAMETER);
     EXPECT_EQ(Unread, Bad);
     EXPECT_EQ(Settings, Original);
+  }
+}
+
+// Long enough to be read and written four digits at a time, and odd, so that the rest is read one by one.
+TEST_F(ConfigRouting, ALongValueGoesBothWaysAndABadDigitAnywhereInItIsFound) {
+  Settings.resize(515);
+  for (UINTN Index = 0; Index < Settings.size(); ++Index) {
+    Settings[Index] = static_cast<UINT8>(Index * 7 + 3);
+  }
+  const Bytes Block = Settings;
+  const std::u16string Element = u"&OFFSET=0&WIDTH=203";
+  std::u16string Value;
+  for (const UINT8 Byte : std::views::reverse(Block)) {
+    constexpr std::u16string_view Digits = u"0123456789abcdef";
+    Value += {Digits[Byte >> 4], Digits[Byte & 0xF]};
+  }
+  EXPECT_EQ(ToConfig(Placeholder + Element), Placeholder + Element + u"&VALUE=" + Value);
+
+  std::u16string Upper = Value;
+  std::ranges::transform(Upper, Upper.begin(), [](CHAR16 Char) { return UpcaseChar(Char); });
+  // Missing digits count as leading zeros.
+  Bytes HalfLast = Block;
+  HalfLast.back() &= 0x0F;
+  Bytes NoLast = Block;
+  NoLast.back() = 0;
+  for (const auto& [Given, Expected] :
+       {std::pair{Value, Block}, {Upper, Block}, {Value.substr(1), HalfLast}, {Value.substr(2), NoLast}}) {
+    std::ranges::fill(Settings, 0xEE);
+    EXPECT_EQ(ToBlock(Placeholder + Element + u"&VALUE=" + Given, Settings.size()), EFI_SUCCESS);
+    EXPECT_EQ(Settings, Expected) << Given.size();
+  }
+
+  // Just outside the ranges of digits, and beyond ASCII with a digit's low bits.
+  std::ranges::fill(Settings, 0xEE);
+  for (const CHAR16 Bad : {u'/', u':', u'@', u'G', u'`', u'g', u'\u0130', u'\u8030', u'\uFF41'}) {
+    for (UINTN Index = 0; Index < Value.size(); ++Index) {
+      std::u16string Spoilt = Value;
+      Spoilt[Index] = Bad;
+      ASSERT_EQ(ToBlock(Placeholder + Element + u"&VALUE=" + Spoilt, Settings.size()), EFI_INVALID_PARAMETER)
+          << Index;
+      ASSERT_EQ(Settings, Bytes(Block.size(), 0xEE));
+    }
   }
 }
 

@@ -132,6 +132,30 @@ TEST_F(ManagedNetworkTest, StoppingAbortsTokensAndALentFrameStaysGood) {
   EXPECT_OK(gBS->SignalEvent(Answered.Packet.RxData->RecycleEvent));
 }
 
+// Frames are received into spares and used again once given back, so a kept one must not be among them.
+TEST_F(ManagedNetworkTest, AKeptFrameStaysWholeWhileOthersComeAndGo) {
+  auto* Kept = Client({.EnableUnicastReceive = true});
+  auto* Other = Client({.EnableUnicastReceive = true});
+  Token Held{NewEvent()};
+  EXPECT_OK(Kept->Receive(Kept, &Held));
+  Link.Inject(EtherTypeIp4, Bytes{7, 7, 7});
+  PassMilliseconds(20);
+  ASSERT_TRUE(WasSignalled(Held.Event));
+  const EFI_MANAGED_NETWORK_RECEIVE_DATA& Frame = *Held.Packet.RxData;
+  EXPECT_EQ(Drain(Other), Bytes{7});
+
+  for (UINT8 Mark = 1; Mark <= 40; ++Mark) {
+    Link.Inject(EtherTypeIp4, Bytes{Mark, Mark, Mark});
+    PassMilliseconds(20);
+    EXPECT_EQ(Drain(Other), Bytes{Mark});
+    EXPECT_EQ(Drain(Kept), Bytes{Mark});
+  }
+  EXPECT_EQ(Frame.DataLength, 3U);
+  EXPECT_EQ(Bytes(static_cast<UINT8*>(Frame.PacketData), static_cast<UINT8*>(Frame.PacketData) + 3),
+            (Bytes{7, 7, 7}));
+  EXPECT_OK(gBS->SignalEvent(Frame.RecycleEvent));
+}
+
 TEST_F(ManagedNetworkTest, AStartWithoutMemoryLeavesNothingBehind) {
   ForEachFault(
       Fault::Allocation, [&] { EXPECT_OK(Link.Disconnect()); }, [&] { Ignore(Link.Connect()); },
