@@ -37,7 +37,15 @@ else()
   endif()
   option(KESTRANE_FUZZING "Give the code of the images the counters that guide libFuzzer" OFF)
   if(KESTRANE_FUZZING)
-    list(APPEND KESTRANE_FREESTANDING_OPTIONS -fsanitize-coverage=inline-8bit-counters,pc-table,trace-cmp)
+    list(APPEND KESTRANE_FREESTANDING_OPTIONS -fsanitize-coverage=inline-8bit-counters,pc-table)
+    # libFuzzer keeps 32 comparisons of four bytes, and 32 of eight, each in the slot that the two values
+    # choose, and mutates with what is left there once an input has run; any later comparison may take the
+    # slot. So comparisons are traced only in the code that reads outside input, the images and the libraries
+    # that parse, and not in what every input passes through after it has been read: the platform, the
+    # library's base, and the shell's walk of the handle database, which compares only protocol GUIDs.
+    set(KESTRANE_COMPARISON_TRACING -fsanitize-coverage=trace-cmp)
+    set(KESTRANE_TRACED_FOLDERS images lib/boot lib/device_path lib/firmware lib/hii lib/net)
+    set(KESTRANE_UNTRACED_SOURCES images/shell/framework/handle_relations.cpp)
   endif()
 endif()
 
