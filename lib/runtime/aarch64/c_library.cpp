@@ -1,7 +1,8 @@
 // The routines that the compiler calls on its own. Memory may be mapped so that a misaligned access
-// faults, so whole words move only between addresses that can be aligned together.
+// faults, so every access is aligned to its size.
 #include <string.h>
 
+#include "runtime/memory_move.h"
 #include "uefi/types.h"
 
 namespace {
@@ -15,53 +16,10 @@ bool IsAligned(const void* Memory) {
   return AddressOf(Memory) % sizeof(Unit) == 0;
 }
 
-template <typename Unit>
-void CopyUpwards(UINT8* To, const UINT8* From, UINTN Length) {
-  for (; Length > 0 && !IsAligned<Unit>(To); --Length) {
-    *To++ = *From++;
-  }
-  for (; Length >= sizeof(Unit); Length -= sizeof(Unit), To += sizeof(Unit), From += sizeof(Unit)) {
-    *reinterpret_cast<Unit*>(To) = *reinterpret_cast<const Unit*>(From);
-  }
-  for (; Length > 0; --Length) {
-    *To++ = *From++;
-  }
-}
-
-template <typename Unit>
-void CopyDownwards(UINT8* To, const UINT8* From, UINTN Length) {
-  for (; Length > 0 && !IsAligned<Unit>(To + Length); --Length) {
-    To[Length - 1] = From[Length - 1];
-  }
-  while (Length >= sizeof(Unit)) {
-    Length -= sizeof(Unit);
-    *reinterpret_cast<Unit*>(To + Length) = *reinterpret_cast<const Unit*>(From + Length);
-  }
-  for (; Length > 0; --Length) {
-    To[Length - 1] = From[Length - 1];
-  }
-}
-
-template <typename Unit>
-void Copy(void* To, const void* From, UINTN Length) {
-  const bool WouldOverwriteSource = AddressOf(To) - AddressOf(From) < Length;
-  const auto Routine = WouldOverwriteSource ? CopyDownwards<Unit> : CopyUpwards<Unit>;
-  Routine(static_cast<UINT8*>(To), static_cast<const UINT8*>(From), Length);
-}
-
 }  // namespace
 
 void* memmove(void* Destination, const void* Source, size_t Length) {
-  const UINTN Distance = AddressOf(Destination) - AddressOf(Source);
-  if (Distance % sizeof(Word) == 0) {
-    Copy<Word>(Destination, Source, Length);
-  } else if (Distance % sizeof(UINT32) == 0) {
-    Copy<UINT32>(Destination, Source, Length);
-  } else if (Distance % sizeof(UINT16) == 0) {
-    Copy<UINT16>(Destination, Source, Length);
-  } else {
-    Copy<UINT8>(Destination, Source, Length);
-  }
+  memory_move::Move(Destination, Source, Length);
   return Destination;
 }
 

@@ -1,0 +1,96 @@
+// Moving bytes where memory may be mapped so that a misaligned access faults: every load and store is
+// aligned to its own size. When the two addresses cannot be aligned together, aligned words of the source
+// are shifted and merged into aligned words of the destination; a word is read only if it holds a byte of
+// the source. The images' memmove is this routine; it lives in a header so that the host can test it.
+#pragma once
+
+#include "uefi/types.h"
+
+namespace memory_move {
+
+using Word = UINT64;
+inline constexpr UINTN kWordBits = 8 * sizeof(Word);
+
+inline UINTN AddressOf(const void* Memory) { return reinterpret_cast<UINTN>(Memory); }
+
+inline UINTN Misalignment(const void* Memory) { return AddressOf(Memory) % sizeof(Word); }
+
+inline Word LoadWord(const UINT8* Aligned) { return *reinterpret_cast<const Word*>(Aligned); }
+
+inline void StoreWord(UINT8* Aligned, Word Value) { *reinterpret_cast<Word*>(Aligned) = Value; }
+
+// The eight bytes that start Shift bytes into Low and run on into High, for a little-endian processor.
+inline Word Merge(Word Low, Word High, UINTN Shift) {
+  return (Low >> (8 * Shift)) | (High << (kWordBits - 8 * Shift));
+}
+
+// Copies from the first byte to the last, so that a destination below an overlapping source comes out right.
+inline void CopyUpwards(UINT8* To, const UINT8* From, UINTN Length) {
+  for (; Length > 0 && Misalignment(To) != 0; --Length) {
+    *To++ = *From++;
+  }
+  if (Length >= sizeof(Word)) {
+    if (const UINTN Shift = Misalignment(From); Shift == 0) {
+      for (; Length >= sizeof(Word); Length -= sizeof(Word), To += sizeof(Word), From += sizeof(Word)) {
+        StoreWord(To, LoadWord(From));
+      }
+    } else {
+      // Each pass reads the aligned word that holds From[8 - Shift] .. From[15 - Shift]: the last of the
+      // destination word's bytes, From[7], lies in it, so it holds a byte of the source.
+      const UINT8* Next = From - Shift;
+      Word Low = LoadWord(Next);
+      for (; Length >= sizeof(Word); Length -= sizeof(Word), To += sizeof(Word), From += sizeof(Word)) {
+        Next += sizeof(Word);
+        const Word High = LoadWord(Next);
+        StoreWord(To, Merge(Low, High, Shift));
+        Low = High;
+      }
+    }
+  }
+  for (; Length > 0; --Length) {
+    *To++ = *From++;
+  }
+}
+
+// Copies from the last byte to the first, so that a destination above an overlapping source comes out right.
+inline void CopyDownwards(UINT8* To, const UINT8* From, UINTN Length) {
+  for (; Length > 0 && Misalignment(To + Length) != 0; --Length) {
+    To[Length - 1] = From[Length - 1];
+  }
+  if (Length >= sizeof(Word)) {
+    if (const UINTN Shift = Misalignment(From + Length); Shift == 0) {
+      while (Length >= sizeof(Word)) {
+        Length -= sizeof(Word);
+        StoreWord(To + Length, LoadWord(From + Length));
+      }
+    } else {
+      // Each pass reads the aligned word that holds From[Length - 8 - Shift] .. From[Length - 1 - Shift]:
+      // the first of the destination word's bytes, From[Length - 8], lies in it.
+      const UINT8* Next = From + Length - Shift;
+      Word High = LoadWord(Next);
+      while (Length >= sizeof(Word)) {
+        Length -= sizeof(Word);
+        Next -= sizeof(Word);
+        const Word Low = LoadWord(Next);
+        StoreWord(To + Length, Merge(Low, High, Shift));
+        High = Low;
+      }
+    }
+  }
+  for (; Length > 0; --Length) {
+    To[Length - 1] = From[Length - 1];
+  }
+}
+
+// Copies Length bytes as memmove does: the destination ends as the source was, however the two overlap.
+inline void Move(void* Destination, const void* Source, UINTN Length) {
+  auto* To = static_cast<UINT8*>(Destination);
+  const auto* From = static_cast<const UINT8*>(Source);
+  if (AddressOf(To) - AddressOf(From) < Length) {
+    CopyDownwards(To, From, Length);
+  } else {
+    CopyUpwards(To, From, Length);
+  }
+}
+
+}  // namespace memory_move
