@@ -9,7 +9,7 @@
 namespace memory_move {
 
 using Word = UINT64;
-inline constexpr UINTN kWordBits = 8 * sizeof(Word);
+inline constexpr UINTN WordBits = 8 * sizeof(Word);
 
 inline UINTN AddressOf(const void* Memory) { return reinterpret_cast<UINTN>(Memory); }
 
@@ -21,7 +21,7 @@ inline void StoreWord(UINT8* Aligned, Word Value) { *reinterpret_cast<Word*>(Ali
 
 // The eight bytes that start Shift bytes into Low and run on into High, for a little-endian processor.
 inline Word Merge(Word Low, Word High, UINTN Shift) {
-  return (Low >> (8 * Shift)) | (High << (kWordBits - 8 * Shift));
+  return (Low >> (8 * Shift)) | (High << (WordBits - 8 * Shift));
 }
 
 // Copies from the first byte to the last, so that a destination below an overlapping source comes out right.
