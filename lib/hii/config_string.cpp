@@ -14,13 +14,14 @@ namespace {
 constexpr std::u16string_view GuidKey = u"GUID=";
 constexpr std::u16string_view NameKey = u"&NAME=";
 constexpr std::u16string_view PathKey = u"&PATH=";
+// Configuration strings write their numbers in lower case.
+constexpr std::u16string_view LowerDigits = u"0123456789abcdef";
 
 // A number as this many lower-case digits, as "%0*x" would give it, without a trip through the formatter.
 void AppendDigits(TextBuilder& Text, UINTN Value, UINTN Count) {
-  constexpr std::u16string_view Digits = u"0123456789abcdef";
   std::array<CHAR16, 2 * sizeof(UINTN)> Written;
   for (UINTN Index = Count; Index-- > 0; Value >>= 4) {
-    Written[Index] = Digits[Value & 0xF];
+    Written[Index] = LowerDigits[Value & 0xF];
   }
   Text.Append(std::u16string_view(Written.data(), Count));
 }
@@ -94,8 +95,6 @@ Result<String> HiiBlockToConfigResponse(ZStringView ConfigRequest, ByteSpan Bloc
 
 // In runs of digits, since a browser asks for blocks of kilobytes at every step.
 void AppendConfigValue(TextBuilder& Text, ByteSpan Bytes) {
-  constexpr std::u16string_view DigitText = u"0123456789abcdef";
-  const CHAR16* const Digits = DigitText.data();
   Text.Append(u"&VALUE=");
   std::array<CHAR16, 512> Run;
   const UINT8* const First = Bytes.data();
@@ -110,8 +109,8 @@ void AppendConfigValue(TextBuilder& Text, ByteSpan Bytes) {
     }
     if (Count % 2 != 0) {
       const UINT8 Byte = *--Next;
-      *Out++ = Digits[Byte >> 4];
-      *Out++ = Digits[Byte & 0xF];
+      *Out++ = LowerDigits[Byte >> 4];
+      *Out++ = LowerDigits[Byte & 0xF];
     }
     Text.Append(std::u16string_view(Run.data(), 2 * Count));
   }
