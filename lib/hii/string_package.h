@@ -3,11 +3,16 @@
 //
 //   constexpr auto Strings = StringPackages<EnglishAndFrench, Msg::Table>();
 //   HiiPackageList Published = TRY(HiiPublishPackages(Guid, gImageHandle, {Strings}));
+//
+// Packed packages take half the room in the image, and are unpacked into pool memory to be published.
 #pragma once
 
+#include <algorithm>
 #include <span>
 #include <utility>
 
+#include "base/byte_reader.h"
+#include "base/byte_writer.h"
 #include "hii/message.h"
 #include "uefi/hii.h"
 
@@ -39,10 +44,12 @@ consteval void CollectMessages(MessageList& Messages, std::integer_sequence<EFI_
   }
 }
 
-// Runs twice: without a destination to learn the size, then with one.
+// Runs twice: without a destination to learn the size, then with one. A packed writer holds each string
+// that it can as 8-bit text.
 class StringPackageWriter {
 public:
-  constexpr explicit StringPackageWriter(UINT8* Destination) : mDestination(Destination) {}
+  constexpr StringPackageWriter(UINT8* Destination, bool Packed)
+      : mDestination(Destination), mPacked(Packed) {}
 
   constexpr UINTN WriteBlob(std::span<const PackageLanguage> Languages, const MessageList& Messages) {
     Put(0, sizeof(UINT32));
@@ -99,17 +106,27 @@ private:
   }
 
   constexpr void WriteString(std::u16string_view Text, std::string_view FileText) {
-    Put(EFI_HII_SIBT_STRING_UCS2, 1);
+    const bool Packed = mPacked && std::ranges::all_of(Text, StandsForItself) &&
+                        std::ranges::all_of(FileText, StandsForItself);
+    const UINTN Width = Packed ? 1 : sizeof(CHAR16);
+    Put(Packed ? EFI_HII_SIBT_STRING_SCSU : EFI_HII_SIBT_STRING_UCS2, 1);
     for (const CHAR16 Character : Text) {
-      Put(Character, sizeof(CHAR16));
+      Put(Character, Width);
     }
     for (const CHAR8 Character : FileText) {
       if (Character == '\n') {
-        Put('\r', sizeof(CHAR16));
+        Put('\r', Width);
       }
-      Put(Character, sizeof(CHAR16));
+      Put(Character, Width);
     }
-    Put(0, sizeof(CHAR16));
+    Put(0, Width);
+  }
+
+  // A byte that SCSU reads as this character in the state it starts in: tab, line ends and Latin-1. The
+  // other control characters are its tags.
+  static constexpr bool StandsForItself(CHAR16 Character) {
+    return Character == u'\t' || Character == u'\n' || Character == u'\r' ||
+           (Character >= u' ' && Character <= 0xFF);
   }
 
   constexpr void Put(UINTN Value, UINTN Width) {
@@ -124,6 +141,7 @@ private:
   }
 
   UINT8* mDestination;
+  bool mPacked;
   UINTN mSize = 0;
 };
 
@@ -137,11 +155,35 @@ consteval detail::MessageList AllMessagesOf() {
   return All;
 }
 
+namespace detail {
+
+template <const auto& Languages, bool Packed, typename... Tables>
+consteval auto StringPackagesOf() {
+  constexpr MessageList Messages = AllMessagesOf<Tables...>();
+  std::array<UINT8, StringPackageWriter(nullptr, Packed).WriteBlob(Languages, Messages)> Blob{};
+  StringPackageWriter(Blob.data(), Packed).WriteBlob(Languages, Messages);
+  return Blob;
+}
+
+}  // namespace detail
+
 // A package blob with one string package for each language, holding the messages of all the tables.
 template <const auto& Languages, typename... Tables>
 consteval auto StringPackages() {
-  constexpr detail::MessageList Messages = AllMessagesOf<Tables...>();
-  std::array<UINT8, detail::StringPackageWriter(nullptr).WriteBlob(Languages, Messages)> Blob{};
-  detail::StringPackageWriter(Blob.data()).WriteBlob(Languages, Messages);
-  return Blob;
+  return detail::StringPackagesOf<Languages, false, Tables...>();
 }
+
+// The same, with every string that SCSU can give byte for byte held as 8-bit text, in half the bytes of
+// the image. Firmware need not read SCSU, so `UnpackStringPackages` makes the packages of `StringPackages`
+// again to be published.
+template <const auto& Languages, typename... Tables>
+consteval auto PackedStringPackages() {
+  return detail::StringPackagesOf<Languages, true, Tables...>();
+}
+
+// Packages of `PackedStringPackages` as `StringPackages` gives them.
+Result<Buffer> UnpackStringPackages(ByteSpan Packed);
+
+// Writes the string blocks of such a package, at the front of Blocks, as `StringPackages` gives them, up to
+// but without their end. Gives the id that a string written next would take.
+Result<UINTN> UnpackStringBlocks(ByteReader& Blocks, ByteWriter& Blob);
