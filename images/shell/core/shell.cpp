@@ -26,7 +26,7 @@ namespace shell {
 namespace {
 
 constexpr EFI_GUID gShellPackageListGuid = "601059D1-F2D0-42B8-9236-63D198BC1BE0"_guid;
-constexpr auto Strings = StringPackages<EnglishOnly, CoreMsg::Table>();
+constexpr auto Strings = PackedStringPackages<EnglishOnly, CoreMsg::Table>();
 
 constexpr UINT8 ScriptingLevel = 1;
 constexpr UINT8 BasicLevel = 2;
@@ -36,13 +36,17 @@ static_assert(PcdShellSupportLevel <= InteractiveLevel);
 UINT16 UefiMajorVersion() { return static_cast<UINT16>(gST->Hdr.Revision >> 16); }
 UINT16 UefiMinorVersion() { return static_cast<UINT16>(gST->Hdr.Revision); }
 
+Result<HiiPackageList> PublishStrings() {
+  const Buffer Unpacked = TRY(UnpackStringPackages(Strings));
+  return HiiPublishPackages(gShellPackageListGuid, gImageHandle, {Unpacked});
+}
+
 EFI_STATUS InstallServices() {
   Ignore(gBS->SetWatchdogTimer(0, 0, 0, nullptr));
   ShellInfoObject.ConsoleInfo = TRY(ConsoleLoggerStart(DefaultLogScreenCount));
   Ignore(gST->ConOut->EnableCursor(gST->ConOut, true));
 
-  ShellInfoObject.ShellHiiHandle =
-      OrEmpty(HiiPublishPackages(gShellPackageListGuid, gImageHandle, {Strings}));
+  ShellInfoObject.ShellHiiHandle = OrEmpty(PublishStrings());
   if (!ShellInfoObject.ShellHiiHandle) {
     return EFI_NOT_STARTED;
   }

@@ -13,25 +13,6 @@ namespace {
 // A blob is its own size, and then its one string package.
 constexpr UINTN PackageOffset = sizeof(UINT32);
 
-// The id that a string would get if it were added to the blob.
-Result<UINTN> NextStringId(ByteSpan Blob) {
-  ByteReader Blocks(Blob);
-  TRY(Blocks.Skip(PackageOffset +
-                  TRY(ReadAt<EFI_HII_STRING_PACKAGE_HDR>(Blob, PackageOffset)).StringInfoOffset));
-  for (UINTN Id = 1;;) {
-    const UINT8 Block = TRY(Blocks.Read<UINT8>());
-    if (Block == EFI_HII_SIBT_END) {
-      return Id;
-    }
-    if (Block == EFI_HII_SIBT_SKIP2) {
-      Id += TRY(Blocks.Read<UINT16>());
-    } else {
-      TRY(Blocks.ReadString16());
-      ++Id;
-    }
-  }
-}
-
 // As 16-bit text with CR LF line ends. An empty line gets a blank, or the help parser would drop it.
 Result<String> TextOfPage(std::string_view Page) {
   String Text;
@@ -51,9 +32,11 @@ Result<Buffer> StringsWithHelpPages(const CommandSet& Set) {
   QuickSortBuffer(Commands,
                   [](auto* First, auto* Second) { return First->Help.Id.Value < Second->Help.Id.Value; });
 
+  ByteReader Packed(Set.Strings);
+  const auto Header = TRY(ReadAt<EFI_HII_STRING_PACKAGE_HDR>(Set.Strings, PackageOffset));
   ByteWriter Blob;
-  Blob.WriteBytes(Set.Strings.first(Set.Strings.size() - sizeof(EFI_HII_SIBT_END)));
-  UINTN NextId = TRY(NextStringId(Set.Strings));
+  Blob.WriteBytes(TRY(Packed.Take(PackageOffset + Header.StringInfoOffset)));
+  UINTN NextId = TRY(UnpackStringBlocks(Packed, Blob));
   for (const CommandDescription* Command : Commands) {
     const UINTN Id = Command->Help.Id.Value;
     ASSERT(Id >= NextId);

@@ -36,8 +36,9 @@ void EveryMessageIdOfASetLiesBelowAllOfItsHelpPageIds();
 
 }  // namespace detail
 
-// The messages of one or more tables. Every header that declares some of them must be included first.
-// The help pages that the tables declare are added when the set is published, after the messages.
+// The messages of one or more tables, packed (hii/string_package.h). Every header that declares some of them
+// must be included first. The help pages that the tables declare are added when the set is published, after
+// the messages, which are then unpacked.
 template <typename... Tables>
 consteval auto CommandStrings() {
   bool HasPageBelow = false;
@@ -50,7 +51,7 @@ consteval auto CommandStrings() {
     }
     HasPageBelow |= Entry->IsReserved;
   }
-  return StringPackages<CommandLanguages, Tables...>();
+  return PackedStringPackages<CommandLanguages, Tables...>();
 }
 
 // The set must be a constant. One that is not enabled gives an empty owner. EFI_DEVICE_ERROR if the package

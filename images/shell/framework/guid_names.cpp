@@ -51,7 +51,7 @@ struct NameTable {
 };
 
 constexpr std::array Languages{PackageLanguage{"en-US", u"english", &Message::English}};
-constexpr auto Strings = StringPackages<Languages, NameTable, DumpMsg::Table>();
+constexpr auto Strings = PackedStringPackages<Languages, NameTable, DumpMsg::Table>();
 
 constexpr auto KnownRows = [] consteval {
   std::array<GUID_NAME_ROW, KnownCount> Rows;
@@ -81,7 +81,8 @@ const GUID_NAME_ROW* HandleParsingFindGuidRow(const EFI_GUID& Guid) {
 
 Result<EFI_HII_HANDLE> HandleParsingRegisterStrings() {
   if (!mHandleParsingHiiHandle) {
-    mHandleParsingHiiHandle = TRY(HiiPublishPackages(gHandleParsingStringsGuid, gImageHandle, {Strings}));
+    const Buffer Unpacked = TRY(UnpackStringPackages(Strings));
+    mHandleParsingHiiHandle = TRY(HiiPublishPackages(gHandleParsingStringsGuid, gImageHandle, {Unpacked}));
   }
   return mHandleParsingHiiHandle.Handle();
 }
