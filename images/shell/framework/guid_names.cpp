@@ -1,5 +1,8 @@
 #include "shell/framework/guid_names.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "base/collation.h"
 #include "base/function_ref.h"
 #include "hii/string_package.h"
@@ -28,16 +31,23 @@ consteval const KnownGuid& Known(UINTN Index) {
                                     : GuidNameTable[Index - HostEmulationCount];
 }
 
-// The names take the ids that the dumps leave free.
+// The names take, in order, the ids that the dumps leave free; these, in ascending order.
+constexpr std::array DumpIds{DumpMsg::UnknownDevice.Id, DumpMsg::TextOutHeader.Id, DumpMsg::TextOutMode.Id};
+static_assert(std::ranges::is_sorted(DumpIds));
+
+// So a known name's id is worked out from its index, and the table holds only the GUIDs.
+constexpr StringId KnownNameId(UINTN Index) {
+  UINTN Id = FirstMessageId + Index;
+  for (const EFI_STRING_ID Taken : DumpIds) {
+    Id += Id >= Taken ? 1 : 0;
+  }
+  return StringId(static_cast<EFI_STRING_ID>(Id));
+}
+
 constexpr auto NameMessages = [] consteval {
   std::array<Message, KnownCount> Messages;
-  EFI_STRING_ID Id = FirstMessageId;
-  for (UINTN Index = 0; Index < KnownCount; ++Index, ++Id) {
-    while (Id == DumpMsg::UnknownDevice.Id || Id == DumpMsg::TextOutHeader.Id ||
-           Id == DumpMsg::TextOutMode.Id) {
-      ++Id;
-    }
-    Messages[Index] = {Id, Known(Index).Name};
+  for (UINTN Index = 0; Index < KnownCount; ++Index) {
+    Messages[Index] = {KnownNameId(Index).Value, Known(Index).Name};
   }
   return Messages;
 }();
@@ -53,28 +63,40 @@ struct NameTable {
 constexpr std::array Languages{PackageLanguage{"en-US", u"english", &Message::English}};
 constexpr auto Strings = PackedStringPackages<Languages, NameTable, DumpMsg::Table>();
 
-constexpr auto KnownRows = [] consteval {
-  std::array<GUID_NAME_ROW, KnownCount> Rows;
+constexpr auto KnownGuids = [] consteval {
+  std::array<EFI_GUID, KnownCount> Guids;
   for (UINTN Index = 0; Index < KnownCount; ++Index) {
-    Rows[Index] = {NameMessages[Index], Known(Index).Guid};
+    Guids[Index] = Known(Index).Guid;
   }
-  return Rows;
+  return Guids;
 }();
 
 // Each row is a block of its own, because callers keep pointers to its GUID.
 constinit Vector<Owned<GUID_NAME_ROW>> AddedGuidNames;
 constinit HiiPackageList mHandleParsingHiiHandle;
 
-const GUID_NAME_ROW* FindRow(FunctionRef<bool(const GUID_NAME_ROW&)> Wanted) {
-  if (const GUID_NAME_ROW* Row = FindIf(KnownRows, Wanted)) {
-    return Row;
+// A known name or an added one. Its GUID stays where it is.
+struct NamedGuid {
+  StringId Name;
+  const EFI_GUID* Guid;
+};
+
+std::optional<NamedGuid> FindName(FunctionRef<bool(const NamedGuid&)> Wanted) {
+  for (UINTN Index = 0; Index < KnownCount; ++Index) {
+    if (const NamedGuid Row{KnownNameId(Index), &KnownGuids[Index]}; Wanted(Row)) {
+      return Row;
+    }
   }
-  const auto* Added = FindIf(AddedGuidNames, [&](const Owned<GUID_NAME_ROW>& Row) { return Wanted(*Row); });
-  return Added != nullptr ? Added->get() : nullptr;
+  for (const Owned<GUID_NAME_ROW>& Added : AddedGuidNames) {
+    if (const NamedGuid Row{Added->Name, &Added->Guid}; Wanted(Row)) {
+      return Row;
+    }
+  }
+  return std::nullopt;
 }
 
-const GUID_NAME_ROW* HandleParsingFindGuidRow(const EFI_GUID& Guid) {
-  return FindRow([&](const GUID_NAME_ROW& Row) { return Row.Guid == Guid; });
+std::optional<NamedGuid> HandleParsingFindGuidRow(const EFI_GUID& Guid) {
+  return FindName([&](const NamedGuid& Row) { return *Row.Guid == Guid; });
 }
 
 }  // namespace
@@ -87,24 +109,25 @@ Result<EFI_HII_HANDLE> HandleParsingRegisterStrings() {
   return mHandleParsingHiiHandle.Handle();
 }
 
-bool HasGuidName(const EFI_GUID& Guid) { return HandleParsingFindGuidRow(Guid) != nullptr; }
+bool HasGuidName(const EFI_GUID& Guid) { return HandleParsingFindGuidRow(Guid).has_value(); }
 
 Result<String> HandleParsingGuidToName(const EFI_GUID& Guid, std::string_view Language) {
-  const GUID_NAME_ROW* Row = HandleParsingFindGuidRow(Guid);
-  return HiiFetchString(TRY(HandleParsingRegisterStrings()),
-                        Row != nullptr ? Row->Name : DumpMsg::UnknownDevice, Language);
+  const std::optional<NamedGuid> Row = HandleParsingFindGuidRow(Guid);
+  return HiiFetchString(TRY(HandleParsingRegisterStrings()), Row ? Row->Name : DumpMsg::UnknownDevice,
+                        Language);
 }
 
 Result<const EFI_GUID*> HandleParsingNameToGuid(ZStringView Name, std::string_view Language) {
   const EFI_HII_HANDLE Package = OrEmpty(HandleParsingRegisterStrings());
-  const GUID_NAME_ROW* Found = Package == nullptr ? nullptr : FindRow([&](const GUID_NAME_ROW& Row) {
-    const Result<String> RowName = HiiFetchString(Package, Row.Name, Language);
-    return RowName && CompareStringsIgnoreCase(*RowName, Name) == 0;
-  });
-  if (Found == nullptr) {
+  const std::optional<NamedGuid> Found =
+      Package == nullptr ? std::nullopt : FindName([&](const NamedGuid& Row) {
+        const Result<String> RowName = HiiFetchString(Package, Row.Name, Language);
+        return RowName && CompareStringsIgnoreCase(*RowName, Name) == 0;
+      });
+  if (!Found) {
     return Failure(EFI_NOT_FOUND);
   }
-  return &Found->Guid;
+  return Found->Guid;
 }
 
 EFI_STATUS HandleParsingAddGuidName(const EFI_GUID& Guid, ZStringView Name, std::string_view Language) {

@@ -3,6 +3,7 @@
 #include "device_path/text.h"
 #include "hii/packages.h"
 #include "host/devices/utf8.h"
+#include "shell/framework/guid_name_table.h"
 #include "shell/framework/guid_names.h"
 #include "shell/framework/handle_index.h"
 #include "shell/framework/handle_relations.h"
@@ -39,6 +40,20 @@ protected:
     return Text ? host::ToUtf8(Text->View()) : "(none)";
   }
 };
+
+// The names' ids step over those of the dumps' messages, which share their package.
+TEST_F(HandleParsingTest, EveryKnownGuidIsCalledByItsOwnName) {
+  std::vector<EFI_GUID> Named;
+  using Table = std::span<const KnownGuid>;
+  for (const Table Rows : {Table(HostEmulationGuidNames), Table(GuidNameTable)}) {
+    for (const KnownGuid& Row : Rows) {
+      if (std::ranges::find(Named, Row.Guid) == Named.end()) {
+        Named.push_back(Row.Guid);
+        EXPECT_EQ(Must(HandleParsingGuidToName(Row.Guid)), Row.Name);
+      }
+    }
+  }
+}
 
 TEST_F(HandleParsingTest, NamesAndGuidsFindTheirFirstRows) {
   constexpr EFI_GUID OlderShell = "47C7B221-C42A-11D2-8E57-00A0C969723B"_guid;
