@@ -92,13 +92,17 @@ private:
 
   // Drawing
 
+  // Every key that draws anything but the highlight asks for a repaint, which refreshes the footer too.
   EFI_STATUS DrawMenu() {
     if (std::exchange(mRepaint, false)) {
       TRY(RepaintWindow());
-    } else if (!mWindow.MoveHighlight(mView.Position().Highlight)) {
+      CdlRefreshKeyHelp(mFormData, HighlightedStatement(), false);
+    } else if (mWindow.MoveHighlight(mView.Position().Highlight)) {
+      CdlMoveKeyHelp(mFormData, mKeyHelpOf, HighlightedStatement());
+    } else {
       return EFI_SUCCESS;
     }
-    CdlRefreshKeyHelp(mFormData, HighlightedStatement(), false);
+    mKeyHelpOf = HighlightedStatement();
     return EFI_SUCCESS;
   }
 
@@ -130,10 +134,14 @@ private:
     if (std::exchange(mUpdateHelp, false)) {
       TRY(mHelp.Explain(Highlighted()));
     }
-    return mHelp.Draw();
+    return mHelp.Draw(std::exchange(mHelpIsIntact, true));
   }
 
-  void RedrawEverything() { mRepaint = mUpdateHelp = true; }
+  // Moves and scrolls leave the help pane alone; editors and pop-ups may not.
+  void RedrawEverything() {
+    mRepaint = mUpdateHelp = true;
+    mHelpIsIntact = false;
+  }
 
   // Input
 
@@ -273,8 +281,10 @@ private:
   Viewport mView;
   MenuWindow mWindow;
   HelpPane mHelp;
+  const FORM_DISPLAY_STATEMENT* mKeyHelpOf = nullptr;  // the statement whose footer was printed last
   bool mRepaint = true;
   bool mUpdateHelp = true;
+  bool mHelpIsIntact = false;
   bool mIsOver = false;
 };
 

@@ -11,8 +11,9 @@ struct ShownForm {
   FORM_DISPLAY_FORM& FormData;
   FORM_DISPLAY_USER_INPUT& UserInput;
   Layout Columns;
+  mutable FormStrings Strings{FormData.HiiHandle};
 
-  Result<String> Fetch(EFI_STRING_ID Id) const { return FpGetToken(StringId(Id), FormData.HiiHandle); }
+  Result<String> Fetch(EFI_STRING_ID Id) const { return Strings.Fetch(StringId(Id)); }
 
   // For prompts and help, where id 0 means that there is none.
   Result<String> FetchIfAny(EFI_STRING_ID Id) const { return Id != 0 ? Fetch(Id) : String(); }

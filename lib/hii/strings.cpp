@@ -36,6 +36,10 @@ Result<AsciiString> HiiListLanguages(EFI_HII_HANDLE HiiHandle) {
 
 Result<String> HiiFetchString(EFI_HII_HANDLE HiiHandle, StringId Id, std::string_view Language) {
   ASSERT(Id.Value != 0);
+  return HiiFetchStringIn(HiiHandle, Id, TRY(HiiFetchLanguage(HiiHandle, Language)));
+}
+
+Result<AsciiString> HiiFetchLanguage(EFI_HII_HANDLE HiiHandle, std::string_view Language) {
   AsciiString Supported = TRY(HiiListLanguages(HiiHandle));
 
   // With one language there is nothing to choose, and most lists have only one.
@@ -44,8 +48,13 @@ Result<String> HiiFetchString(EFI_HII_HANDLE HiiHandle, StringId Id, std::string
     const auto Best = PickBestLanguage(Supported, LanguageForm::Rfc4646, {Language, Platform, Supported});
     TRY(Supported.Assign(Best.value_or("")));
   }
+  return Supported;
+}
+
+Result<String> HiiFetchStringIn(EFI_HII_HANDLE HiiHandle, StringId Id, const AsciiString& Language) {
+  ASSERT(Id.Value != 0);
   return FetchText<CHAR16>([&](CHAR16* Text, UINTN* Size) {
-    return gHiiStringProtocol->GetString(gHiiStringProtocol, Supported.c_str(), HiiHandle, Id.Value, Text,
+    return gHiiStringProtocol->GetString(gHiiStringProtocol, Language.c_str(), HiiHandle, Id.Value, Text,
                                          Size, nullptr);
   });
 }

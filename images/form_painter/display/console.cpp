@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/memory.h"
+
 namespace painter {
 namespace {
 
@@ -12,12 +14,23 @@ class Output : Pinned {
 public:
   ~Output() { Flush(); }
 
+  // Runs are filled and copied a block at a time: a loop over their characters would be a comparison for
+  // each of them, and the painter writes thousands at every form.
   void Put(CHAR16 Character, UINTN Count = 1) {
-    for (; Count > 0; --Count) {
-      mRun[mLength++] = Character;
-      if (mLength == mRun.size() - 1) {
-        Flush();
-      }
+    while (Count > 0) {
+      const UINTN Taken = std::min(Count, Room());
+      SetMem16(&mRun[mLength], Taken * sizeof(CHAR16), Character);
+      Count -= Taken;
+      Added(Taken);
+    }
+  }
+
+  void Put(std::u16string_view Text) {
+    while (!Text.empty()) {
+      const UINTN Taken = std::min(Text.size(), Room());
+      CopyMem(&mRun[mLength], Text.data(), Taken * sizeof(CHAR16));
+      Text.remove_prefix(Taken);
+      Added(Taken);
     }
   }
 
@@ -31,6 +44,16 @@ public:
   }
 
 private:
+  // The last place is the terminator's.
+  UINTN Room() const { return mRun.size() - 1 - mLength; }
+
+  void Added(UINTN Count) {
+    mLength += Count;
+    if (Room() == 0) {
+      Flush();
+    }
+  }
+
   void Flush() {
     if (mLength != 0) {
       mRun[std::exchange(mLength, 0)] = CHAR_NULL;
@@ -41,6 +64,15 @@ private:
   std::array<CHAR16, 128> mRun;
   UINTN mLength = 0;
 };
+
+// The characters in front of the first glyph marker.
+UINTN LengthBeforeMarker(std::u16string_view Text) {
+  UINTN Length = 0;
+  while (Length < Text.size() && !IsGlyphMarker(Text[Length])) {
+    ++Length;
+  }
+  return Length;
+}
 
 bool StartAt(UINTN Column, UINTN Row) {
   return Column == AtCursor || !IsError(gST->ConOut->SetCursorPosition(gST->ConOut, Column, Row));
@@ -75,13 +107,15 @@ UINTN PrintAtPosition(UINTN Column, UINTN Row, TextLine Line, UINTN Width) {
   UINTN GlyphWidth = Line.GlyphWidth;
   UINTN Columns = 0;
   Text.UseGlyphWidth(GlyphWidth);
-  for (const CHAR16 Character : Line.Text) {
-    if (IsGlyphMarker(Character)) {
-      GlyphWidth = GlyphWidthAfter(Character);
+  for (std::u16string_view Rest = Line.Text; !Rest.empty();) {
+    const std::u16string_view Run = Rest.substr(0, LengthBeforeMarker(Rest));
+    Text.Put(Run);
+    Columns += Run.size() * GlyphWidth;
+    Rest.remove_prefix(Run.size());
+    if (!Rest.empty()) {
+      GlyphWidth = GlyphWidthAfter(Rest.front());
       Text.UseGlyphWidth(GlyphWidth);
-    } else {
-      Text.Put(Character);
-      Columns += GlyphWidth;
+      Rest.remove_prefix(1);
     }
   }
   if (Width > Columns) {

@@ -23,6 +23,8 @@ struct KeyHelp {
   // A cell without a text is left as it is, since a hot key may stand there.
   std::array<StringId, CellCount> Lower;
   std::array<StringId, CellCount> Upper;
+
+  friend bool operator==(const KeyHelp&, const KeyHelp&) = default;
 };
 
 constexpr StringId Blank = CdlMsg::Empty;
@@ -70,6 +72,14 @@ std::optional<KeyHelp> KeyHelpFor(const FORM_DISPLAY_STATEMENT& Statement, bool 
     case EFI_IFR_REF_OP: return Editing ? KeyHelp{false, {}, {Blank, Blank, Blank}, {Blank}} : Selectable;
     default: return std::nullopt;
   }
+}
+
+// Nothing for a statement of an unknown kind, whose footer stays as it was.
+std::optional<KeyHelp> FooterFor(const FORM_DISPLAY_STATEMENT* Statement, bool Editing) {
+  if (Statement == nullptr) {
+    return KeyHelp{true, {}, {Blank, Blank, ExitText()}, {Blank}};
+  }
+  return KeyHelpFor(*Statement, Editing);
 }
 
 class Footer {
@@ -136,11 +146,17 @@ void CdlRefreshKeyHelp(FORM_DISPLAY_FORM& Form, const FORM_DISPLAY_STATEMENT* St
   }
   const Footer Cells;
   Cells.BlankMargin();
-  if (Statement == nullptr) {
-    Cells.Print(Form, {true, {}, {Blank, Blank, ExitText()}, {Blank}});
-  } else if (const std::optional<KeyHelp> Help = KeyHelpFor(*Statement, Editing)) {
+  if (const std::optional<KeyHelp> Help = FooterFor(Statement, Editing)) {
     Cells.Print(Form, *Help);
   }
+}
+
+void CdlMoveKeyHelp(FORM_DISPLAY_FORM& Form, const FORM_DISPLAY_STATEMENT* Shown,
+                    const FORM_DISPLAY_STATEMENT* Statement) {
+  if (FooterFor(Shown, false) != FooterFor(Statement, false)) {
+    return CdlRefreshKeyHelp(Form, Statement, false);
+  }
+  SetColour(KeyHelpColour);
 }
 
 }  // namespace painter

@@ -26,6 +26,17 @@ EFI_SCREEN_DESCRIPTOR WholeConsole() {
   return Screen;
 }
 
+// The console's own clearing leaves the same blank cells as printing blanks over every row, without
+// sending thousands of them; an area smaller than the console is cleared line by line.
+void ClearWholeScreen(const EFI_SCREEN_DESCRIPTOR& Screen) {
+  const EFI_SCREEN_DESCRIPTOR Console = WholeConsole();
+  const bool IsConsole = Screen.RightColumn == Console.RightColumn && Screen.BottomRow == Console.BottomRow;
+  SetColour(ErasedColour);
+  if (!IsConsole || IsError(gST->ConOut->ClearScreen(gST->ConOut))) {
+    CdlClearLines(0, Screen.RightColumn, 0, Screen.BottomRow - 1, ErasedColour);
+  }
+}
+
 EFI_STATUS CdlInitScreenDimensions(FORM_DISPLAY_FORM& Form) {
   gPage.FooterHeight = HotKeyList(Form.HotKeyList).Count() / HotKeysPerRow + LeastFooterHeight;
   gPage.ScreenDimensions = WholeConsole();
@@ -86,7 +97,7 @@ Result<EFI_SCREEN_DESCRIPTOR> CdlDisplayPageFrame(FORM_DISPLAY_FORM& Form) {
   }
 
   if (std::exchange(gCdlFullRepaint, false) || IsModal(Form)) {
-    CdlClearLines(0, Screen.RightColumn, 0, Screen.BottomRow - 1, ErasedColour);
+    ClearWholeScreen(Screen);
   }
   if (IsModal(Form)) {
     return Statements;

@@ -1,6 +1,7 @@
 #include "form_painter/menu/help_pane.h"
 
 #include "base/arithmetic.h"
+#include "base/memory.h"
 #include "form_painter/display/console.h"
 #include "form_painter/text/messages.h"
 #include "form_painter/values/clock_field.h"
@@ -22,12 +23,17 @@ Result<String> HelpText(const ShownForm& Form, const FP_MENU_OPTION& Option) {
   return Text;
 }
 
+bool SameLine(const TextLine& One, const TextLine& Other) {
+  return One.GlyphWidth == Other.GlyphWidth && SameBytes(BytesOf(One.Text), BytesOf(Other.Text));
+}
+
 }  // namespace
 
 EFI_STATUS HelpPane::Explain(const FP_MENU_OPTION* Option) {
   mLines.Clear();
   mPage = 0;
-  mText = Option != nullptr ? TRY(HelpText(mForm, *Option)) : String();
+  String Text = Option != nullptr ? TRY(HelpText(mForm, *Option)) : String();
+  mShownText = std::exchange(mText, std::move(Text));
   return FpProcessHelpString();
 }
 
@@ -47,16 +53,28 @@ UINTN HelpPane::PageCount() const {
   return 1 + DivideRoundingUp(mLines.size() - (Rows - 1), Rows - HintRows);
 }
 
-EFI_STATUS HelpPane::Draw() const {
+EFI_STATUS HelpPane::Draw(bool Intact) {
   const UINTN Rows = mColumns.WindowRows();
   const bool MoreAbove = mPage > 0;
   const bool MoreBelow = mPage + 1 < PageCount();
   const UINTN Scrolled = mPage * Excess(Rows, HintRows);
 
+  // Without room to remember the rows, every one is printed.
+  Intact &= mShown.size() == Rows;
+  if (!Intact) {
+    mShown.Clear();
+    Ignore(mShown.Resize(Rows));
+  }
   SetColour(CdlHelpTextColour);
   for (UINTN Offset = MoreAbove ? 1 : 0; Offset < (MoreBelow ? Rows - 1 : Rows); ++Offset) {
-    const TextLine Line = Scrolled + Offset < mLines.size() ? mLines[Scrolled + Offset] : TextLine();
-    PrintAtPosition(mColumns.HelpColumn(), mColumns.TopRow() + Offset, Line, mColumns.HelpBlockWidth);
+    DrawRow(Offset, Scrolled + Offset < mLines.size() ? mLines[Scrolled + Offset] : TextLine(), Intact);
+  }
+  // The hints are printed every time.
+  if (MoreAbove && !mShown.empty()) {
+    mShown.front().reset();
+  }
+  if (MoreBelow && !mShown.empty()) {
+    mShown.back().reset();
   }
   if (MoreAbove) {
     TRY(DrawMore(mColumns.TopRow(), Msg::MoreAbove));
@@ -66,6 +84,16 @@ EFI_STATUS HelpPane::Draw() const {
   }
   MoveCursor(mColumns.Area.RightColumn - 1, mColumns.BottomRow());
   return EFI_SUCCESS;
+}
+
+// What is remembered always lies in the current text, so that the text before can go at the next change.
+void HelpPane::DrawRow(UINTN Offset, TextLine Line, bool Intact) {
+  if (!Intact || !mShown[Offset] || !SameLine(*mShown[Offset], Line)) {
+    PrintAtPosition(mColumns.HelpColumn(), mColumns.TopRow() + Offset, Line, mColumns.HelpBlockWidth);
+  }
+  if (!mShown.empty()) {
+    mShown[Offset] = Line;
+  }
 }
 
 EFI_STATUS HelpPane::DrawMore(UINTN Row, StringId Text) const {

@@ -4,15 +4,25 @@
 
 namespace painter {
 
-Result<String> FpGetToken(StringId Id, EFI_HII_HANDLE HiiHandle) {
-  if (Id && HiiHandle != nullptr) {
-    Result<String> Text = HiiFetchString(HiiHandle, Id);
+Result<String> FpGetToken(StringId Id, EFI_HII_HANDLE HiiHandle) { return FormStrings(HiiHandle).Fetch(Id); }
+
+Result<String> FormStrings::Fetch(StringId Id) {
+  if (Id && mHiiHandle != nullptr) {
+    Result<String> Text = FetchInLanguage(Id);
     if (Text || Text.error() == EFI_OUT_OF_RESOURCES) {
       return Text;
     }
   }
   constexpr std::u16string_view Fallback = Msg::MissingString.English;
   return String::Copy(Fallback);
+}
+
+// A lack of memory is not kept as the answer, since the next string may find some.
+Result<String> FormStrings::FetchInLanguage(StringId Id) {
+  if (!mLanguage || (!*mLanguage && mLanguage->error() == EFI_OUT_OF_RESOURCES)) {
+    mLanguage = HiiFetchLanguage(mHiiHandle);
+  }
+  return *mLanguage ? HiiFetchStringIn(mHiiHandle, Id, **mLanguage) : Failure(mLanguage->error());
 }
 
 Result<StringTable> StringTable::Load(const EFI_GUID& PackageListGuid, ByteSpan Packages, StringId Last) {

@@ -25,8 +25,22 @@ Result<FORM_DISPLAY_OPTION*> FpValueToOption(FORM_DISPLAY_STATEMENT& Statement, 
   return nullptr;
 }
 
+// Whether a repair to the option holds. A question that holds a number keeps as many bytes of the option's
+// as its own type has, and an option that it cannot match then would be repaired to at every drawing, with
+// a message that comes back after each Enter.
+bool CanHold(const FORM_DISPLAY_STATEMENT& Statement, const FORM_DISPLAY_OPTION& Option) {
+  if (!IsHiiValueNumeric(Statement.CurrentValue)) {
+    return true;
+  }
+  const FP_HII_VALUE Offered = ValueOf(Option);
+  const UINT64 Number = HiiValueToU64(Offered);
+  return IsHiiValueNumeric(Offered) && LowBytes(Number, IfrValueWidth(Statement.CurrentValue.Type)) == Number;
+}
+
 Result<bool> RepairOneOf(const ShownForm& Form, FORM_DISPLAY_STATEMENT& Statement) {
-  const FORM_DISPLAY_OPTION* First = FirstOption(Statement);
+  const FORM_DISPLAY_OPTION* First = FindIf(
+      OptionList(Statement.Options),
+      [&](const FORM_DISPLAY_OPTION& Option) { return IsWellFormed(Option) && CanHold(Statement, Option); });
   if (First == nullptr || TRY(ChosenOption(Form, Statement)) != nullptr) {
     return false;
   }

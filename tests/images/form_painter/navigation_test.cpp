@@ -239,4 +239,50 @@ TEST_F(Navigation, AnyKeysKeepTheHighlightInTheWindow) {
   }
 }
 
+// The highlight's moves print only what changes: what they leave must be what drawing the form afresh at the
+// new place leaves, cell for cell and colour for colour, with the help and the footer of each kind.
+TEST_F(Navigation, MovesLeaveTheScreenThatDrawingAfreshLeaves) {
+  std::mt19937 Random(2);
+  const auto Help = [&] {
+    Text Words;
+    for (UINTN Count = std::array{0, 1, 3, 90}[Random() % 4]; Count > 0; --Count) {
+      Words += Numbered(u"word", Random() % 100) + u" ";
+    }
+    return Words;
+  };
+  const auto Snapshot = [&] {
+    std::u16string Cells;
+    for (UINTN Row = 0; Row < Screen().RowCount(); ++Row) {
+      for (UINTN Column = 0; Column < Screen().ColumnCount(); ++Column) {
+        Cells += {Screen().At({Column, Row}).Character, Screen().At({Column, Row}).Attribute};
+      }
+    }
+    return Cells;
+  };
+  for (int Round = 0; Round < 6; ++Round) {
+    NewForm();
+    for (int Count = 0; Count < 24; ++Count) {
+      switch (Random() % 7) {
+        case 0: AddTallText(1 + Random() % 4); break;
+        case 1: AddTime({1, 2, 3}); break;
+        case 2: AddNumeric(EFI_IFR_DISPLAY_UINT_DEC, {0, 9, Random() % 2}, 4, Help()); break;
+        case 3: AddCheckBox(Help(), Random() % 2); break;
+        case 4: AddSubtitle(u"Subtitle"); break;
+        default: AddAction(Numbered(u"Action ", Count), Help());
+      }
+    }
+    Show();
+    for (int Count = 0; Count < 25; ++Count) {
+      Type(std::array{"{Down}", "{Down}", "{Up}", "{PgDn}", "{PgUp}", "{Right}", "d{Down}",
+                      "dd{Up}"}[Random() % 8]);
+      const std::u16string Moved = Snapshot();
+      Leave();
+      Form.HighlightedStatement = Input.SelectedStatement;
+      Show();
+      ASSERT_TRUE(Snapshot() == Moved) << "round " << Round << ", step " << Count << ":\n" << Screen().Text();
+    }
+    Leave();
+  }
+}
+
 }  // namespace

@@ -178,6 +178,39 @@ TEST_F(Selection, OneOfWithAStrangeValueIsRepairedAndThePositionKept) {
   Leave();
 }
 
+// A repair must lead to a value that the question can hold and that matches, or the message would come back
+// after every Enter and the form could never be left.
+TEST_F(Selection, OneOfIsRepairedOnlyToAnOptionItCanHold) {
+  struct Case {
+    EncodedOpCode Unfit;
+    std::optional<UINT64> Repaired;  // by the option of value 7 that follows, if there is one
+  };
+  const Case Cases[] = {
+      {EncodedOpCode(EFI_IFR_ONE_OF_OPTION{{}, 0, 0, 0x20}).AddBytes(Bytes(8, 0)), 7},
+      {EncodeOption(Id(u"Wide"), 0, EFI_IFR_TYPE_NUM_SIZE_16, 0x100), 7},
+      {EncodeOption(Id(u"Wide"), 0, EFI_IFR_TYPE_NUM_SIZE_16, 0x100), std::nullopt},
+  };
+  for (const auto& [Unfit, Repaired] : Cases) {
+    NewForm();
+    Statement& Choice = AddOneOf({}, 0);
+    AddOption(Choice, Unfit);
+    if (Repaired) {
+      AddOption(Choice, EncodeOption(Id(u"Seven"), 0, EFI_IFR_TYPE_NUM_SIZE_8, *Repaired));
+    }
+    Show();
+    if (Repaired) {
+      ASSERT_TRUE(Shows("Question value mismatch with Option value!")) << Screen().Text();
+      Type("{Enter}");
+      ASSERT_FALSE(IsRunning()) << Screen().Text();
+      EXPECT_EQ(InputNumber(), *Repaired);
+      Choice.CurrentValue = Number(EFI_IFR_TYPE_NUM_SIZE_8, InputNumber());
+      Show();
+    }
+    EXPECT_FALSE(Shows("mismatch")) << Screen().Text();
+    Leave();
+  }
+}
+
 TEST_F(Selection, OrderedListIsRepairedOnce) {
   const std::pair<Bytes, Bytes> Cases[] = {
       {{2, 1, 0}, {2, 1, 3}}, {{2, 9, 1, 0}, {1, 2, 3, 0}}, {{3, 0}, {3, 1}}, {{3, 0, 9, 9}, {3, 1, 2, 0}}};
