@@ -13,8 +13,10 @@ UINT16 Fold(UINT64 Sum) {
 
 }  // namespace
 
-// Every byte of a download passes through here, so the bulk is read in aligned words. Each byte is summed
-// in the lane that its address gives it; for a block at an odd address that swaps the sum's two bytes.
+// Every byte of a download passes through here, so the bulk is read in aligned words, two at a time where
+// they are aligned as a pair; the two halves of a pair are summed apart so that no carry is lost. Each byte
+// is summed in the lane that its address gives it; for a block at an odd address that swaps the sum's two
+// bytes.
 UINT16 NetblockChecksum(ByteSpan Block) {
   const auto Address = reinterpret_cast<UINTN>(Block.data());
   const UINTN Lead = std::min(-Address % sizeof(UINT32), Block.size());
@@ -28,8 +30,16 @@ UINT16 NetblockChecksum(ByteSpan Block) {
   };
   AddBytes(Block.first(Lead));
   if (WordCount != 0) {
-    for (const UINT32 Word : std::span(reinterpret_cast<const UINT32*>(&Block[Lead]), WordCount)) {
-      Sum += Word;
+    std::span Words(reinterpret_cast<const UINT32*>(&Block[Lead]), WordCount);
+    if (reinterpret_cast<UINTN>(Words.data()) % sizeof(UINT64) != 0) {
+      Sum += Words.front();
+      Words = Words.subspan(1);
+    }
+    for (const UINT64 Pair : std::span(reinterpret_cast<const UINT64*>(Words.data()), Words.size() / 2)) {
+      Sum += (Pair & UINT32_MAX) + (Pair >> 32);
+    }
+    if (Words.size() % 2 != 0) {
+      Sum += Words.back();
     }
   }
   AddBytes(Block.subspan(Lead + WordCount * sizeof(UINT32)));

@@ -31,6 +31,19 @@ inline void CopyUpwards(UINT8* To, const UINT8* From, UINTN Length) {
   }
   if (Length >= sizeof(Word)) {
     if (const UINTN Shift = Misalignment(From); Shift == 0) {
+      // Four words a pass, all read before any is written, since a pass of a loop costs the emulator about
+      // as much as the words that it moves. This is how packets are copied, and they are seldom short.
+      constexpr UINTN PassBytes = 4 * sizeof(Word);
+      for (; Length >= PassBytes; Length -= PassBytes, To += PassBytes, From += PassBytes) {
+        const Word First = LoadWord(From);
+        const Word Second = LoadWord(From + sizeof(Word));
+        const Word Third = LoadWord(From + 2 * sizeof(Word));
+        const Word Fourth = LoadWord(From + 3 * sizeof(Word));
+        StoreWord(To, First);
+        StoreWord(To + sizeof(Word), Second);
+        StoreWord(To + 2 * sizeof(Word), Third);
+        StoreWord(To + 3 * sizeof(Word), Fourth);
+      }
       for (; Length >= sizeof(Word); Length -= sizeof(Word), To += sizeof(Word), From += sizeof(Word)) {
         StoreWord(To, LoadWord(From));
       }

@@ -5,6 +5,11 @@
 #include "base/result.h"
 
 namespace network_mode {
+namespace {
+
+constexpr UINTN EthernetAddressSize = 6;
+
+}  // namespace
 
 EFI_STATUS Require(const EFI_SIMPLE_NETWORK_MODE& Mode, EFI_SIMPLE_NETWORK_STATE State) {
   if (Mode.State == State) {
@@ -46,8 +51,14 @@ EFI_STATUS SetReceiveFilters(EFI_SIMPLE_NETWORK_MODE& Mode, UINT32 Enable, UINT3
 
 bool Passes(const EFI_SIMPLE_NETWORK_MODE& Mode, ByteSpan Destination) {
   const auto IsOn = [&Mode](UINT32 Filter) { return (Mode.ReceiveFilterSetting & Filter) != 0; };
+  // Every frame is compared with two addresses at least; all six bytes at once cost less than memcmp's loop.
+  const std::span<const UINT8, EthernetAddressSize> Address = Destination.first<EthernetAddressSize>();
   const auto Is = [&](const EFI_MAC_ADDRESS& Other) {
-    return std::equal(Destination.begin(), Destination.end(), Other.Addr.begin());
+    UINT8 Differences = 0;
+    for (UINTN Index = 0; Index < Address.size(); ++Index) {
+      Differences |= Address[Index] ^ Other.Addr[Index];
+    }
+    return Differences == 0;
   };
   if (IsOn(EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS)) {
     return true;
@@ -55,7 +66,7 @@ bool Passes(const EFI_SIMPLE_NETWORK_MODE& Mode, ByteSpan Destination) {
   if (Is(Mode.BroadcastAddress)) {
     return IsOn(EFI_SIMPLE_NETWORK_RECEIVE_BROADCAST);
   }
-  if ((Destination[0] & 1) == 0) {
+  if ((Address[0] & 1) == 0) {
     return IsOn(EFI_SIMPLE_NETWORK_RECEIVE_UNICAST) && Is(Mode.CurrentAddress);
   }
   return IsOn(EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS_MULTICAST) ||

@@ -15,6 +15,7 @@ struct LentEvent {
   void* Context;
   bool IsNotifying;
   bool IsRegistered;  // for a protocol, which only closing it ends
+  bool MayBeQueued;   // signalled through U-Boot, which may hold the notification back until the level falls
 };
 
 constinit std::array<LentEvent, 16> gEvents{};
@@ -95,11 +96,6 @@ LentEvent* Find(EFI_EVENT Handle) {
 
 // U-Boot's RaiseTPL only sets the level, in either direction.
 EFI_TPL ExchangeTpl(EFI_TPL Level) { return gFirmware.RaiseTPL(Level); }
-EFI_TPL CurrentTpl() {
-  const EFI_TPL Level = ExchangeTpl(TPL_HIGH_LEVEL);
-  ExchangeTpl(Level);
-  return Level;
-}
 
 // U-Boot's RestoreTPL walks all its timers and then its queue of notifications. The queue only fills when an
 // event is signalled, and the timers can wait for a millisecond.
@@ -118,16 +114,20 @@ void Forward(EFI_EVENT Handle, void* Context) {
 }
 
 EFI_STATUS Create(UINT32 Type, EFI_TPL Level, EFI_EVENT_NOTIFY Notify, void* Context, EFI_EVENT* Made) {
-  if (PlainEvent* Plain = FindIf(gPlainEvents, [](const PlainEvent& Next) { return !Next.InUse; });
-      Type == 0 && Made != nullptr && Plain != nullptr) {
+  if (Made == nullptr) {
+    return gFirmware.CreateEvent(Type, Level, Notify, Context, Made);
+  }
+  if (PlainEvent* Plain =
+          Type == 0 ? FindIf(gPlainEvents, [](const PlainEvent& Next) { return !Next.InUse; }) : nullptr) {
     *Plain = {.InUse = true};
     *Made = reinterpret_cast<EFI_EVENT>(Plain);
     return EFI_SUCCESS;
   }
   LentEvent* Free =
-      FindIf(gEvents, [](const LentEvent& Next) { return Next.Notify == nullptr && !Next.IsNotifying; });
-  if (Free == nullptr || Type != EVT_NOTIFY_SIGNAL || Level != TPL_NOTIFY || Notify == nullptr ||
-      Made == nullptr) {
+      Type == EVT_NOTIFY_SIGNAL && Level == TPL_NOTIFY && Notify != nullptr
+          ? FindIf(gEvents, [](const LentEvent& Next) { return Next.Notify == nullptr && !Next.IsNotifying; })
+          : nullptr;
+  if (Free == nullptr) {
     return gFirmware.CreateEvent(Type, Level, Notify, Context, Made);
   }
   if (Free->Handle == nullptr) {
@@ -144,14 +144,19 @@ EFI_STATUS Signal(EFI_EVENT Handle) {
     return EFI_SUCCESS;
   }
   // A notification runs at once unless the level is as high as its own, which is TPL_CALLBACK at least.
+  // Going to TPL_NOTIFY tells the level in the same call; should that lower a higher level for a moment,
+  // nothing runs before it is put back.
   LentEvent* Lent = Find(Handle);
-  const EFI_TPL Current = CurrentTpl();
+  const EFI_TPL Current = ExchangeTpl(TPL_NOTIFY);
   if (Lent != nullptr && Current < TPL_NOTIFY) {
     // U-Boot would first look through all its events for this one; a network stack signals several a frame.
-    ExchangeTpl(TPL_NOTIFY);
     Forward(Handle, Lent);
     RestoreTpl(Current);
     return EFI_SUCCESS;
+  }
+  ExchangeTpl(Current);
+  if (Lent != nullptr) {
+    Lent->MayBeQueued = true;
   }
   gMayHoldNotification = gMayHoldNotification || Current >= (Lent != nullptr ? TPL_NOTIFY : TPL_CALLBACK);
   return gFirmware.SignalEvent(Handle);
@@ -176,10 +181,10 @@ EFI_STATUS Close(EFI_EVENT Handle) {
     *Plain = {};
     return Arrival != nullptr ? gFirmware.CloseEvent(Arrival) : EFI_SUCCESS;
   }
+  // An event that U-Boot may yet notify, or that it knows of for a protocol, is not lent again.
   if (LentEvent* Lent = Find(Handle)) {
     Lent->Notify = nullptr;
-    const bool MayBeQueued = !Lent->IsNotifying && CurrentTpl() >= TPL_NOTIFY;
-    if (!MayBeQueued && !Lent->IsRegistered) {
+    if (!Lent->MayBeQueued && !Lent->IsRegistered) {
       return EFI_SUCCESS;
     }
     Lent->Handle = nullptr;

@@ -17,7 +17,17 @@ private:
   std::array<UINT8, 2> mBytes;
 };
 
-using EthernetAddress = std::array<UINT8, 6>;
+// Every frame is compared with several addresses, and memcmp's loop over six bytes costs more than a
+// comparison of all of them at once.
+struct EthernetAddress : std::array<UINT8, 6> {
+  friend constexpr bool operator==(const EthernetAddress& Left, const EthernetAddress& Right) {
+    UINT8 Differences = 0;
+    for (UINTN Index = 0; Index < Left.size(); ++Index) {
+      Differences |= Left[Index] ^ Right[Index];
+    }
+    return Differences == 0;
+  }
+};
 
 inline constexpr EthernetAddress EthernetBroadcast{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
