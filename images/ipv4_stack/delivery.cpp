@@ -56,10 +56,10 @@ EFI_STATUS Ip4InstanceQueue(IP4_CHILD_INSTANCE& Child, const Ip4Datagram& Datagr
   Wrap->Status = Datagram.Clip.Status;
   Wrap->Life = Lifetime::OfMicroseconds(Child.ConfigData.ReceiveTimeout);
   if (Child.ConfigData.RawData) {
-    Wrap->Header = TRY(Ip4PutHeader(Datagram.Head, Datagram.Options, Datagram.Packet.TotalSize()));
+    TRY(Ip4PutHeader(Datagram.Head, Datagram.Options, Datagram.Packet.TotalSize(), Wrap->Header));
     Wrap->Packet = TRY(NetbufDuplicate(Datagram.Packet, Wrap->Header.Bytes()));
   } else {
-    Wrap->Header = Ip4HeaderToWire(Datagram.Head, Datagram.Options);
+    Ip4HeaderToWire(Datagram.Head, Datagram.Options, Wrap->Header);
     Wrap->Packet = TRY(NetbufClone(Datagram.Packet));
     EFI_IP4_RECEIVE_DATA& RxData = Wrap->RxData;
     RxData.HeaderLength = Wrap->Header.Length();
