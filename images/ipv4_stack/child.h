@@ -43,6 +43,8 @@ struct IP4_RX_WRAP {
   EFI_STATUS Status;
   Lifetime Life;
   Event Recycled;
+  bool IsWithClient = false;  // from its delivery to its recycling
+  UINTN FragmentRoom = 0;     // the most that RxData's table holds
   EFI_IP4_RECEIVE_DATA RxData{};
 };
 
