@@ -22,21 +22,24 @@ EFI_STATUS ParseDatagram(Ip4Datagram& Datagram) {
       Head.TotalLen > Packet.TotalSize()) {
     return EFI_INVALID_PARAMETER;
   }
-  if (Wire.Length() != Ip4MinHeaderLength) {
+  const bool HasOptions = Wire.Length() != Ip4MinHeaderLength;
+  if (HasOptions) {
     NetbufCopy(Packet, Ip4MinHeaderLength, MutableByteSpan(Wire.OptionArea).first(Wire.Options().size()));
   }
   if (Head.Checksum != 0 && NetblockChecksum(Wire.Bytes()) != NetChecksumIntact) {
     return EFI_INVALID_PARAMETER;
   }
-  Datagram.Options = TRY(Ip4CheckOptions(Wire.Options(), Ip4Direction::Received));
+  if (HasOptions) {
+    Datagram.Options = TRY(Ip4CheckOptions(Wire.Options(), Ip4Direction::Received));
+  }
   Datagram.Head = Head;
   Packet.TrimTail(Packet.TotalSize() - Head.TotalLen);  // the link's padding
   Packet.TrimHead(Wire.Length());
   return EFI_SUCCESS;
 }
 
-// Makes it a whole datagram for this host: the one in the packet, or the one that it completes. It is
-// worked on in place, since every frame comes this way.
+// Makes a datagram that holds only a packet a whole one for this host: the one in the packet, or the one
+// that it completes. It is worked on in place, since every frame comes this way.
 EFI_STATUS Ip4CheckReceived(IP4_SERVICE_CONTEXT& Service, Ip4Datagram& Datagram) {
   TRY(ParseDatagram(Datagram));
   const IP4_HOST_HEADER& Head = Datagram.Head;

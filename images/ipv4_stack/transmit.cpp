@@ -58,8 +58,10 @@ EFI_STATUS BuildEnvelope(const IP4_CHILD_INSTANCE& Child, const EFI_IP4_TRANSMIT
       (TxData.OverrideData != nullptr && !IsSoundOverride(*TxData.OverrideData, *Child.Interface))) {
     return EFI_INVALID_PARAMETER;
   }
-  Outer.Options =
-      TRY(Ip4CheckOptions(BytesAt(TxData.OptionsBuffer, TxData.OptionsLength), Ip4Direction::ToBeSent));
+  if (TxData.OptionsLength != 0) {
+    Outer.Options =
+        TRY(Ip4CheckOptions(BytesAt(TxData.OptionsBuffer, TxData.OptionsLength), Ip4Direction::ToBeSent));
+  }
   if (Ip4MinHeaderLength + Outer.Options.PaddedLength() + TxData.TotalDataLength > Ip4MaxDatagramLength) {
     return EFI_BAD_BUFFER_SIZE;
   }
