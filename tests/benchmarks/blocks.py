@@ -4,8 +4,8 @@ Run as `/usr/bin/python3 tests/benchmarks/blocks.py [KIB] [BLOCK_SIZE] [ROUTINES
 count does not depend on the computer's load, except for the polls made while a block is awaited, so it compares
 two builds where the clock cannot. QEMU logs every block that it runs (`-d exec,nochain`) while the Shell fetches
 a file a second time, once the first has resolved the server's address. Each block's address is looked up in the
-link map of the image that it lies in; every address outside them is U-Boot's. A copying routine's blocks are
-also given to the routine that called it.
+link map of the image that it lies in; every address outside them is U-Boot's. The blocks of a routine that moves
+or compares memory are also given to the routine that called it.
 """
 
 import bisect
@@ -26,7 +26,8 @@ import qemu  # noqa: E402
 from prompts import QemuShell  # noqa: E402
 
 SERVER = "10.0.2.2"
-COPYING = {"memset", "memmove", "memcpy", "CopyMem", "SetMem", "ZeroMem"}
+# The routines that move or compare memory, by their names in the link maps.
+MEMORY = re.compile(r"mem(set|move|cpy|cmp)$|_Z\d+(CopyMem|SetMem|ZeroMem|CopyBytes|SameBytes)")
 TRACE = re.compile(rb"Trace \d+: 0x[0-9a-f]+ \[[0-9a-f]+/([0-9a-f]+)/")
 
 
@@ -110,7 +111,7 @@ def _trace(folder, size, block_size):
 
 
 def _count(log, images):
-    per_image, per_routine, copying = collections.Counter(), collections.Counter(), collections.Counter()
+    per_image, per_routine, by_caller = collections.Counter(), collections.Counter(), collections.Counter()
     bases = [image.base for image in images]
     caller = "U-Boot"
     with open(log, "rb") as lines:
@@ -127,11 +128,11 @@ def _count(log, images):
             routine = image.routine(address)
             per_image[image.name] += 1
             per_routine[image.name, routine] += 1
-            if routine in COPYING:
-                copying[image.name, routine, caller] += 1
+            if MEMORY.match(routine):
+                by_caller[image.name, routine, caller] += 1
             else:
                 caller = routine
-    return per_image, per_routine, copying
+    return per_image, per_routine, by_caller
 
 
 def _demangled(names):
@@ -145,18 +146,18 @@ def main():
     shown = int(sys.argv[3]) if len(sys.argv) > 3 else 40
     with tempfile.TemporaryDirectory(prefix="kestrane-") as folder:
         log, images = _trace(Path(folder), size, block_size)
-        per_image, per_routine, copying = _count(log, images)
+        per_image, per_routine, by_caller = _count(log, images)
 
     blocks = size // block_size + 1  # the last is short, or empty
-    names = _demangled({routine for _, routine in per_routine} | {caller for *_, caller in copying})
+    names = _demangled({routine for _, routine in per_routine} | {caller for *_, caller in by_caller})
     print(f"{sum(per_image.values()) / blocks:.0f} emulator blocks for each block of {block_size} bytes")
     for image, count in per_image.most_common():
         print(f"  {count / blocks:8.1f}  {image}")
     print("routines:")
     for (image, routine), count in per_routine.most_common(shown):
         print(f"  {count / blocks:8.1f}  {image:12} {names[routine]}")
-    print("copying, by caller:")
-    for (image, routine, caller), count in copying.most_common(shown):
+    print("moving and comparing memory, by caller:")
+    for (image, routine, caller), count in by_caller.most_common(shown):
         print(f"  {count / blocks:8.1f}  {image:12} {routine} from {names[caller]}")
 
 
