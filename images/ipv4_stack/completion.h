@@ -31,6 +31,9 @@ public:
   void Hold();
   void Resume();
 
+  // Whether no signal waits for its handler, so that the completion may be used afresh.
+  bool IsIdle() const { return !mIsQueued && !mIsHeld && !mWasSignalledWhileHeld; }
+
   // Runs every handler that is due, even one whose deferred call found no memory, then the clients' calls.
   static void DispatchAll();
 

@@ -13,6 +13,9 @@ constexpr UINT32 ReceiveNothing = 0xFFFFFFFF;  // as a child's receive timeout
 // It owns them. Clients recycle at TPL_NOTIFY, so it is used at that level.
 constinit List<&IP4_RX_WRAP::Link> gDelivered;
 
+// Recycled ones, kept with their events for the next datagrams.
+constinit SpareRecords<IP4_RX_WRAP, 4> gSpareWraps;
+
 CastType LocalCastType(const Ip4Datagram& Datagram, const IP4_LINK_INTERFACE& Interface) {
   if (Datagram.Clip.Cast == CastType::JoinedGroup || Datagram.Clip.Cast == CastType::LimitedBroadcast) {
     return Datagram.Clip.Cast;
@@ -51,15 +54,22 @@ bool Ip4InstanceWants(const IP4_CHILD_INSTANCE& Child, const Ip4Datagram& Datagr
 }
 
 EFI_STATUS Ip4InstanceQueue(IP4_CHILD_INSTANCE& Child, const Ip4Datagram& Datagram) {
-  PacketRecord<IP4_RX_WRAP> Wrap = TRY(NewPacketRecord<IP4_RX_WRAP>(Datagram.Packet.Blocks().size()));
+  const UINTN Blocks = Datagram.Packet.Blocks().size();
+  PacketRecord<IP4_RX_WRAP> Wrap(gSpareWraps.Take(Blocks));
+  if (Wrap) {
+    Wrap->RxData = {};
+  } else {
+    Wrap = TRY(NewPacketRecord<IP4_RX_WRAP>(Blocks));
+    Wrap->FragmentRoom = Blocks;
+  }
   Wrap->Service = Child.Service.get();
   Wrap->Status = Datagram.Clip.Status;
   Wrap->Life = Lifetime::OfMicroseconds(Child.ConfigData.ReceiveTimeout);
   if (Child.ConfigData.RawData) {
-    Wrap->Header = TRY(Ip4PutHeader(Datagram.Head, Datagram.Options, Datagram.Packet.TotalSize()));
+    TRY(Ip4PutHeader(Datagram.Head, Datagram.Options, Datagram.Packet.TotalSize(), Wrap->Header));
     Wrap->Packet = TRY(NetbufDuplicate(Datagram.Packet, Wrap->Header.Bytes()));
   } else {
-    Wrap->Header = Ip4HeaderToWire(Datagram.Head, Datagram.Options);
+    Ip4HeaderToWire(Datagram.Head, Datagram.Options, Wrap->Header);
     Wrap->Packet = TRY(NetbufClone(Datagram.Packet));
     EFI_IP4_RECEIVE_DATA& RxData = Wrap->RxData;
     RxData.HeaderLength = Wrap->Header.Length();
@@ -89,14 +99,24 @@ void Ip4InterfaceDeliver(IP4_LINK_INTERFACE& Interface) {
   }
 }
 
-void Ip4RxWrapRecycled(EFI_EVENT, void* Wrap) { TakeOwned(gDelivered, *static_cast<IP4_RX_WRAP*>(Wrap)); }
+// The record may be kept for the next datagram, so a second signal for this one must find it out of use.
+void Ip4RxWrapRecycled(EFI_EVENT, void* Context) {
+  auto& Wrap = *static_cast<IP4_RX_WRAP*>(Context);
+  if (std::exchange(Wrap.IsWithClient, false)) {
+    gDelivered.Remove(Wrap);
+    Wrap.Packet = {};
+    const PacketRecord<IP4_RX_WRAP> Unkept(gSpareWraps.Keep(&Wrap));
+  }
+}
 
 // Makes a queued datagram ready for the client: bytes of its own, their table, and the event to recycle them.
 EFI_STATUS Ip4NewRxWrap(IP4_RX_WRAP& Wrap) {
   if (Wrap.Packet.IsShared()) {
     Wrap.Packet = TRY(NetbufDuplicate(Wrap.Packet));
   }
-  Wrap.Recycled = TRY(Event::Create(EVT_NOTIFY_SIGNAL, TPL_NOTIFY, Ip4RxWrapRecycled, &Wrap));
+  if (!Wrap.Recycled) {
+    Wrap.Recycled = TRY(Event::Create(EVT_NOTIFY_SIGNAL, TPL_NOTIFY, Ip4RxWrapRecycled, &Wrap));
+  }
   Wrap.RxData.RecycleSignal = Wrap.Recycled.Handle();
   Wrap.RxData.DataLength = Wrap.Packet.TotalSize();
   Wrap.RxData.FragmentCount = static_cast<UINT32>(Wrap.Packet.Blocks().size());
@@ -132,6 +152,7 @@ EFI_STATUS Ip4DeliverToChild(IP4_CHILD_INSTANCE& Child) {
 
     const RaisedTpl Raised(TPL_NOTIFY);
     gDelivered.Prepend(Wrap);
+    Wrap.IsWithClient = true;
     Ignore(gBS->SignalEvent(Token.Event));
   }
   return EFI_SUCCESS;
@@ -151,4 +172,5 @@ void Ip4RecallDelivered(const IP4_SERVICE_CONTEXT& Service) {
 void Ip4FreeDelivered() {
   const RaisedTpl Raised(TPL_NOTIFY);
   FreeAll(gDelivered);
+  gSpareWraps.Clear();
 }

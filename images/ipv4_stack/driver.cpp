@@ -149,6 +149,7 @@ EFI_STATUS Ipv4StackUnload(EFI_HANDLE ImageHandle) {
   Completion::DispatchAll();
   Ip4ForgetIpSec();
   Ip4FreeDelivered();
+  Ip4FreeSpareFrames();
   gPacketRecords.Clear();
   return EFI_SUCCESS;
 }

@@ -16,31 +16,36 @@ IP4_HOST_HEADER Ip4HeaderFromWire(const EFI_IP4_HEADER& Wire) {
           .Dst = ToHostOrder(Wire.DestinationAddress)};
 }
 
-Ip4WireHeader Ip4HeaderToWire(const IP4_HOST_HEADER& Head, const Ip4Options& Options) {
+void Ip4HeaderToWire(const IP4_HOST_HEADER& Head, const Ip4Options& Options, Ip4WireHeader& Wire) {
   const UINT32 Words = (Ip4MinHeaderLength + Options.PaddedLength()) / sizeof(UINT32);
-  Ip4WireHeader Wire{.Fixed = {.VersionAndLength = static_cast<UINT8>(Ip4Version << 4 | Words),
-                               .TypeOfService = Head.Tos,
-                               .TotalLength = ByteSwap16(Head.TotalLen),
-                               .Identification = ByteSwap16(Head.Id),
-                               .Fragmentation = ByteSwap16(Head.Fragment),
-                               .TimeToLive = Head.Ttl,
-                               .Protocol = Head.Protocol,
-                               .Checksum = Head.Checksum,
-                               .SourceAddress = ToIp4Address(Head.Src),
-                               .DestinationAddress = ToIp4Address(Head.Dst)}};
-  CopyBytes(Wire.OptionArea, Options.Bytes());
-  return Wire;
+  // Only the bytes of the header are written: nothing reads the option area beyond them.
+  Wire.Fixed = {.VersionAndLength = static_cast<UINT8>(Ip4Version << 4 | Words),
+                .TypeOfService = Head.Tos,
+                .TotalLength = ByteSwap16(Head.TotalLen),
+                .Identification = ByteSwap16(Head.Id),
+                .Fragmentation = ByteSwap16(Head.Fragment),
+                .TimeToLive = Head.Ttl,
+                .Protocol = Head.Protocol,
+                .Checksum = Head.Checksum,
+                .SourceAddress = ToIp4Address(Head.Src),
+                .DestinationAddress = ToIp4Address(Head.Dst)};
+  if (Words * sizeof(UINT32) != Ip4MinHeaderLength) {
+    const MutableByteSpan Area = MutableByteSpan(Wire.OptionArea).first(Options.PaddedLength());
+    const MutableByteSpan Padding = Area.subspan(CopyBytes(Area, Options.Bytes()));
+    ZeroMem(Padding.data(), Padding.size());
+  }
 }
 
-Result<Ip4WireHeader> Ip4PutHeader(IP4_HOST_HEADER Head, const Ip4Options& Options, UINT32 DataLength) {
+EFI_STATUS Ip4PutHeader(IP4_HOST_HEADER Head, const Ip4Options& Options, UINT32 DataLength,
+                        Ip4WireHeader& Wire) {
   const Ip4Options Carried = Ip4CopyOptions(Options, Head.FragmentOffset() == 0);
   const UINT32 HeadLen = Ip4MinHeaderLength + Carried.PaddedLength();
   if (DataLength > Ip4MaxDatagramLength - HeadLen) {
-    return Failure(EFI_BAD_BUFFER_SIZE);
+    return EFI_BAD_BUFFER_SIZE;
   }
   Head.TotalLen = static_cast<UINT16>(HeadLen + DataLength);
   Head.Checksum = 0;
-  Ip4WireHeader Wire = Ip4HeaderToWire(Head, Carried);
+  Ip4HeaderToWire(Head, Carried, Wire);
   Wire.Fixed.Checksum = NetChecksumField(NetblockChecksum(Wire.Bytes()));
-  return Wire;
+  return EFI_SUCCESS;
 }

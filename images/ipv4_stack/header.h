@@ -50,9 +50,11 @@ static_assert(sizeof(Ip4WireHeader) == 60);
 
 IP4_HOST_HEADER Ip4HeaderFromWire(const EFI_IP4_HEADER& Wire);
 
-// Every field as it stands.
-Ip4WireHeader Ip4HeaderToWire(const IP4_HOST_HEADER& Head, const Ip4Options& Options);
+// Every field as it stands. Both write in place, since a header is written for every frame, into the record
+// that goes with it.
+void Ip4HeaderToWire(const IP4_HOST_HEADER& Head, const Ip4Options& Options, Ip4WireHeader& Wire);
 
 // The header to go in front of this much data: with the options that belong in this piece, its total length
-// and its checksum. EFI_BAD_BUFFER_SIZE if no datagram is that long.
-Result<Ip4WireHeader> Ip4PutHeader(IP4_HOST_HEADER Head, const Ip4Options& Options, UINT32 DataLength);
+// and its checksum. EFI_BAD_BUFFER_SIZE if no datagram is that long, and then Wire is as it was.
+EFI_STATUS Ip4PutHeader(IP4_HOST_HEADER Head, const Ip4Options& Options, UINT32 DataLength,
+                        Ip4WireHeader& Wire);

@@ -116,7 +116,7 @@ Result<EFI_MAC_ADDRESS> LinkAddressOf(IP4_LINK_INTERFACE& Interface, UINT32 Next
   return Mac;
 }
 
-EFI_STATUS SendOrQueue(const Ip4Path& Path, PacketRecord<IP4_LINK_TX_TOKEN>& Frame) {
+EFI_STATUS SendOrQueue(const Ip4Path& Path, IP4_LINK_TX_TOKEN::Holder& Frame) {
   const Result<EFI_MAC_ADDRESS> Mac = LinkAddressOf(Path.Interface, Path.NextHop);
   if (StatusOf(Mac) == EFI_NOT_READY) {
     IP4_ARP_QUEUE* Queue = TRY(ArpQueueFor(Path.Interface, ToIp4Address(Path.NextHop)));
@@ -170,7 +170,7 @@ EFI_STATUS Ip4TransmitFrame(const Ip4Path& Path, const Ip4WireHeader& Header, NB
   if (!Path.Interface.Configured) {
     return EFI_NO_MAPPING;
   }
-  PacketRecord<IP4_LINK_TX_TOKEN> Frame = TRY(Ip4Link::Ip4NewLinkTxToken(Header, Packet));
+  IP4_LINK_TX_TOKEN::Holder Frame = TRY(Ip4Link::Ip4NewLinkTxToken(Header, Packet));
   Frame->Interface = &Path.Interface;
   Frame->Wrap = Path.Wrap;
   Frame->SrcMac = Path.Interface.Mac;

@@ -59,7 +59,8 @@ Result<bool> Process(EFI_HANDLE Controller, HeaderInProcess& Header, NBUF& Packe
 
 // A received header is shown to the client, so it must describe the new data.
 EFI_STATUS RewriteHeader(Ip4Datagram& Datagram) {
-  const Ip4WireHeader Wire = TRY(Ip4PutHeader(Datagram.Head, Datagram.Options, Datagram.Packet.TotalSize()));
+  Ip4WireHeader Wire;
+  TRY(Ip4PutHeader(Datagram.Head, Datagram.Options, Datagram.Packet.TotalSize(), Wire));
   Datagram.Head = Ip4HeaderFromWire(Wire.Fixed);
   Datagram.Options = TRY(Ip4Options::Parse(Wire.Options()));
   return EFI_SUCCESS;
@@ -88,8 +89,8 @@ Result<IpSecOutcome> Ip4ApplyIpSec(IP4_SERVICE_CONTEXT& Service, Ip4Datagram& Da
     return IpSecOutcome::Passed;
   }
 
-  HeaderInProcess Header{.Wire = Ip4HeaderToWire(Datagram.Head, Datagram.Options),
-                         .OptionsLength = static_cast<UINT32>(Datagram.Options.Bytes().size())};
+  HeaderInProcess Header{.OptionsLength = static_cast<UINT32>(Datagram.Options.Bytes().size())};
+  Ip4HeaderToWire(Datagram.Head, Datagram.Options, Header.Wire);
   Header.Options = Header.OptionsLength != 0 ? Header.Wire.OptionArea.data() : nullptr;
   const bool HasNewData = TRY(Process(Service.Controller, Header, Datagram.Packet, Direction));
 

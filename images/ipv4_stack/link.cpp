@@ -6,6 +6,9 @@ namespace {
 
 using Step = IP4_LINK_TX_TOKEN::Step;
 
+// A frame is made for every datagram sent, and mostly one at a time.
+constinit SpareRecords<IP4_LINK_TX_TOKEN, 4> gSpareFrames;
+
 // Stands for a received frame, which goes back to the managed network with the last packet over it.
 class ReceivedFrame final : public PacketVector {
 public:
@@ -15,7 +18,7 @@ private:
   RecycleSignal mRecycle;
 };
 
-void Ip4TxPacketDone(PacketRecord<IP4_LINK_TX_TOKEN> Frame, EFI_STATUS IoStatus) {
+void Ip4TxPacketDone(IP4_LINK_TX_TOKEN::Holder Frame, EFI_STATUS IoStatus) {
   if (Frame->Wrap != nullptr && !IsError(Frame->Wrap->Status)) {
     Frame->Wrap->Status = IoStatus;
   }
@@ -23,10 +26,24 @@ void Ip4TxPacketDone(PacketRecord<IP4_LINK_TX_TOKEN> Frame, EFI_STATUS IoStatus)
 
 void Ip4TxTokenDone(IP4_LINK_TX_TOKEN& Frame) {
   FrameList::Remove(Frame);
-  Ip4TxPacketDone(PacketRecord<IP4_LINK_TX_TOKEN>(&Frame), Frame.MnpToken.Status);
+  Ip4TxPacketDone(IP4_LINK_TX_TOKEN::Holder(&Frame), Frame.MnpToken.Status);
 }
 
 }  // namespace
+
+// Only a frame that the managed network has finished with, or never had, is used again: its event cannot
+// be signalled for the old one any more.
+void FrameRelease::operator()(IP4_LINK_TX_TOKEN* Frame) const {
+  if (Frame->Done && Frame->MnpToken.Status != EFI_NOT_READY && Frame->Done.IsIdle()) {
+    Frame->Packet = {};
+    Frame = gSpareFrames.Keep(Frame);
+  }
+  if (Frame != nullptr) {
+    PacketRecordDelete()(Frame);
+  }
+}
+
+void Ip4FreeSpareFrames() { gSpareFrames.Clear(); }
 
 Ip4Link::~Ip4Link() {
   Close();
@@ -137,11 +154,17 @@ void Ip4Link::Ip4RxTokenDone(Ip4Link& Link) {
   Link.mOnFrame(Link.mService, Link.TakeReceivedFrame());
 }
 
-Result<PacketRecord<IP4_LINK_TX_TOKEN>> Ip4Link::Ip4NewLinkTxToken(const Ip4WireHeader& Header,
-                                                                   NBUF& Packet) {
+Result<IP4_LINK_TX_TOKEN::Holder> Ip4Link::Ip4NewLinkTxToken(const Ip4WireHeader& Header, NBUF& Packet) {
   const UINTN BlockCount = Packet.Blocks().size();
-  PacketRecord<IP4_LINK_TX_TOKEN> Frame = TRY(NewPacketRecord<IP4_LINK_TX_TOKEN>(BlockCount));
-  TRY(Frame->Done.Open<Ip4TxTokenDone>(*Frame));
+  IP4_LINK_TX_TOKEN::Holder Frame(gSpareFrames.Take(BlockCount));
+  if (Frame) {
+    Frame->NextStep = Step::Transmit;
+    Frame->DstMac = {};
+  } else {
+    Frame.reset(TRY(NewPacketRecord<IP4_LINK_TX_TOKEN>(BlockCount)).release());
+    Frame->FragmentRoom = BlockCount;
+    TRY(Frame->Done.Open<Ip4TxTokenDone>(*Frame));
+  }
   if (BlockCount >= UINT16_MAX) {
     return Failure(EFI_BAD_BUFFER_SIZE);
   }
@@ -160,7 +183,7 @@ Result<PacketRecord<IP4_LINK_TX_TOKEN>> Ip4Link::Ip4NewLinkTxToken(const Ip4Wire
   return Frame;
 }
 
-EFI_STATUS Ip4Link::Transmit(PacketRecord<IP4_LINK_TX_TOKEN>& Frame) {
+EFI_STATUS Ip4Link::Transmit(IP4_LINK_TX_TOKEN::Holder& Frame) {
   EFI_MANAGED_NETWORK_PROTOCOL* Network = TRY(Mnp());
 
   // It may complete, and be freed, before the call returns.
@@ -209,7 +232,7 @@ void Ip4Link::ScheduleCancel(const IP4_LINK_INTERFACE& Interface, EFI_STATUS IoS
 
 void Ip4Link::RunSchedule() {
   while (IP4_LINK_TX_TOKEN* Next = mScheduled.First()) {
-    PacketRecord<IP4_LINK_TX_TOKEN> Frame = TakeOwned(mScheduled, *Next);
+    IP4_LINK_TX_TOKEN::Holder Frame = TakeOwned(mScheduled, *Next);
     if (Frame->NextStep == Step::Recall) {
       mSentFrames.Append(*Frame.release());
       if (mMnp) {

@@ -10,9 +10,20 @@
 
 inline constexpr UINT16 Ip4EtherType = 0x0800;
 
+struct IP4_LINK_TX_TOKEN;
+
+// Ends a frame, or keeps it for the next one, with its completion's event.
+struct FrameRelease {
+  void operator()(IP4_LINK_TX_TOKEN* Frame) const;
+};
+
 // One frame. It is always on one list, which owns it: an ARP queue's, or one of the link's two.
 struct IP4_LINK_TX_TOKEN {
-  using Holder = PacketRecord<IP4_LINK_TX_TOKEN>;
+  using Holder = std::unique_ptr<IP4_LINK_TX_TOKEN, FrameRelease>;
+
+  // One is made for every frame sent, and each field without a value here is written before it is read, so
+  // the record is not zeroed first.
+  IP4_LINK_TX_TOKEN() {}
 
   enum class Step : UINT8 {
     Transmit,  // hand it to the managed network
@@ -29,11 +40,15 @@ struct IP4_LINK_TX_TOKEN {
   EFI_MAC_ADDRESS DstMac{};
   EFI_MAC_ADDRESS SrcMac;
   Completion Done;
-  EFI_MANAGED_NETWORK_COMPLETION_TOKEN MnpToken;
+  EFI_MANAGED_NETWORK_COMPLETION_TOKEN MnpToken{.Status = EFI_NOT_READY};
+  UINTN FragmentRoom = 0;  // the most that MnpTxData's table holds
   EFI_MANAGED_NETWORK_TRANSMIT_DATA MnpTxData;
 };
 
 using FrameList = List<&IP4_LINK_TX_TOKEN::Link>;
+
+// Ends the frames that were kept for use again. Only the driver's unloading does so.
+void Ip4FreeSpareFrames();
 
 using FrameFilter = FunctionRef<bool(const IP4_LINK_TX_TOKEN& Frame)>;
 
@@ -68,10 +83,10 @@ public:
   EFI_STATUS Ip4StartLinkReceive();
 
   // A frame that takes Packet. If it is not sent after all, the caller takes the packet back.
-  static Result<PacketRecord<IP4_LINK_TX_TOKEN>> Ip4NewLinkTxToken(const Ip4WireHeader& Header, NBUF& Packet);
+  static Result<IP4_LINK_TX_TOKEN::Holder> Ip4NewLinkTxToken(const Ip4WireHeader& Header, NBUF& Packet);
 
   // Takes the frame, unless it fails.
-  EFI_STATUS Transmit(PacketRecord<IP4_LINK_TX_TOKEN>& Frame);
+  EFI_STATUS Transmit(IP4_LINK_TX_TOKEN::Holder& Frame);
 
   // Work on several frames goes in two stages, because every step may run a client's callback. First the
   // frames are scheduled, which calls nobody; then `RunSchedule` takes them off one by one.

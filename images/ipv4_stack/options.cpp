@@ -53,6 +53,9 @@ bool IsSoundOption(ByteSpan Option, Ip4Direction Direction) {
 }  // namespace
 
 Result<Ip4Options> Ip4Options::Parse(ByteSpan Bytes) {
+  if (Bytes.empty()) {
+    return Ip4Options();
+  }
   if (Bytes.size() > Ip4MaxOptionsLength || !WalkOptions(Bytes, [](ByteSpan) { return true; })) {
     return Failure(EFI_INVALID_PARAMETER);
   }
@@ -63,7 +66,8 @@ Result<Ip4Options> Ip4Options::Parse(ByteSpan Bytes) {
 
 Result<Ip4Options> Ip4CheckOptions(ByteSpan Bytes, Ip4Direction Direction) {
   const Ip4Options Options = TRY(Ip4Options::Parse(Bytes));
-  if (!WalkOptions(Bytes, [Direction](ByteSpan Option) { return IsSoundOption(Option, Direction); })) {
+  if (!Bytes.empty() &&
+      !WalkOptions(Bytes, [Direction](ByteSpan Option) { return IsSoundOption(Option, Direction); })) {
     return Failure(EFI_INVALID_PARAMETER);
   }
   return Options;
@@ -71,6 +75,9 @@ Result<Ip4Options> Ip4CheckOptions(ByteSpan Bytes, Ip4Direction Direction) {
 
 Ip4Options Ip4CopyOptions(const Ip4Options& Options, bool FirstFragment) {
   Ip4Options Copy;
+  if (Options.mLength == 0) {
+    return Copy;
+  }
   WalkOptions(Options.Bytes(), [&](ByteSpan Option) {
     if (FirstFragment || Option[0] == NoOperation || (Option[0] & CopiedFlag) != 0) {
       Copy.mLength += CopyBytes(MutableByteSpan(Copy.mBytes).subspan(Copy.mLength), Option);
@@ -78,6 +85,8 @@ Ip4Options Ip4CopyOptions(const Ip4Options& Options, bool FirstFragment) {
     return true;
   });
   // The zeros that pad them end the list too.
-  Copy.mLength = static_cast<UINT8>(Copy.PaddedLength());
+  const UINT32 Padded = Copy.PaddedLength();
+  ZeroMem(Copy.mBytes.data() + Copy.mLength, Padded - Copy.mLength);
+  Copy.mLength = static_cast<UINT8>(Padded);
   return Copy;
 }

@@ -8,12 +8,13 @@ inline constexpr UINT32 Ip4MaxOptionsLength = 40;
 
 class Ip4Options {
 public:
-  Ip4Options() : mBytes{} {}
-  // A datagram is passed on by value at every step, and mostly has no options: only those there are copied.
-  Ip4Options(const Ip4Options& Other) : mLength(Other.mLength) { CopyBytes(mBytes, Other.Bytes()); }
+  // Every frame makes and passes on a few, and nearly all of them are empty: only the bytes of the options
+  // are ever written or copied.
+  Ip4Options() {}
+  Ip4Options(const Ip4Options& Other) : mLength(Other.mLength) { CopyIn(Other); }
   Ip4Options& operator=(const Ip4Options& Other) {
     mLength = Other.mLength;
-    CopyBytes(mBytes, Other.Bytes());
+    CopyIn(Other);
     return *this;
   }
 
@@ -29,7 +30,13 @@ public:
   friend Ip4Options Ip4CopyOptions(const Ip4Options& Options, bool FirstFragment);
 
 private:
-  std::array<UINT8, Ip4MaxOptionsLength> mBytes;  // zeros after the options, unless copied
+  void CopyIn(const Ip4Options& Other) {
+    if (mLength != 0) {
+      CopyBytes(mBytes, Other.Bytes());
+    }
+  }
+
+  std::array<UINT8, Ip4MaxOptionsLength> mBytes;
   UINT8 mLength = 0;
 };
 

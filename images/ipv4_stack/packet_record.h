@@ -27,6 +27,47 @@ Result<PacketRecord<T>> NewPacketRecord(UINTN ExtraFragments = 0, Types&&... Arg
   return PacketRecord<T>(new (Memory) T(std::forward<Types>(Arguments)...));
 }
 
+// Whole records of one kind that have been let go, kept with the events that they own: making and closing
+// an event costs more than the rest of a frame's handling. Like the spare blocks, it may be used at any
+// level up to TPL_NOTIFY, and under the address sanitizer it keeps nothing.
+template <typename T, UINTN Count>
+class SpareRecords {
+public:
+  // Null if none is kept that has room for this many fragments.
+  T* Take(UINTN Fragments) {
+    for (T*& Slot : mSlots) {
+      if (Slot != nullptr && Slot->FragmentRoom >= Fragments) {
+        if (T* Record = __atomic_exchange_n(&Slot, nullptr, __ATOMIC_ACQ_REL)) {
+          return Record;
+        }
+      }
+    }
+    return nullptr;
+  }
+
+  // Gives the record that found no room, which the caller ends: this one, or one that a notification kept
+  // meanwhile. Null if all are kept.
+  [[nodiscard]] T* Keep(T* Record) {
+    for (T*& Slot : mSlots) {
+      if (Record != nullptr && Slot == nullptr) {
+        Record = __atomic_exchange_n(&Slot, Record, __ATOMIC_ACQ_REL);
+      }
+    }
+    return Record;
+  }
+
+  void Clear() {
+    for (T*& Slot : mSlots) {
+      if (T* Record = __atomic_exchange_n(&Slot, nullptr, __ATOMIC_ACQ_REL)) {
+        PacketRecordDelete()(Record);
+      }
+    }
+  }
+
+private:
+  std::array<T*, __has_feature(address_sanitizer) ? 0 : Count> mSlots{};
+};
+
 // Such a record that stands for a packet's bytes. It is made with `NewPacketVector`.
 class PacketVector : public NBUF_VECTOR {
   void Dispose() final { PacketRecordDelete()(this); }

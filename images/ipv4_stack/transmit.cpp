@@ -51,24 +51,29 @@ EFI_IP4_OVERRIDE_DATA OwnSettings(const IP4_CHILD_INSTANCE& Child) {
           .DoNotFragment = Child.ConfigData.DoNotFragment};
 }
 
-Result<Envelope> BuildEnvelope(const IP4_CHILD_INSTANCE& Child, const EFI_IP4_TRANSMIT_DATA& TxData) {
+// It is filled in place, as it is for every datagram sent.
+EFI_STATUS BuildEnvelope(const IP4_CHILD_INSTANCE& Child, const EFI_IP4_TRANSMIT_DATA& TxData,
+                         Envelope& Outer) {
   if ((TxData.OptionsLength != 0 && TxData.OptionsBuffer == nullptr) ||
       (TxData.OverrideData != nullptr && !IsSoundOverride(*TxData.OverrideData, *Child.Interface))) {
-    return Failure(EFI_INVALID_PARAMETER);
+    return EFI_INVALID_PARAMETER;
   }
-  const Ip4Options Options =
-      TRY(Ip4CheckOptions(BytesAt(TxData.OptionsBuffer, TxData.OptionsLength), Ip4Direction::ToBeSent));
-  if (Ip4MinHeaderLength + Options.PaddedLength() + TxData.TotalDataLength > Ip4MaxDatagramLength) {
-    return Failure(EFI_BAD_BUFFER_SIZE);
+  if (TxData.OptionsLength != 0) {
+    Outer.Options =
+        TRY(Ip4CheckOptions(BytesAt(TxData.OptionsBuffer, TxData.OptionsLength), Ip4Direction::ToBeSent));
+  }
+  if (Ip4MinHeaderLength + Outer.Options.PaddedLength() + TxData.TotalDataLength > Ip4MaxDatagramLength) {
+    return EFI_BAD_BUFFER_SIZE;
   }
   const EFI_IP4_OVERRIDE_DATA Settings = TxData.OverrideData ? *TxData.OverrideData : OwnSettings(Child);
-  const IP4_HOST_HEADER Head{.Tos = Settings.TypeOfService,
-                             .Fragment = Settings.DoNotFragment ? Ip4DontFragment : UINT16{0},
-                             .Ttl = Settings.TimeToLive,
-                             .Protocol = Settings.Protocol,
-                             .Src = ToHostOrder(Settings.SourceAddress),
-                             .Dst = ToHostOrder(TxData.DestinationAddress)};
-  return Envelope{Head, Options, ToHostOrder(Settings.GatewayAddress)};
+  Outer.Head = {.Tos = Settings.TypeOfService,
+                .Fragment = Settings.DoNotFragment ? Ip4DontFragment : UINT16{0},
+                .Ttl = Settings.TimeToLive,
+                .Protocol = Settings.Protocol,
+                .Src = ToHostOrder(Settings.SourceAddress),
+                .Dst = ToHostOrder(TxData.DestinationAddress)};
+  Outer.Gateway = ToHostOrder(Settings.GatewayAddress);
+  return EFI_SUCCESS;
 }
 
 // A raw-data child writes the whole header into its first fragment.
@@ -108,7 +113,10 @@ EFI_STATUS Ip4InstanceTransmit(IP4_CHILD_INSTANCE& Child, EFI_IP4_COMPLETION_TOK
   const EFI_IP4_TRANSMIT_DATA& TxData = *Token->Packet.TxData;
   const bool IsRaw = Child.ConfigData.RawData;
   // A raw-data header is read only from a token that is not in flight.
-  Envelope Outer = IsRaw ? Envelope{} : TRY(BuildEnvelope(Child, TxData));
+  Envelope Outer;
+  if (!IsRaw) {
+    TRY(BuildEnvelope(Child, TxData, Outer));
+  }
   if (FindIf(Child.TxTokens, [Token](const IP4_TX_WRAP& Wrap) { return Wrap.Token.Event == Token->Event; })) {
     return EFI_ACCESS_DENIED;
   }

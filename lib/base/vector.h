@@ -46,9 +46,12 @@ public:
     std::swap(mStorage, Other.mStorage);
     return *this;
   }
+  // Many are made and ended without ever holding an element, as in every packet of the IPv4 driver's.
   ~Vector() {
-    Clear();
-    FreePool(mStorage.Elements);
+    if (mStorage.Elements != nullptr) {
+      Clear();
+      FreePool(mStorage.Elements);
+    }
   }
 
   // Count value-initialised elements: zeros, for plain types.

@@ -24,7 +24,9 @@ auto FragmentTableOf(Data& Record) {
 
 class NBUF {
 public:
-  NBUF() = default;
+  // A packet is made, moved and let go several times for every frame, so its windows are written only as
+  // they are filled: those from mEnd on are never read.
+  NBUF() {}
   explicit NBUF(NBUF_VECTOR& Owner) : mVector(Owner) {}
   NBUF(NBUF&& Other);
   NBUF& operator=(NBUF Other) {
@@ -56,7 +58,7 @@ private:
   std::span<NBUF_FRAGMENT> MutableBlocks();
 
   Ref<NBUF_VECTOR> mVector;
-  std::array<NBUF_FRAGMENT, 2> mFew{};
+  std::array<NBUF_FRAGMENT, 2> mFew;
   Vector<NBUF_FRAGMENT> mMany;  // takes the place of mFew when that is full
   UINT32 mFirst = 0;
   UINT32 mEnd = 0;

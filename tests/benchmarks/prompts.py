@@ -51,6 +51,13 @@ class Prompt:
             raise project.Failure(f"'{command}' did not print '{expect}':\n{_text(output)[-1000:]}")
         return seconds
 
+    def output(self, command):
+        """Returns what the command printed before the next prompt."""
+        self._type(command)
+        self._read_until(command)
+        self._type("\r")
+        return _text(self._read_until(self._prompt))
+
     def _start(self):
         """Gets to the first prompt."""
         self._converse([("Press ESC in", "\x1b"), ("Shell> ", "fs0:\r"), (SHELL_PROMPT, "")])
