@@ -32,8 +32,9 @@ struct SetupApp : SetupTest {
       u"BootOrder", u"DriverOrder", u"ConIn",        u"ConOut",           u"ErrOut",
       u"Timeout",   u"BootNext",    u"PlatformLang", u"PlatformLangCodes"};
 
-  // What no input changes: the machine's devices.
+  // What no input changes: the machine's devices, and the code of the images that every input starts.
   void Prepare() {
+    OpenBeforehand({"PcdStore", "FormPainter", "SetupApp"});
     Machine().Attach<host::SerialPort>(0);
     AddVolume({.Label = u"DISK"}).Write("efi/notes.txt", "");
   }
