@@ -19,9 +19,24 @@ std::u16string Screen::WholeRow(UINTN Number) const {
   return Characters;
 }
 
+// Tests read the screen after every key, so a row is encoded straight from its cells, without its blanks at
+// the end.
+void Screen::AppendRow(UINTN Number, std::string& To) const {
+  if (Number >= RowCount()) {
+    throw std::out_of_range("there is no row " + std::to_string(Number));
+  }
+  const UINTN Start = To.size();
+  for (const Cell& Each : std::span(mCells).subspan(Number * mColumns, mColumns)) {
+    AppendUtf8(Each.Character, To);
+  }
+  const UINTN Last = To.find_last_not_of(' ');
+  To.resize(Last == To.npos || Last < Start ? Start : Last + 1);
+}
+
 std::string Screen::Row(UINTN Number) const {
-  std::string Line = ToUtf8(WholeRow(Number));
-  return Line.erase(Line.find_last_not_of(' ') + 1);
+  std::string Line;
+  AppendRow(Number, Line);
+  return Line;
 }
 
 std::vector<std::string> Screen::Rows() const {
@@ -37,9 +52,9 @@ std::string Screen::Text() const {
     return *mText;
   }
   std::string All;
-  All.reserve(mCells.size() + RowCount());
-  for (const std::string& Line : Rows()) {
-    All += Line + '\n';
+  for (UINTN Number = 0; Number < RowCount(); ++Number) {
+    AppendRow(Number, All);
+    All += '\n';
   }
   const UINTN Last = All.find_last_not_of('\n');
   return *(mText = Last == All.npos ? "" : All.erase(Last + 2));
@@ -63,9 +78,14 @@ void Screen::Resize(UINTN Columns, UINTN Rows) {
 
 void Screen::Clear() {
   std::ranges::fill(mCells, Cell{u' ', mAttribute});
-  mText.reset();
+  Changed();
   mBackEnd.Clear();
   MoveTo({});
+}
+
+void Screen::Changed() {
+  ++mChanges;
+  mText.reset();
 }
 
 void Screen::SetAttribute(UINT8 Attribute) {
@@ -94,7 +114,7 @@ void Screen::LineFeed() {
   } else {
     const auto LastRow = std::copy(mCells.begin() + mColumns, mCells.end(), mCells.begin());
     std::fill(LastRow, mCells.end(), Cell{u' ', mAttribute});
-    mText.reset();
+    Changed();
   }
   mBackEnd.LineFeed();
 }
@@ -107,7 +127,7 @@ void Screen::Put(CHAR16 Character) {
     default: break;
   }
   mCells[mCursor.Row * mColumns + mCursor.Column] = {Character, mAttribute};
-  mText.reset();
+  Changed();
   mBackEnd.Put(Character);
   if (++mCursor.Column == mColumns) {
     MoveToColumn(0);

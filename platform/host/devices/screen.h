@@ -30,6 +30,8 @@ public:
   bool IsCursorVisible() const { return mIsCursorVisible; }
   UINT8 Attribute() const { return mAttribute; }
   const Cell& At(Position Place) const { return mCells.at(Place.Row * mColumns + Place.Column); }
+  // Counts the changes to the cells, so that a reader can tell whether what it took from them still holds.
+  UINT64 Changes() const { return mChanges; }
 
   // UTF-8, without the blanks at the end of a row.
   std::string Row(UINTN Number) const;
@@ -50,6 +52,8 @@ public:
 
 private:
   std::u16string WholeRow(UINTN Number) const;
+  void AppendRow(UINTN Number, std::string& To) const;
+  void Changed();
   void MoveToColumn(UINTN Column);
   void LineFeed();
 
@@ -59,6 +63,7 @@ private:
   Position mCursor;
   UINT8 mAttribute = DefaultAttribute;
   bool mIsCursorVisible = true;
+  UINT64 mChanges = 0;
   // Tests read the whole screen after each key, and often several times over.
   mutable std::optional<std::string> mText;
 };

@@ -46,7 +46,8 @@ private:
     std::string Printed;  // since the cue was set
   };
 
-  void Transcribe(std::string_view Text);
+  // What was printed from Start on in the transcript goes to the back end and the cues.
+  void Transcribed(UINTN Start);
   EFI_STATUS Publish();
 
   EFI_STATUS Reset(BOOLEAN ExtendedVerification);

@@ -39,19 +39,23 @@ UINTN Utf8SequenceLength(char Lead) {
   return Ones >= 2 && Ones <= 4 ? Ones : 1;
 }
 
+void AppendUtf8(CHAR16 Unit, std::string& To) {
+  const char32_t Character = IsSurrogate(Unit) ? ReplacementCharacter : Unit;
+  if (Character < FirstOfTwoBytes) {
+    To += static_cast<char>(Character);
+  } else if (Character < FirstOfThreeBytes) {
+    To += {static_cast<char>(0xC0 | Character >> BitsPerContinuation), Continuation(Character)};
+  } else {
+    To += {static_cast<char>(0xE0 | Character >> 2 * BitsPerContinuation),
+           Continuation(Character >> BitsPerContinuation), Continuation(Character)};
+  }
+}
+
 std::string ToUtf8(std::u16string_view Text) {
   std::string Bytes;
   Bytes.reserve(Text.size());
   for (const CHAR16 Unit : Text) {
-    const char32_t Character = IsSurrogate(Unit) ? ReplacementCharacter : Unit;
-    if (Character < FirstOfTwoBytes) {
-      Bytes += static_cast<char>(Character);
-    } else if (Character < FirstOfThreeBytes) {
-      Bytes += {static_cast<char>(0xC0 | Character >> BitsPerContinuation), Continuation(Character)};
-    } else {
-      Bytes += {static_cast<char>(0xE0 | Character >> 2 * BitsPerContinuation),
-                Continuation(Character >> BitsPerContinuation), Continuation(Character)};
-    }
+    AppendUtf8(Unit, Bytes);
   }
   return Bytes;
 }

@@ -17,6 +17,8 @@ UINTN Utf8SequenceLength(char Lead);
 
 // What the other encoding cannot hold, or is malformed, becomes the replacement character.
 std::string ToUtf8(std::u16string_view Text);
+// The same, at the end of what is there, so that a buffer that is written again and again is not made anew.
+void AppendUtf8(CHAR16 Unit, std::string& To);
 std::u16string FromUtf8(std::string_view Text);
 
 }  // namespace host
