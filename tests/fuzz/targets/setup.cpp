@@ -91,31 +91,53 @@ struct SetupApp : SetupTest {
   static constexpr std::array<std::string_view, 4> UntouchedEntries{"Continue", "Reset", "Go Back", "Retour"};
   static constexpr std::array<std::string_view, 2> UntouchedPages{"Boot Manager Menu", "d'Option de Botte"};
 
-  // The title of a form, or the front page's banner.
-  std::string Title() { return Screen().Row(1); }
-  UINTN Frames() { return std::ranges::count(host::FromUtf8(Page()), u'┌'); }
+  static constexpr std::string_view FrameCorner = "┌";
+  // What the walk reads of the screen. It asks after every key, and often several times over, so each
+  // state of the screen is read once.
+  struct Sight {
+    UINT64 Changes;
+    std::string Page;
+    std::string Title;  // of a form, or the front page's banner
+    std::string Highlighted;
+    UINTN Frames;
+  };
+  const Sight& Look() {
+    if (!mSight || mSight->Changes != Screen().Changes()) {
+      std::string Whole = Page();
+      UINTN Corners = 0;
+      for (UINTN At = Whole.find(FrameCorner); At != Whole.npos; At = Whole.find(FrameCorner, At + 1)) {
+        ++Corners;
+      }
+      mSight = Sight{Screen().Changes(), std::move(Whole), Screen().Row(1), Highlighted(), Corners};
+    }
+    return *mSight;
+  }
+  const std::string& Title() { return Look().Title; }
+  UINTN Frames() { return Look().Frames; }
+
   template <UINTN Count>
   static bool HasAny(std::string_view Text, const std::array<std::string_view, Count>& Words) {
     return std::ranges::any_of(Words, [&](std::string_view Word) { return Text.contains(Word); });
   }
 
   void VisitEach(int Depth) {
-    if (Depth > DeepestVisited || HasAny(Page(), UntouchedPages)) {
+    if (Depth > DeepestVisited || HasAny(Look().Page, UntouchedPages)) {
       return;
     }
     // Coming back may put the highlight back at the top, so the walk ends when a step down wraps around.
     std::vector<std::string> Seen;
     for (int Step = 0; Step < 40 && IsRunning(); ++Step) {
-      const std::string Entry = Highlighted();
+      const std::string Entry = Look().Highlighted;
       if (std::ranges::find(Seen, Entry) == Seen.end()) {
         Seen.push_back(Entry);
         if (!HasAny(Entry, UntouchedEntries)) {
           Enter(Depth);
         }
       }
-      const std::string Left = Highlighted();
+      const std::string Left = Look().Highlighted;
       Type("{Down}");
-      if (Highlighted() == Left || (Highlighted() == Seen.front() && Left != Seen.front())) {
+      const std::string& Now = Look().Highlighted;
+      if (Now == Left || (Now == Seen.front() && Left != Seen.front())) {
         return;
       }
     }
@@ -137,6 +159,8 @@ struct SetupApp : SetupTest {
       StepBack();
     }
   }
+
+  std::optional<Sight> mSight;
 };
 
 }  // namespace
