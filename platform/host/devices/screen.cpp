@@ -26,11 +26,15 @@ void Screen::AppendRow(UINTN Number, std::string& To) const {
     throw std::out_of_range("there is no row " + std::to_string(Number));
   }
   const UINTN Start = To.size();
+  To.resize(Start + LongestUtf8Sequence * mColumns);
+  char* End = To.data() + Start;
   for (const Cell& Each : std::span(mCells).subspan(Number * mColumns, mColumns)) {
-    AppendUtf8(Each.Character, To);
+    End = EncodeUtf8(Each.Character, End);
   }
-  const UINTN Last = To.find_last_not_of(' ');
-  To.resize(Last == To.npos || Last < Start ? Start : Last + 1);
+  while (End != To.data() + Start && End[-1] == ' ') {
+    --End;
+  }
+  To.resize(static_cast<UINTN>(End - To.data()));
 }
 
 std::string Screen::Row(UINTN Number) const {

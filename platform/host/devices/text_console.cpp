@@ -98,17 +98,21 @@ EFI_STATUS TextConsole::Reset(BOOLEAN) {
 EFI_STATUS TextConsole::OutputString(const CHAR16* Text) {
   EFI_STATUS Status = EFI_SUCCESS;
   // Straight into the transcript: a program that draws pages prints thousands of strings.
+  const std::u16string_view Units(Text);
   const UINTN Start = mTranscript.size();
-  for (const CHAR16 Character : std::u16string_view(Text)) {
+  mTranscript.resize(Start + LongestUtf8Sequence * Units.size());
+  char* End = mTranscript.data() + Start;
+  for (const CHAR16 Character : Units) {
     if (!IsPrintable(Character)) {
       Status = EFI_WARN_UNKNOWN_GLYPH;
     } else if (Character != NarrowDirective && Character != WideDirective) {
       mScreen.Put(Character == u'\t' ? u' ' : Character);
       if (Character != u'\r' && Character != u'\b') {
-        AppendUtf8(Character, mTranscript);
+        End = EncodeUtf8(Character, End);
       }
     }
   }
+  mTranscript.resize(static_cast<UINTN>(End - mTranscript.data()));
   Transcribed(Start);
   Ignore(Publish());
   // A program that does nothing but print lets no time pass, yet must hear of Ctrl-C.
