@@ -56,6 +56,7 @@ std::string Screen::Text() const {
     return *mText;
   }
   std::string All;
+  All.reserve(LongestUtf8Sequence * mCells.size() + RowCount());
   for (UINTN Number = 0; Number < RowCount(); ++Number) {
     AppendRow(Number, All);
     All += '\n';

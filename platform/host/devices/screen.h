@@ -1,6 +1,7 @@
 // A grid of characters with attributes and a cursor. Every change is repeated to a back end.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ public:
   std::string Text() const;
   // Where the text first stands within one row. Throws std::out_of_range if nowhere.
   Position Find(std::string_view Wanted) const;
+  // The cells that show this character.
+  UINTN Count(CHAR16 Character) const { return std::ranges::count(mCells, Character, &Cell::Character); }
 
   void Resize(UINTN Columns, UINTN Rows);
   void Clear();

@@ -22,6 +22,8 @@ public:
   // All that was printed: UTF-8, lines ended by a line feed alone, no wrapping and no cursor movement.
   const std::string& Transcript() const { return mTranscript; }
   std::string TakeTranscript() { return std::exchange(mTranscript, {}); }
+  // Drops it but keeps its room, for a long run that never reads it.
+  void ForgetTranscript() { mTranscript.clear(); }
 
   // Keys are written as "host/devices/keys.h" says. Typed keys wait, and are pressed one at a time as
   // programs ask for them. Pressed keys do not wait to be asked for: that is how Ctrl-C reaches a busy

@@ -91,9 +91,8 @@ struct SetupApp : SetupTest {
   static constexpr std::array<std::string_view, 4> UntouchedEntries{"Continue", "Reset", "Go Back", "Retour"};
   static constexpr std::array<std::string_view, 2> UntouchedPages{"Boot Manager Menu", "d'Option de Botte"};
 
-  static constexpr std::string_view FrameCorner = "┌";
   // What the walk reads of the screen. It asks after every key, and often several times over, so each
-  // state of the screen is read once.
+  // state of the screen is read once. It never reads the transcript, which would hold every page drawn.
   struct Sight {
     UINT64 Changes;
     std::string Page;
@@ -103,12 +102,8 @@ struct SetupApp : SetupTest {
   };
   const Sight& Look() {
     if (!mSight || mSight->Changes != Screen().Changes()) {
-      std::string Whole = Page();
-      UINTN Corners = 0;
-      for (UINTN At = Whole.find(FrameCorner); At != Whole.npos; At = Whole.find(FrameCorner, At + 1)) {
-        ++Corners;
-      }
-      mSight = Sight{Screen().Changes(), std::move(Whole), Screen().Row(1), Highlighted(), Corners};
+      Console().ForgetTranscript();
+      mSight = Sight{Screen().Changes(), Page(), Screen().Row(1), Highlighted(), Screen().Count(u'┌')};
     }
     return *mSight;
   }
