@@ -91,24 +91,36 @@ struct SetupApp : SetupTest {
   static constexpr std::array<std::string_view, 4> UntouchedEntries{"Continue", "Reset", "Go Back", "Retour"};
   static constexpr std::array<std::string_view, 2> UntouchedPages{"Boot Manager Menu", "d'Option de Botte"};
 
-  // What the walk reads of the screen. It asks after every key, and often several times over, so each
-  // state of the screen is read once. It never reads the transcript, which would hold every page drawn.
+  // What the walk reads of the screen. It asks after every key, and often several times over, so each part
+  // is read once for each state of the screen. It never reads the transcript, which would hold every page
+  // drawn.
   struct Sight {
     UINT64 Changes;
-    std::string Page;
-    std::string Title;  // of a form, or the front page's banner
-    std::string Highlighted;
-    UINTN Frames;
+    std::optional<std::string> Title;  // of a form, or the front page's banner
+    std::optional<std::string> Entry;  // the highlighted one
+    std::optional<UINTN> Frames;
   };
-  const Sight& Look() {
+  template <auto Part>
+  const auto& Look(const auto& Read) {
     if (!mSight || mSight->Changes != Screen().Changes()) {
       Console().ForgetTranscript();
-      mSight = Sight{Screen().Changes(), Page(), Screen().Row(1), Highlighted(), Screen().Count(u'┌')};
+      mSight = Sight{Screen().Changes()};
     }
-    return *mSight;
+    auto& Known = *mSight.*Part;
+    if (!Known) {
+      Known = Read();
+    }
+    return *Known;
   }
-  const std::string& Title() { return Look().Title; }
-  UINTN Frames() { return Look().Frames; }
+  const std::string& Title() {
+    return Look<&Sight::Title>([&] { return Screen().Row(1); });
+  }
+  const std::string& Entry() {
+    return Look<&Sight::Entry>([&] { return Highlighted(); });
+  }
+  UINTN Frames() {
+    return Look<&Sight::Frames>([&] { return Screen().Count(u'┌'); });
+  }
 
   template <UINTN Count>
   static bool HasAny(std::string_view Text, const std::array<std::string_view, Count>& Words) {
@@ -116,22 +128,22 @@ struct SetupApp : SetupTest {
   }
 
   void VisitEach(int Depth) {
-    if (Depth > DeepestVisited || HasAny(Look().Page, UntouchedPages)) {
+    if (Depth > DeepestVisited || HasAny(Page(), UntouchedPages)) {
       return;
     }
     // Coming back may put the highlight back at the top, so the walk ends when a step down wraps around.
     std::vector<std::string> Seen;
     for (int Step = 0; Step < 40 && IsRunning(); ++Step) {
-      const std::string Entry = Look().Highlighted;
-      if (std::ranges::find(Seen, Entry) == Seen.end()) {
-        Seen.push_back(Entry);
-        if (!HasAny(Entry, UntouchedEntries)) {
+      const std::string Reached = Entry();
+      if (std::ranges::find(Seen, Reached) == Seen.end()) {
+        Seen.push_back(Reached);
+        if (!HasAny(Reached, UntouchedEntries)) {
           Enter(Depth);
         }
       }
-      const std::string Left = Look().Highlighted;
+      const std::string Left = Entry();
       Type("{Down}");
-      const std::string& Now = Look().Highlighted;
+      const std::string& Now = Entry();
       if (Now == Left || (Now == Seen.front() && Left != Seen.front())) {
         return;
       }
