@@ -51,7 +51,7 @@ std::vector<std::string> Screen::Rows() const {
   return Lines;
 }
 
-std::string Screen::Text() const {
+const std::string& Screen::Text() const {
   if (mText) {
     return *mText;
   }
@@ -62,7 +62,8 @@ std::string Screen::Text() const {
     All += '\n';
   }
   const UINTN Last = All.find_last_not_of('\n');
-  return *(mText = Last == All.npos ? "" : All.erase(Last + 2));
+  All.resize(Last == All.npos ? 0 : Last + 2);
+  return *(mText = std::move(All));
 }
 
 Position Screen::Find(std::string_view Wanted) const {

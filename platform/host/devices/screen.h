@@ -37,8 +37,8 @@ public:
   // UTF-8, without the blanks at the end of a row.
   std::string Row(UINTN Number) const;
   std::vector<std::string> Rows() const;
-  // The rows down to the last that is not blank, each ended by a line feed.
-  std::string Text() const;
+  // The rows down to the last that is not blank, each ended by a line feed. It holds until the next change.
+  const std::string& Text() const;
   // Where the text first stands within one row. Throws std::out_of_range if nowhere.
   Position Find(std::string_view Wanted) const;
   // The cells that show this character.
