@@ -700,6 +700,10 @@ bool CopiedRuns::Run(ByteSpan Input) {
     return false;
   }
   if (IsAnswered && Passes) {
+    if ((Said & SameObjects) == 0 && sRunsThatOpenedObjects++ == 0) {
+      std::cerr << "a copy opened a shared object of its own, whose counters and comparisons libFuzzer never "
+                   "sees: the target should open it before its first input\n";
+    }
     return true;
   }
   int Status = 0;

@@ -30,6 +30,10 @@ public:
   // False if the child failed a test, threw or died; it has printed why.
   bool Run(ByteSpan Input);
 
+  // The runs so far, in every instance, whose child opened a shared object that this process has not:
+  // libFuzzer heard nothing of that object's counters, nor of anything that the run compared.
+  static std::size_t RunsThatOpenedObjects() { return sRunsThatOpenedObjects; }
+
 private:
   struct Child {
     pid_t Id;    // 0 until the keeper has said it
@@ -60,4 +64,5 @@ private:
   std::vector<Folder> mFolders;
   int mWatch = -1;  // inotify, over every directory of the folders
   std::size_t mObjects = 0;
+  static inline std::size_t sRunsThatOpenedObjects = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "fuzz/copied_run.h"
 #include "fuzz/targets.h"
+#include "host/core/native_code.h"
 #include "support/machine_test.h"
 
 template <class Fixture>
@@ -51,6 +52,17 @@ Feeder OnCopiesOfOneMachine() {
       ADD_FAILURE() << "the input failed in its copy of the machine";
     }
   };
+}
+
+// For a target whose inputs start images that the machine has not started in Prepare: opens their code here,
+// as starting them would. A copy that opens an image itself gives libFuzzer neither the image's counters,
+// which this process knows nothing of, nor what it compared (see CopiedRuns), and pays for the opening.
+inline void OpenBeforehand(std::initializer_list<std::string_view> Images) {
+  for (const std::string_view Name : Images) {
+    if (!host::NativeCode::Take(std::string(Name))) {
+      throw std::runtime_error("there is no image " + std::string(Name));
+    }
+  }
 }
 
 // Many times faster, but only for a target whose inputs cannot change what the next one meets.

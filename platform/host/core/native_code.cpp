@@ -57,7 +57,9 @@ std::filesystem::path ImageFolder() {
     std::span<const UINTN> From, UINTN* To) {
   const UINTN* Words = From.data();
   for (UINTN Index = 0, Count = From.size(); Index < Count; ++Index) {
-    To[Index] = Words[Index];
+    if (To[Index] != Words[Index]) {
+      To[Index] = Words[Index];
+    }
   }
 }
 

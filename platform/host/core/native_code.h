@@ -48,7 +48,9 @@ private:
   bool mIsInUse = false;
 };
 
-// Copies memory in which AddressSanitizer has fenced off the gaps between variables.
+// Copies memory in which AddressSanitizer has fenced off the gaps between variables. Only the words that
+// differ are written, so that the pages of an image's globals that a copy of the process shares with its
+// parent stay shared when the image is taken again.
 void CopyUnchecked(std::span<const UINTN> From, UINTN* To);
 
 }  // namespace host

@@ -61,7 +61,7 @@ EFI_STATUS Variables::GetNextVariableName(UINTN* NameSize, CHAR16* Name, EFI_GUI
   }
   auto Next = mBySerial.begin();
   if (Name[0] != u'\0') {
-    const auto Previous = mSerials.find({KeyOf(*Vendor), Name});
+    const auto Previous = mSerials.find(KeyOrder::View{KeyOf(*Vendor), Name});
     if (Previous == mSerials.end()) {
       return EFI_INVALID_PARAMETER;
     }
@@ -135,7 +135,7 @@ EFI_STATUS Variables::QueryVariableInfo(UINT32 Attributes, UINT64* MaximumStorag
 }
 
 const StoredVariable* Variables::Find(std::u16string_view Name, const EFI_GUID& Vendor) const {
-  const auto Found = mSerials.find({KeyOf(Vendor), std::u16string(Name)});
+  const auto Found = mSerials.find(KeyOrder::View{KeyOf(Vendor), Name});
   return Found == mSerials.end() ? nullptr : &mBySerial.at(Found->second);
 }
 

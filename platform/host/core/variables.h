@@ -5,6 +5,8 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/result.h"
@@ -49,12 +51,19 @@ public:
 
 private:
   using Key = std::pair<GuidKey, std::u16string>;
+  // Images look variables up all the time, so a name is looked for as it was given, without a copy.
+  struct KeyOrder {
+    using is_transparent = void;
+    using View = std::pair<GuidKey, std::u16string_view>;
+    static View Of(const auto& Either) { return {Either.first, Either.second}; }
+    bool operator()(const auto& Left, const auto& Right) const { return Of(Left) < Of(Right); }
+  };
 
   EFI_STATUS Commit(StoredVariable Changed, const StoredVariable* Old);
 
   FaultPlan& mFaults;
   std::map<UINT64, StoredVariable> mBySerial;
-  std::map<Key, UINT64> mSerials;
+  std::map<Key, UINT64, KeyOrder> mSerials;
   UINT64 mNextSerial = 0;
   UINTN mBytesUsed = 0;
 };

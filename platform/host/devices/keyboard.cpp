@@ -56,7 +56,10 @@ Keyboard::Keyboard(Machine& Owner, ConsoleBackEnd& BackEnd)
                this} {}
 
 void Keyboard::Interrupt() {
-  Press(mBackEnd.TakeKeys());
+  // It comes with every string printed.
+  if (const std::vector<EFI_KEY_DATA> Taken = mBackEnd.TakeKeys(); !Taken.empty()) {
+    Press(Taken);
+  }
   if (mPressed.empty()) {
     return;
   }

@@ -19,9 +19,28 @@ std::u16string Screen::WholeRow(UINTN Number) const {
   return Characters;
 }
 
+// Tests read the screen after every key, so a row is encoded straight from its cells, without its blanks at
+// the end.
+void Screen::AppendRow(UINTN Number, std::string& To) const {
+  if (Number >= RowCount()) {
+    throw std::out_of_range("there is no row " + std::to_string(Number));
+  }
+  const UINTN Start = To.size();
+  To.resize(Start + LongestUtf8Sequence * mColumns);
+  char* End = To.data() + Start;
+  for (const Cell& Each : std::span(mCells).subspan(Number * mColumns, mColumns)) {
+    End = EncodeUtf8(Each.Character, End);
+  }
+  while (End != To.data() + Start && End[-1] == ' ') {
+    --End;
+  }
+  To.resize(static_cast<UINTN>(End - To.data()));
+}
+
 std::string Screen::Row(UINTN Number) const {
-  std::string Line = ToUtf8(WholeRow(Number));
-  return Line.erase(Line.find_last_not_of(' ') + 1);
+  std::string Line;
+  AppendRow(Number, Line);
+  return Line;
 }
 
 std::vector<std::string> Screen::Rows() const {
@@ -32,17 +51,19 @@ std::vector<std::string> Screen::Rows() const {
   return Lines;
 }
 
-std::string Screen::Text() const {
+const std::string& Screen::Text() const {
   if (mText) {
     return *mText;
   }
   std::string All;
-  All.reserve(mCells.size() + RowCount());
-  for (const std::string& Line : Rows()) {
-    All += Line + '\n';
+  All.reserve(LongestUtf8Sequence * mCells.size() + RowCount());
+  for (UINTN Number = 0; Number < RowCount(); ++Number) {
+    AppendRow(Number, All);
+    All += '\n';
   }
   const UINTN Last = All.find_last_not_of('\n');
-  return *(mText = Last == All.npos ? "" : All.erase(Last + 2));
+  All.resize(Last == All.npos ? 0 : Last + 2);
+  return *(mText = std::move(All));
 }
 
 Position Screen::Find(std::string_view Wanted) const {
@@ -63,9 +84,14 @@ void Screen::Resize(UINTN Columns, UINTN Rows) {
 
 void Screen::Clear() {
   std::ranges::fill(mCells, Cell{u' ', mAttribute});
-  mText.reset();
+  Changed();
   mBackEnd.Clear();
   MoveTo({});
+}
+
+void Screen::Changed() {
+  ++mChanges;
+  mText.reset();
 }
 
 void Screen::SetAttribute(UINT8 Attribute) {
@@ -94,7 +120,7 @@ void Screen::LineFeed() {
   } else {
     const auto LastRow = std::copy(mCells.begin() + mColumns, mCells.end(), mCells.begin());
     std::fill(LastRow, mCells.end(), Cell{u' ', mAttribute});
-    mText.reset();
+    Changed();
   }
   mBackEnd.LineFeed();
 }
@@ -107,7 +133,7 @@ void Screen::Put(CHAR16 Character) {
     default: break;
   }
   mCells[mCursor.Row * mColumns + mCursor.Column] = {Character, mAttribute};
-  mText.reset();
+  Changed();
   mBackEnd.Put(Character);
   if (++mCursor.Column == mColumns) {
     MoveToColumn(0);

@@ -1,6 +1,7 @@
 // A grid of characters with attributes and a cursor. Every change is repeated to a back end.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,14 +31,18 @@ public:
   bool IsCursorVisible() const { return mIsCursorVisible; }
   UINT8 Attribute() const { return mAttribute; }
   const Cell& At(Position Place) const { return mCells.at(Place.Row * mColumns + Place.Column); }
+  // Counts the changes to the cells, so that a reader can tell whether what it took from them still holds.
+  UINT64 Changes() const { return mChanges; }
 
   // UTF-8, without the blanks at the end of a row.
   std::string Row(UINTN Number) const;
   std::vector<std::string> Rows() const;
-  // The rows down to the last that is not blank, each ended by a line feed.
-  std::string Text() const;
+  // The rows down to the last that is not blank, each ended by a line feed. It holds until the next change.
+  const std::string& Text() const;
   // Where the text first stands within one row. Throws std::out_of_range if nowhere.
   Position Find(std::string_view Wanted) const;
+  // The cells that show this character.
+  UINTN Count(CHAR16 Character) const { return std::ranges::count(mCells, Character, &Cell::Character); }
 
   void Resize(UINTN Columns, UINTN Rows);
   void Clear();
@@ -50,6 +55,8 @@ public:
 
 private:
   std::u16string WholeRow(UINTN Number) const;
+  void AppendRow(UINTN Number, std::string& To) const;
+  void Changed();
   void MoveToColumn(UINTN Column);
   void LineFeed();
 
@@ -59,6 +66,7 @@ private:
   Position mCursor;
   UINT8 mAttribute = DefaultAttribute;
   bool mIsCursorVisible = true;
+  UINT64 mChanges = 0;
   // Tests read the whole screen after each key, and often several times over.
   mutable std::optional<std::string> mText;
 };

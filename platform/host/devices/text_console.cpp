@@ -49,8 +49,8 @@ void TextConsole::PressWhenPrinted(std::string_view Text, std::string_view Keys)
   mCues.push_back({std::string(Text), ParseKeys(Keys)});
 }
 
-void TextConsole::Transcribe(std::string_view Text) {
-  mTranscript += Text;
+void TextConsole::Transcribed(UINTN Start) {
+  const std::string_view Text = std::string_view(mTranscript).substr(Start);
   mBackEnd->Transcribe(Text);
   for (auto Next = mCues.begin(); Next != mCues.end();) {
     if (Next->Printed.append(Text).contains(Next->Text)) {
@@ -97,18 +97,23 @@ EFI_STATUS TextConsole::Reset(BOOLEAN) {
 
 EFI_STATUS TextConsole::OutputString(const CHAR16* Text) {
   EFI_STATUS Status = EFI_SUCCESS;
-  std::u16string Printed;
-  for (const CHAR16 Character : std::u16string_view(Text)) {
+  // Straight into the transcript: a program that draws pages prints thousands of strings.
+  const std::u16string_view Units(Text);
+  const UINTN Start = mTranscript.size();
+  mTranscript.resize(Start + LongestUtf8Sequence * Units.size());
+  char* End = mTranscript.data() + Start;
+  for (const CHAR16 Character : Units) {
     if (!IsPrintable(Character)) {
       Status = EFI_WARN_UNKNOWN_GLYPH;
     } else if (Character != NarrowDirective && Character != WideDirective) {
       mScreen.Put(Character == u'\t' ? u' ' : Character);
       if (Character != u'\r' && Character != u'\b') {
-        Printed += Character;
+        End = EncodeUtf8(Character, End);
       }
     }
   }
-  Transcribe(ToUtf8(Printed));
+  mTranscript.resize(static_cast<UINTN>(End - mTranscript.data()));
+  Transcribed(Start);
   Ignore(Publish());
   // A program that does nothing but print lets no time pass, yet must hear of Ctrl-C.
   mKeyboard.Interrupt();

@@ -22,6 +22,8 @@ public:
   // All that was printed: UTF-8, lines ended by a line feed alone, no wrapping and no cursor movement.
   const std::string& Transcript() const { return mTranscript; }
   std::string TakeTranscript() { return std::exchange(mTranscript, {}); }
+  // Drops it but keeps its room, for a long run that never reads it.
+  void ForgetTranscript() { mTranscript.clear(); }
 
   // Keys are written as "host/devices/keys.h" says. Typed keys wait, and are pressed one at a time as
   // programs ask for them. Pressed keys do not wait to be asked for: that is how Ctrl-C reaches a busy
@@ -46,7 +48,8 @@ private:
     std::string Printed;  // since the cue was set
   };
 
-  void Transcribe(std::string_view Text);
+  // What was printed from Start on in the transcript goes to the back end and the cues.
+  void Transcribed(UINTN Start);
   EFI_STATUS Publish();
 
   EFI_STATUS Reset(BOOLEAN ExtendedVerification);

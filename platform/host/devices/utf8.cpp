@@ -39,20 +39,28 @@ UINTN Utf8SequenceLength(char Lead) {
   return Ones >= 2 && Ones <= 4 ? Ones : 1;
 }
 
-std::string ToUtf8(std::u16string_view Text) {
-  std::string Bytes;
-  Bytes.reserve(Text.size());
-  for (const CHAR16 Unit : Text) {
-    const char32_t Character = IsSurrogate(Unit) ? ReplacementCharacter : Unit;
-    if (Character < FirstOfTwoBytes) {
-      Bytes += static_cast<char>(Character);
-    } else if (Character < FirstOfThreeBytes) {
-      Bytes += {static_cast<char>(0xC0 | Character >> BitsPerContinuation), Continuation(Character)};
-    } else {
-      Bytes += {static_cast<char>(0xE0 | Character >> 2 * BitsPerContinuation),
-                Continuation(Character >> BitsPerContinuation), Continuation(Character)};
-    }
+char* EncodeUtf8(CHAR16 Unit, char* To) {
+  const char32_t Character = IsSurrogate(Unit) ? ReplacementCharacter : Unit;
+  if (Character < FirstOfTwoBytes) {
+    *To++ = static_cast<char>(Character);
+  } else if (Character < FirstOfThreeBytes) {
+    *To++ = static_cast<char>(0xC0 | Character >> BitsPerContinuation);
+    *To++ = Continuation(Character);
+  } else {
+    *To++ = static_cast<char>(0xE0 | Character >> 2 * BitsPerContinuation);
+    *To++ = Continuation(Character >> BitsPerContinuation);
+    *To++ = Continuation(Character);
   }
+  return To;
+}
+
+std::string ToUtf8(std::u16string_view Text) {
+  std::string Bytes(LongestUtf8Sequence * Text.size(), '\0');
+  char* End = Bytes.data();
+  for (const CHAR16 Unit : Text) {
+    End = EncodeUtf8(Unit, End);
+  }
+  Bytes.resize(static_cast<UINTN>(End - Bytes.data()));
   return Bytes;
 }
 

@@ -17,6 +17,11 @@ UINTN Utf8SequenceLength(char Lead);
 
 // What the other encoding cannot hold, or is malformed, becomes the replacement character.
 std::string ToUtf8(std::u16string_view Text);
+// The longest sequence that one UTF-16 unit becomes.
+inline constexpr UINTN LongestUtf8Sequence = 3;
+// Writes the sequence of one unit at To, for those who encode many at once, and gives the end of what it
+// wrote.
+char* EncodeUtf8(CHAR16 Unit, char* To);
 std::u16string FromUtf8(std::string_view Text);
 
 }  // namespace host

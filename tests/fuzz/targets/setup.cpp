@@ -32,8 +32,9 @@ struct SetupApp : SetupTest {
       u"BootOrder", u"DriverOrder", u"ConIn",        u"ConOut",           u"ErrOut",
       u"Timeout",   u"BootNext",    u"PlatformLang", u"PlatformLangCodes"};
 
-  // What no input changes: the machine's devices.
+  // What no input changes: the machine's devices, and the code of the images that every input starts.
   void Prepare() {
+    OpenBeforehand({"PcdStore", "FormPainter", "SetupApp"});
     Machine().Attach<host::SerialPort>(0);
     AddVolume({.Label = u"DISK"}).Write("efi/notes.txt", "");
   }
@@ -90,9 +91,37 @@ struct SetupApp : SetupTest {
   static constexpr std::array<std::string_view, 4> UntouchedEntries{"Continue", "Reset", "Go Back", "Retour"};
   static constexpr std::array<std::string_view, 2> UntouchedPages{"Boot Manager Menu", "d'Option de Botte"};
 
-  // The title of a form, or the front page's banner.
-  std::string Title() { return Screen().Row(1); }
-  UINTN Frames() { return std::ranges::count(host::FromUtf8(Page()), u'┌'); }
+  // What the walk reads of the screen. It asks after every key, and often several times over, so each part
+  // is read once for each state of the screen. It never reads the transcript, which would hold every page
+  // drawn.
+  struct Sight {
+    UINT64 Changes;
+    std::optional<std::string> Title;  // of a form, or the front page's banner
+    std::optional<std::string> Entry;  // the highlighted one
+    std::optional<UINTN> Frames;
+  };
+  template <auto Part>
+  const auto& Look(const auto& Read) {
+    if (!mSight || mSight->Changes != Screen().Changes()) {
+      Console().ForgetTranscript();
+      mSight = Sight{Screen().Changes()};
+    }
+    auto& Known = *mSight.*Part;
+    if (!Known) {
+      Known = Read();
+    }
+    return *Known;
+  }
+  const std::string& Title() {
+    return Look<&Sight::Title>([&] { return Screen().Row(1); });
+  }
+  const std::string& Entry() {
+    return Look<&Sight::Entry>([&] { return Highlighted(); });
+  }
+  UINTN Frames() {
+    return Look<&Sight::Frames>([&] { return Screen().Count(u'┌'); });
+  }
+
   template <UINTN Count>
   static bool HasAny(std::string_view Text, const std::array<std::string_view, Count>& Words) {
     return std::ranges::any_of(Words, [&](std::string_view Word) { return Text.contains(Word); });
@@ -105,16 +134,17 @@ struct SetupApp : SetupTest {
     // Coming back may put the highlight back at the top, so the walk ends when a step down wraps around.
     std::vector<std::string> Seen;
     for (int Step = 0; Step < 40 && IsRunning(); ++Step) {
-      const std::string Entry = Highlighted();
-      if (std::ranges::find(Seen, Entry) == Seen.end()) {
-        Seen.push_back(Entry);
-        if (!HasAny(Entry, UntouchedEntries)) {
+      const std::string Reached = Entry();
+      if (std::ranges::find(Seen, Reached) == Seen.end()) {
+        Seen.push_back(Reached);
+        if (!HasAny(Reached, UntouchedEntries)) {
           Enter(Depth);
         }
       }
-      const std::string Left = Highlighted();
+      const std::string Left = Entry();
       Type("{Down}");
-      if (Highlighted() == Left || (Highlighted() == Seen.front() && Left != Seen.front())) {
+      const std::string& Now = Entry();
+      if (Now == Left || (Now == Seen.front() && Left != Seen.front())) {
         return;
       }
     }
@@ -136,6 +166,8 @@ struct SetupApp : SetupTest {
       StepBack();
     }
   }
+
+  std::optional<Sight> mSight;
 };
 
 }  // namespace

@@ -50,7 +50,7 @@ public:
     }
   }
 
-  std::string Page() { return Screen().Text(); }
+  const std::string& Page() { return Screen().Text(); }
   bool Shows(std::string_view Text) { return Page().contains(Text); }
 
   // The row of the highlighted question, without its help; a question is found by its prompt, though it is

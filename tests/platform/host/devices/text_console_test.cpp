@@ -65,6 +65,27 @@ TEST_F(TextConsoleTest, TheLastCellScrollsAndTheOtherModeClears) {
   EXPECT_EQ(mOut->SetCursorPosition(mOut, 0, 49), EFI_SUCCESS);
 }
 
+// A reader keeps what it took from the screen until the count moves.
+TEST_F(TextConsoleTest, EveryChangeToTheCellsAndNothingElseMovesTheCount) {
+  const auto Moves = [&](const std::function<void()>& Act) {
+    const UINT64 Before = mScreen.Changes();
+    Act();
+    return mScreen.Changes() != Before;
+  };
+  EXPECT_TRUE(Moves([&] { Ignore(Print("a")); }));
+  EXPECT_TRUE(Moves([&] { Ignore(mOut->ClearScreen(mOut)); }));
+  EXPECT_TRUE(Moves([&] {
+    Ignore(mOut->SetCursorPosition(mOut, 0, 24));
+    Ignore(Print("\n"));
+  }));
+  EXPECT_FALSE(Moves([&] {
+    Ignore(mOut->SetCursorPosition(mOut, 5, 5));
+    Ignore(mOut->SetAttribute(mOut, EFI_TEXT_ATTR(EFI_YELLOW, EFI_BLUE)));
+    Ignore(mOut->EnableCursor(mOut, false));
+    Ignore(Print("\r\b"));
+  }));
+}
+
 TEST_F(TextConsoleTest, TypedKeysComeInOrderAndNotifyOnlyWhenReached) {
   WatchControlC();
   mConsole.Type("c{{{Up*2}{Ctrl-C}{F10}{Ctrl-S}");
