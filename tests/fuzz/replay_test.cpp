@@ -6,8 +6,6 @@
 
 #include "fuzz/targets.h"
 
-void PrintTo(const FuzzTarget& Target, std::ostream* Out) { *Out << Target.Name; }
-
 namespace {
 
 class FuzzReplayTest : public testing::TestWithParam<FuzzTarget> {};
