@@ -53,8 +53,15 @@ public:
 
   // A copy of Part, mutated alone, which grows by at most Growth bytes and by no more than the rest of the
   // input leaves free. A part that may not grow keeps its size: what a mutation takes off its end stays.
+  // Such a part is a number or a name, and half of its mutations flip one bit of it: those are the steps by
+  // which the value profile comes closer to a value that it is compared with.
   std::vector<UINT8> Mutated(ByteSpan Part, std::size_t Growth) {
     std::vector<UINT8> Made(Part.begin(), Part.end());
+    if (Growth == 0 && !Made.empty() && OneIn(2)) {
+      const std::size_t Bit = Pick(Made.size() * 8);
+      Made[Bit / 8] ^= static_cast<UINT8>(1 << (Bit % 8));
+      return Made;
+    }
     Made.resize(Part.size() + std::min(Growth, mRoom.size() - std::min(mRoom.size(), mSize)));
     if (Made.empty()) {
       return Made;
