@@ -6,6 +6,7 @@
 #include <iostream>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/targets.h"
 
@@ -38,19 +39,48 @@ bool OnlyStartsWorkers(std::span<char*> Arguments) {
   });
 }
 
+// libFuzzer stops growing its inputs step by step once a program has a mutator of its own, so the step
+// that it takes by default is asked for.
+void KeepGrowingInputsSlowly(int* Count, char*** Arguments) {
+  const std::span<char*> Given(*Arguments, static_cast<std::size_t>(*Count));
+  if (std::ranges::any_of(Given,
+                          [](std::string_view Argument) { return Argument.starts_with("-len_control="); })) {
+    return;
+  }
+  static std::vector<char*> Extended;
+  Extended.assign(Given.begin(), Given.end());
+  static char LenControl[] = "-len_control=100";
+  Extended.push_back(LenControl);
+  Extended.push_back(nullptr);
+  *Count = static_cast<int>(Extended.size() - 1);
+  *Arguments = Extended.data();
+}
+
 // Never destroyed: a machine cannot be powered off once the process has begun to end.
 Feeder* gFeed = nullptr;
+const FuzzTarget* gTarget = nullptr;
 
 }  // namespace
+
+extern "C" size_t LLVMFuzzerMutate(UINT8* Data, size_t Size, size_t MaxSize);
 
 extern "C" int LLVMFuzzerInitialize(int* Count, char*** Arguments) {
   testing::InitGoogleTest();
   testing::UnitTest::GetInstance()->listeners().Append(new AbortOnFailure);
-  const FuzzTarget& Target = ChosenTarget();
+  KeepGrowingInputsSlowly(Count, Arguments);
+  gTarget = &ChosenTarget();
   if (!OnlyStartsWorkers({*Arguments, static_cast<std::size_t>(*Count)})) {
-    gFeed = new Feeder(Target.MakeFeeder());
+    gFeed = new Feeder(gTarget->MakeFeeder());
   }
   return 0;
+}
+
+// A target without a mutation of its own gets libFuzzer's, as if there were none.
+extern "C" size_t LLVMFuzzerCustomMutator(UINT8* Data, size_t Size, size_t MaxSize, unsigned Seed) {
+  if (gTarget->Mutate == nullptr) {
+    return LLVMFuzzerMutate(Data, Size, MaxSize);
+  }
+  return gTarget->Mutate({Data, MaxSize}, Size, Seed, LLVMFuzzerMutate);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const UINT8* Data, size_t Size) {

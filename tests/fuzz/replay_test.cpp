@@ -7,8 +7,6 @@
 #include "fuzz/copied_run.h"
 #include "fuzz/targets.h"
 
-void PrintTo(const FuzzTarget& Target, std::ostream* Out) { *Out << Target.Name; }
-
 namespace {
 
 class FuzzReplayTest : public testing::TestWithParam<FuzzTarget> {};

@@ -1,22 +1,71 @@
 // The files that commands load.
-#include "base/crc32.h"
+#include "base/text_view.h"
 #include "fuzz/shell_trial.h"
+#include "host/core/tables.h"
 
 namespace {
 
-// Gives every record that is whole its right CRC.
-Bytes WithRecordSums(ByteSpan Input) {
-  constexpr UINT64 FixedSize = 2 * sizeof(UINT32) + sizeof(EFI_GUID) + sizeof(UINT32);
-  Bytes File(Input.begin(), Input.end());
-  for (MutableByteSpan Rest = File; Rest.size() >= FixedSize;) {
-    const auto [NameSize, DataSize] = LoadUnaligned<std::array<UINT32, 2>>(Rest.data());
-    const UINT64 Summed = FixedSize + NameSize + DataSize;
-    if (Summed + sizeof(UINT32) > Rest.size()) {
-      break;
-    }
-    StoreUnaligned(&Rest[Summed], Must(Crc32Of(Rest.first(Summed))));
-    Rest = Rest.subspan(Summed + sizeof(UINT32));
+// A record of dmpstore's file: the sizes of its name and its data, its name, GUID, attributes and data, and
+// the CRC of all that.
+constexpr UINTN RecordHeadSize = 2 * sizeof(UINT32);
+constexpr UINTN RecordFixedSize = RecordHeadSize + sizeof(EFI_GUID) + sizeof(UINT32);
+
+// The size of the record that File begins with, its CRC included, if the whole record is there.
+std::optional<UINT64> RecordSizeAt(ByteSpan File) {
+  if (File.size() < RecordFixedSize) {
+    return std::nullopt;
   }
+  const auto [NameSize, DataSize] = LoadUnaligned<std::array<UINT32, 2>>(File.data());
+  const UINT64 Size = RecordFixedSize + UINT64{NameSize} + DataSize + sizeof(UINT32);
+  return Size <= File.size() ? std::optional(Size) : std::nullopt;
+}
+
+// Once the file has been mutated as bytes: every record that is whole gets its right CRC.
+void GiveRecordsTheirSums(MutableByteSpan File) {
+  while (const std::optional<UINT64> Size = RecordSizeAt(File)) {
+    const UINT64 Summed = *Size - sizeof(UINT32);
+    StoreUnaligned(&File[Summed], host::Crc32(std::as_bytes(File.first(Summed))));
+    File = File.subspan(*Size);
+  }
+}
+
+// A record as the parts that a mutation changes one at a time. It is made again with the sizes and the CRC
+// that they then have.
+struct RecordParts {
+  enum { Name, Guid, Attributes, Data, Count };
+  std::array<Bytes, Count> Parts;
+};
+
+// The whole records that the file begins with; After is what follows them.
+std::vector<RecordParts> RecordsOf(ByteSpan File, ByteSpan& After) {
+  std::vector<RecordParts> Records;
+  while (const std::optional<UINT64> Size = RecordSizeAt(File)) {
+    const auto [NameSize, DataSize] = LoadUnaligned<std::array<UINT32, 2>>(File.data());
+    ByteSpan Rest = File.subspan(RecordHeadSize);
+    const auto Take = [&Rest](UINTN PartSize) {
+      Bytes Part(Rest.begin(), Rest.begin() + static_cast<std::ptrdiff_t>(PartSize));
+      Rest = Rest.subspan(PartSize);
+      return Part;
+    };
+    Records.push_back({{Take(NameSize), Take(sizeof(EFI_GUID)), Take(sizeof(UINT32)), Take(DataSize)}});
+    File = File.subspan(*Size);
+  }
+  After = File;
+  return Records;
+}
+
+Bytes FileOf(const std::vector<RecordParts>& Records, ByteSpan After) {
+  Bytes File;
+  for (const RecordParts& Record : Records) {
+    const UINTN Start = File.size();
+    Append(File, std::array{static_cast<UINT32>(Record.Parts[RecordParts::Name].size()),
+                            static_cast<UINT32>(Record.Parts[RecordParts::Data].size())});
+    for (const Bytes& Part : Record.Parts) {
+      Append(File, Part);
+    }
+    Append(File, host::Crc32(std::as_bytes(std::span(File).subspan(Start))));
+  }
+  Append(File, After);
   return File;
 }
 
@@ -25,7 +74,7 @@ struct DmpstoreFile : ShellTrial {
   void Prepare() { StartAtPrompt(); }
 
   void Feed(ByteSpan Input) {
-    Volume().Write("input", AsChars(WithRecordSums(Input)));
+    Volume().Write("input", AsChars(Input));
     RunFile("fs0:\ndmpstore -all -l input\ndmpstore -all -s copy\ndmpstore -all -sfo\nset\nalias\n");
     Dismiss("{Enter}{Esc}exit{Enter}");
   }
@@ -65,3 +114,30 @@ struct OptionRom : RepeatingTrial {
 Feeder FuzzDmpstoreFile() { return OnCopiesOfOneMachine<DmpstoreFile>(); }
 Feeder FuzzDrvcfgFile() { return OnCopiesOfOneMachine<DrvcfgFile>(); }
 Feeder FuzzOptionRom() { return OnOneMachine<OptionRom>(); }
+
+std::size_t MutateDmpstoreFile(std::span<UINT8> Room, std::size_t Size, unsigned Seed,
+                               const ByteMutation& Mutate) {
+  ShapedMutation Mutation(Room, Size, Seed, Mutate);
+  if (Mutation.OneIn(ShapedMutation::UnfixedShare)) {
+    Mutation.MutateWhole();
+    return Mutation.Size();
+  }
+  ByteSpan After;
+  std::vector<RecordParts> Records = RecordsOf(Mutation.Input(), After);
+  if (Records.empty() || Mutation.OneIn(ShapedMutation::WholeShare)) {
+    Mutation.MutateWhole();
+    GiveRecordsTheirSums(Room.first(Mutation.Size()));
+    return Mutation.Size();
+  }
+  const std::size_t Chosen = Mutation.Pick(Records.size() * RecordParts::Count);
+  const auto Part = Chosen % RecordParts::Count;
+  Bytes& Mutated = Records[Chosen / RecordParts::Count].Parts[Part];
+  const bool MayGrow = Part == RecordParts::Name || Part == RecordParts::Data;
+  Mutated = Mutation.Mutated(Mutated, MayGrow ? SIZE_MAX : 0);
+  if (Part == RecordParts::Name) {
+    // A name ends at its first null character, which is then its terminator.
+    Mutated.resize(PackedText::In(Mutated).Bytes().size());
+    Mutated.insert(Mutated.end(), sizeof(CHAR16), 0);
+  }
+  return Mutation.Finish(FileOf(Records, After));
+}

@@ -1,6 +1,8 @@
 // Device paths, and the load options that hold them.
+#include "base/byte_reader.h"
 #include "boot/boot_fixture.h"
 #include "boot/launch.h"
+#include "boot/option_format.h"
 #include "fuzz/trial.h"
 
 namespace {
@@ -56,6 +58,75 @@ private:
   FakeLoader mLoader{Bytes(64)};
 };
 
+// An option as the parts that a mutation changes one at a time. Their lengths are not among them: the option
+// is made again with the lengths of its path list and of each node as they then are.
+struct OptionParts {
+  Bytes Attributes;
+  Bytes Description;         // whole characters, without the terminator
+  std::vector<Bytes> Nodes;  // the type and subtype of each, then what follows its length
+  Bytes OptionalData;
+
+  UINTN PathSize() const {
+    UINTN Size = 0;
+    for (const Bytes& Node : Nodes) {
+      Size += Node.size() + sizeof(UINT16);
+    }
+    return Size;
+  }
+};
+
+// Nothing for an option whose description is unterminated or whose nodes do not fill its path list.
+std::optional<OptionParts> OptionPartsOf(ByteSpan Input) {
+  const Result<LoadOptionParts> Option = LoadOptionParts::Split(Input);
+  if (!Option) {
+    return std::nullopt;
+  }
+  OptionParts Parts{.Attributes = ToBytes(Option->Attributes),
+                    .Description = ToBytes(Option->Description.Bytes()),
+                    .OptionalData = ToBytes(Option->OptionalData)};
+  for (ByteReader List(Option->FilePathList); !List.AtEnd();) {
+    const Result<EFI_DEVICE_PATH_PROTOCOL> Head = List.Peek<EFI_DEVICE_PATH_PROTOCOL>();
+    const Result<ByteSpan> Node =
+        Head && Head->Length >= sizeof(*Head) ? List.Take(Head->Length) : Failure(EFI_INVALID_PARAMETER);
+    if (!Node) {
+      return std::nullopt;
+    }
+    Bytes& Kept =
+        Parts.Nodes.emplace_back(Node->begin(), Node->begin() + offsetof(EFI_DEVICE_PATH_PROTOCOL, Length));
+    Kept.insert(Kept.end(), Node->begin() + sizeof(*Head), Node->end());
+  }
+  return Parts;
+}
+
+Bytes OptionOf(const OptionParts& Parts) {
+  constexpr UINTN KindSize = offsetof(EFI_DEVICE_PATH_PROTOCOL, Length);
+  Bytes Option = Parts.Attributes;
+  Append(Option, static_cast<UINT16>(Parts.PathSize()));
+  Append(Option, Parts.Description);
+  Append(Option, CHAR16{0});
+  for (const Bytes& Node : Parts.Nodes) {
+    Append(Option, std::span(Node).first(KindSize));
+    Append(Option, static_cast<UINT16>(Node.size() + sizeof(UINT16)));
+    Append(Option, std::span(Node).subspan(KindSize));
+  }
+  Append(Option, Parts.OptionalData);
+  return Option;
+}
+
+// Once the whole option has been mutated as bytes: the length of its path list becomes that of the path
+// which follows the description, where a whole one does.
+void MeasurePathList(std::span<UINT8> Option) {
+  ByteReader Reader(Option);
+  if (Reader.Skip(sizeof(EFI_LOAD_OPTION)) != EFI_SUCCESS || !Reader.ReadString16()) {
+    return;
+  }
+  const Result<DevicePathView> Path = DevicePathView::Parse(Reader.Rest());
+  if (Path && Path->Bytes().size() <= UINT16_MAX) {
+    StoreUnaligned(&Option[offsetof(EFI_LOAD_OPTION, FilePathListLength)],
+                   static_cast<UINT16>(Path->Bytes().size()));
+  }
+}
+
 void UsePathBytes(ByteSpan Input) {
   const Result<DevicePathView> Path = DevicePathView::Parse(Input);
   if (!Path) {
@@ -94,3 +165,36 @@ struct LibraryCall : MachineTest {
 Feeder FuzzDevicePathBytes() { return OnOneMachine<LibraryCall<UsePathBytes>>(); }
 Feeder FuzzDevicePathText() { return OnOneMachine<LibraryCall<UsePathText>>(); }
 Feeder FuzzLoadOption() { return OnCopiesOfOneMachine<LoadOption>(); }
+
+std::size_t MutateLoadOption(std::span<UINT8> Room, std::size_t Size, unsigned Seed,
+                             const ByteMutation& Mutate) {
+  ShapedMutation Mutation(Room, Size, Seed, Mutate);
+  if (Mutation.OneIn(ShapedMutation::UnfixedShare)) {
+    Mutation.MutateWhole();
+    return Mutation.Size();
+  }
+  std::optional<OptionParts> Parts = OptionPartsOf(Mutation.Input());
+  if (!Parts || Mutation.OneIn(ShapedMutation::WholeShare)) {
+    Mutation.MutateWhole();
+    MeasurePathList(Room.first(Mutation.Size()));
+    return Mutation.Size();
+  }
+  enum : std::size_t { Attributes, Description, OptionalData, FirstNode };
+  const std::size_t Chosen = Mutation.Pick(FirstNode + Parts->Nodes.size());
+  if (Chosen == Attributes) {
+    Parts->Attributes = Mutation.Mutated(Parts->Attributes, 0);
+  } else if (Chosen == Description) {
+    // The description ends at its first null character.
+    Bytes Text = Mutation.Mutated(Parts->Description, SIZE_MAX);
+    Text.resize(PackedText::In(Text).Bytes().size());
+    Parts->Description = std::move(Text);
+  } else if (Chosen == OptionalData) {
+    Parts->OptionalData = Mutation.Mutated(Parts->OptionalData, SIZE_MAX);
+  } else {
+    // A node may grow only as far as the length of the path list can tell.
+    Bytes& Node = Parts->Nodes[Chosen - FirstNode];
+    Node = Mutation.Mutated(Node, UINT16_MAX - Parts->PathSize());
+    Node.resize(std::max(Node.size(), offsetof(EFI_DEVICE_PATH_PROTOCOL, Length)));
+  }
+  return Mutation.Finish(OptionOf(*Parts));
+}
