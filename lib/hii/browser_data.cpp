@@ -55,14 +55,19 @@ EFI_STATUS CallFormBrowserCallback(const EFI_GUID& VariableGuid, ZStringView Var
 
 // The browser writes behind the header, and the routing protocol reads up to its terminator, so that a copy
 // of kilobytes is neither measured nor moved on its way.
-EFI_STATUS HiiReadBrowserData(const EFI_GUID& VariableGuid, ZStringView VariableName, MutableByteSpan Block) {
-  String Response = TRY(String::Copy(PlaceholderHeader));
-  TRY(Retrieve(Response, PlaceholderHeader.size(), WholeBlockLength(Block.size()), VariableGuid,
-               VariableName));
+EFI_STATUS HiiReadBrowserData(const EFI_GUID& VariableGuid, ZStringView VariableName, MutableByteSpan Block,
+                              String& Room) {
+  TRY(Room.Assign(PlaceholderHeader));
+  TRY(Retrieve(Room, PlaceholderHeader.size(), WholeBlockLength(Block.size()), VariableGuid, VariableName));
   UINTN Size = Block.size();
   const CHAR16* Progress = nullptr;
-  return gHiiConfigRoutingProtocol->ConfigToBlock(gHiiConfigRoutingProtocol, Response.c_str(), Block.data(),
+  return gHiiConfigRoutingProtocol->ConfigToBlock(gHiiConfigRoutingProtocol, Room.c_str(), Block.data(),
                                                   &Size, &Progress);
+}
+
+EFI_STATUS HiiReadBrowserData(const EFI_GUID& VariableGuid, ZStringView VariableName, MutableByteSpan Block) {
+  String Room;
+  return HiiReadBrowserData(VariableGuid, VariableName, Block, Room);
 }
 
 EFI_STATUS HiiWriteBrowserData(const EFI_GUID& VariableGuid, ZStringView VariableName, ByteSpan Block,

@@ -13,6 +13,10 @@ EFI_STATUS CallFormBrowserCallback(const EFI_GUID& VariableGuid, ZStringView Var
                                    String SetResultsData);
 
 EFI_STATUS HiiReadBrowserData(const EFI_GUID& VariableGuid, ZStringView VariableName, MutableByteSpan Block);
+// The same, with room for the text that a caller which reads often keeps from one read to the next, so that
+// each read of kilobytes need not take fresh memory.
+EFI_STATUS HiiReadBrowserData(const EFI_GUID& VariableGuid, ZStringView VariableName, MutableByteSpan Block,
+                              String& Room);
 
 // Writes the whole block, or the parts that RequestElement names: "&OFFSET=4&WIDTH=2".
 EFI_STATUS HiiWriteBrowserData(const EFI_GUID& VariableGuid, ZStringView VariableName, ByteSpan Block,

@@ -105,8 +105,8 @@ EFI_STATUS BootMaintenance::Callback(const QuestionEvent& Event) {
 // A browser may have no copy to give. One that we lack the memory to read holds edits, though, which handing
 // back our older copy would undo. Says whether the working copy is now just what the browser has.
 Result<bool> BootMaintenance::FollowBrowser() {
-  const EFI_STATUS Status =
-      HiiReadBrowserData(gBootMaintenanceFormSetGuid, VarStoreName, MutableBytesOf(mData.BmmFakeNvData));
+  const EFI_STATUS Status = HiiReadBrowserData(gBootMaintenanceFormSetGuid, VarStoreName,
+                                               MutableBytesOf(mData.BmmFakeNvData), mBrowsersText);
   if (Status == EFI_OUT_OF_RESOURCES) {
     return Failure(Status);
   }

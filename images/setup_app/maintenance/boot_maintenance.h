@@ -77,6 +77,8 @@ private:
   // The calls from the browser so far, and the block as the last of them that read it found it.
   UINTN mCallsSeen = 0;
   Data mBrowsersCopy{};
+  // Where the browser writes its copy as text; most callbacks read it.
+  String mBrowsersText;
 };
 
 }  // namespace setup

@@ -58,9 +58,9 @@ EFI_STATUS BrowserCallback(const EFI_FORM_BROWSER2_PROTOCOL*, UINTN* ResultsData
   if (!RetrieveData) {
     return Store->Import(ResultsData);
   }
-  const String Text = TRY(Store->Export());
+  const ZStringView Text = TRY(Store->Export());
   return Answer::Deliver(ResultsData, *ResultsDataSize,
-                         [&](Answer& Reply) { Reply.WriteBytes(Text.View().BytesWithTerminator()); });
+                         [&](Answer& Reply) { Reply.WriteBytes(Text.BytesWithTerminator()); });
 }
 
 constexpr EFI_FORM_BROWSER2_PROTOCOL Browser{SendForm, BrowserCallback};

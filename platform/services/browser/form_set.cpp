@@ -91,6 +91,21 @@ private:
   bool mInCondition = false;  // between a suppress-if and the first thing that it governs
 };
 
+// The opcodes from the list's first form set with this GUID or of this class on.
+Result<OpCodeSequence> FindFormSetIn(ByteSpan Packages, const EFI_GUID& GuidOrClass) {
+  const PackageListView List = TRY(PackageListView::Parse(Packages));
+  for (const PackageView Package : List.Packages) {
+    const OpCodeSequence OpCodes = Package.OpCodes();
+    for (const OpCodeView OpCode : OpCodes) {
+      const auto Fields = OpCode.As<EFI_IFR_FORM_SET>();
+      if (Fields && (Fields->Guid == GuidOrClass || OpCode.IsFormSetOfClass(GuidOrClass))) {
+        return OpCodes.StartingAt(OpCode);
+      }
+    }
+  }
+  return Failure(EFI_NOT_FOUND);
+}
+
 }  // namespace
 
 bool Statement::IsQuestion() const { return Contains(QuestionCodes, OpCode.Code()); }
@@ -158,19 +173,20 @@ Result<FormSet> FormSet::Read(EFI_HII_HANDLE Handle, const EFI_GUID& GuidOrClass
 
 Result<FormSet> FormSet::Parse(EFI_HII_HANDLE Handle, const EFI_GUID& GuidOrClass, Buffer Packages) {
   FormSet Set{.Handle = Handle, .Packages = std::move(Packages)};
-  const PackageListView List = TRY(PackageListView::Parse(Set.Packages));
-  for (const PackageView Package : List.Packages) {
-    const OpCodeSequence OpCodes = Package.OpCodes();
-    for (const OpCodeView OpCode : OpCodes) {
-      const auto Fields = OpCode.As<EFI_IFR_FORM_SET>();
-      if (Fields && (Fields->Guid == GuidOrClass || OpCode.IsFormSetOfClass(GuidOrClass))) {
-        Set.Guid = Fields->Guid;
-        TRY(Parser(Set).Parse(OpCodes.StartingAt(OpCode)));
-        return Set;
-      }
-    }
+  const OpCodeSequence OpCodes = TRY(FindFormSetIn(Set.Packages, GuidOrClass));
+  Set.Guid = (*OpCodes.begin()).As<EFI_IFR_FORM_SET>()->Guid;
+  TRY(Parser(Set).Parse(OpCodes));
+  return Set;
+}
+
+// Parsing is a matter of the bytes alone, so the same bytes give the same set, once the same form set is the
+// first to match.
+bool FormSet::IsReadFrom(ByteSpan Exported, const EFI_GUID& GuidOrClass) const {
+  if (Heading.empty() || !SameBytes(Exported, Packages)) {
+    return false;
   }
-  return Failure(EFI_NOT_FOUND);
+  const Result<OpCodeSequence> Again = FindFormSetIn(Packages, GuidOrClass);
+  return Again && (*Again->begin()).Bytes().data() == Heading.front().Bytes().data();
 }
 
 const Form* FormSet::FindForm(EFI_FORM_ID Id) const {

@@ -52,6 +52,8 @@ struct FormSet {
   static Result<FormSet> Read(EFI_HII_HANDLE Handle, const EFI_GUID& GuidOrClass);
   // The same, from the list as exported already.
   static Result<FormSet> Parse(EFI_HII_HANDLE Handle, const EFI_GUID& GuidOrClass, Buffer Packages);
+  // Whether Parse would give this set again from a list as exported now.
+  bool IsReadFrom(ByteSpan Exported, const EFI_GUID& GuidOrClass) const;
 
   // Form 0 is the first.
   const Form* FindForm(EFI_FORM_ID Id) const;

@@ -8,19 +8,25 @@
 namespace services::browser {
 namespace {
 
-Result<FormSet> ReadIfAt(EFI_HII_HANDLE Handle, const EFI_GUID& Guid, std::u16string_view Path) {
+// None where the set is From's, unchanged since From was read.
+Result<std::optional<FormSet>> ReadIfAt(const FormSet& From, EFI_HII_HANDLE Handle, const EFI_GUID& Guid,
+                                        std::u16string_view Path) {
   if (!Path.empty()) {
     const String Own = TRY(DevicePathToText(TRY(DevicePathOfHandle(TRY(FormDriver(Handle).Handle())))));
     if (!EqualsIgnoreCase(Own.View(), Path)) {
       return Failure(EFI_NOT_FOUND);
     }
   }
-  return FormSet::Read(Handle, Guid);
+  Buffer Packages = TRY(HiiExportPackageList(Handle));
+  if (Handle == From.Handle && From.IsReadFrom(Packages, Guid)) {
+    return std::nullopt;
+  }
+  return TRY(FormSet::Parse(Handle, Guid, std::move(Packages)));
 }
 
 }  // namespace
 
-Result<FormSet> FindGotoTarget(const FormSet& From, const EFI_IFR_REF& Goto) {
+Result<std::optional<FormSet>> FindGotoTarget(const FormSet& From, const EFI_IFR_REF& Goto) {
   const EFI_GUID Guid = Goto.FormSetId == EFI_GUID{} ? From.Guid : EFI_GUID(Goto.FormSetId);
   String Path;
   if (Goto.DevicePath != 0) {
@@ -32,7 +38,7 @@ Result<FormSet> FindGotoTarget(const FormSet& From, const EFI_IFR_REF& Goto) {
   Vector<EFI_HII_HANDLE> Handles = TRY(HiiCollectPackageListHandles());
   TRY(Handles.Insert(0, From.Handle));
   for (const EFI_HII_HANDLE Handle : Handles) {
-    Result<FormSet> Found = ReadIfAt(Handle, Guid, Path.View());
+    Result<std::optional<FormSet>> Found = ReadIfAt(From, Handle, Guid, Path.View());
     if (Found || Found.error() == EFI_OUT_OF_RESOURCES) {
       return Found;
     }

@@ -105,7 +105,17 @@ EFI_STATUS VarStore::Refresh(bool AfterSubmit) {
   return EFI_SUCCESS;
 }
 
-Result<String> VarStore::Export() const { return HiiWholeBlockElement(mEdited); }
+// A driver's callbacks read the whole copy, often many times between two edits of it, and comparing
+// kilobytes costs far less than writing them out as digits again.
+Result<ZStringView> VarStore::Export() {
+  if (mExported.empty() || !SameBytes(mExportedFrom, mEdited)) {
+    mExported = String();
+    TRY(mExportedFrom.Resize(mEdited.size()));
+    CopyBytes(mExportedFrom, mEdited);
+    mExported = TRY(HiiWholeBlockElement(mEdited));
+  }
+  return mExported.View();
+}
 
 // The routing protocol wants a header, but reads nothing in it.
 EFI_STATUS VarStore::Import(std::u16string_view Elements) {

@@ -37,8 +37,8 @@ public:
   // Reads the store again and keeps the edits, except those that another submit has overtaken.
   EFI_STATUS Refresh(bool AfterSubmit);
 
-  // The copy as a configuration string without a header.
-  Result<String> Export() const;
+  // The copy as a configuration string without a header, valid until the copy next changes.
+  Result<ZStringView> Export();
   EFI_STATUS Import(std::u16string_view Elements);
 
 private:
@@ -59,6 +59,10 @@ private:
   Buffer mStored;
   Buffer mEdited;
   Vector<bool> mIsUsers;
+
+  // The last export, and the copy that it was made of.
+  String mExported;
+  Buffer mExportedFrom;
 };
 
 }  // namespace services::browser

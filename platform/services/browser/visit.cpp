@@ -209,8 +209,10 @@ EFI_STATUS Visit::FollowGoto(const Statement& Goto) {
   if (!Driver().Call(EFI_BROWSER_ACTION_CHANGING, Goto, Value).Accepted) {
     return EFI_SUCCESS;
   }
-  Result<FormSet> Target = FindGotoTarget(mSet, Fields);
-  const EFI_STATUS Status = Target ? EnterSet(std::move(*Target), Fields) : Target.error();
+  Result<std::optional<FormSet>> Target = FindGotoTarget(mSet, Fields);
+  const EFI_STATUS Status = !Target   ? Target.error()
+                            : *Target ? EnterSet(std::move(**Target), Fields)
+                                      : Enter(Fields.FormId, Fields.QuestionId);
   if (IsError(Status)) {
     ShowStatus(StatusOfFailedGoto(Status));
   }
