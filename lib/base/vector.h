@@ -134,6 +134,13 @@ public:
 
   EFI_STATUS Append(T Value) {
     if constexpr (std::is_trivially_copyable_v<T>) {
+      // Mostly there is room, as in a queue that is filled and emptied for every packet, and then a splice
+      // would only cost its calls.
+      if (size() < capacity()) {
+        new (end()) T(Value);
+        ++mStorage.Count;
+        return EFI_SUCCESS;
+      }
       return mStorage.Splice(size(), 0, &Value, 1, sizeof(T));
     } else {
       TRY(Reserve(size() + 1));
@@ -145,6 +152,9 @@ public:
 
   EFI_STATUS Insert(UINTN Index, T Value) {
     if constexpr (std::is_trivially_copyable_v<T>) {
+      if (Index == size()) {
+        return Append(Value);
+      }
       return mStorage.Splice(Index, 0, &Value, 1, sizeof(T));
     } else {
       TRY(Append(std::move(Value)));

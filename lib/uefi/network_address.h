@@ -12,7 +12,13 @@ struct EFI_MAC_ADDRESS {
 struct EFI_IPv4_ADDRESS {
   std::array<UINT8, 4> Addr;
 
-  friend constexpr bool operator==(const EFI_IPv4_ADDRESS&, const EFI_IPv4_ADDRESS&) = default;
+  // Compared for every datagram, and the defaulted comparison is a call of memcmp for four bytes. Without
+  // a loop, the emulator runs it in one block.
+  friend constexpr bool operator==(const EFI_IPv4_ADDRESS& Left, const EFI_IPv4_ADDRESS& Right) {
+    const auto& [A0, A1, A2, A3] = Left.Addr;
+    const auto& [B0, B1, B2, B3] = Right.Addr;
+    return ((A0 ^ B0) | (A1 ^ B1) | (A2 ^ B2) | (A3 ^ B3)) == 0;
+  }
 };
 
 struct EFI_IPv6_ADDRESS {

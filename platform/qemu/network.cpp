@@ -22,15 +22,29 @@ constinit slirp_guard::FragmentOrder* gOrder = nullptr;
 // The driver is done with a frame when its Transmit returns, since it sends a copy; but it would give back
 // the guard's copies, which the caller never saw.
 constinit void* gTransmitted = nullptr;
+// A frame that the driver has sent and has yet to give back, at most one: the next call of either routine
+// takes it, so that a caller who asks for its frame straight after sending it, as every caller does, costs
+// the driver one call of GetStatus rather than two.
+constinit bool gDriverHoldsSent = false;
+
+EFI_STATUS TakeBackSent(EFI_SIMPLE_NETWORK_PROTOCOL* This, UINT32* InterruptStatus) {
+  void* Sent = nullptr;
+  TRY(gDriver.GetStatus(This, InterruptStatus, gDriverHoldsSent ? &Sent : nullptr));
+  gDriverHoldsSent = false;
+  return EFI_SUCCESS;
+}
 
 EFI_STATUS Transmit(EFI_SIMPLE_NETWORK_PROTOCOL* This, UINTN HeaderSize, UINTN Size, void* Frame,
                     const EFI_MAC_ADDRESS* Source, const EFI_MAC_ADDRESS* Destination,
                     const UINT16* Protocol) {
   const auto Send = [&](ByteSpan Bytes) -> EFI_STATUS {
+    if (gDriverHoldsSent) {
+      TRY(TakeBackSent(This, nullptr));
+    }
     TRY(gDriver.Transmit(This, HeaderSize, Bytes.size(), const_cast<UINT8*>(Bytes.data()), Source,
                          Destination, Protocol));
-    void* Sent = nullptr;
-    return gDriver.GetStatus(This, nullptr, &Sent);
+    gDriverHoldsSent = true;
+    return EFI_SUCCESS;
   };
   const bool IsWholeFrame = HeaderSize == 0 && Frame != nullptr;
   TRY(IsWholeFrame ? gOrder->Pass(BytesAt(Frame, Size), Send) : Send(BytesAt(Frame, Size)));
@@ -39,7 +53,7 @@ EFI_STATUS Transmit(EFI_SIMPLE_NETWORK_PROTOCOL* This, UINTN HeaderSize, UINTN S
 }
 
 EFI_STATUS GetStatus(EFI_SIMPLE_NETWORK_PROTOCOL* This, UINT32* InterruptStatus, void** TxBuffer) {
-  TRY(gDriver.GetStatus(This, InterruptStatus, nullptr));
+  TRY(TakeBackSent(This, InterruptStatus));
   if (TxBuffer != nullptr) {
     *TxBuffer = std::exchange(gTransmitted, nullptr);
   }

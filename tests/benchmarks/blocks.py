@@ -27,7 +27,7 @@ from prompts import QemuShell  # noqa: E402
 
 SERVER = "10.0.2.2"
 # The routines that move or compare memory, by their names in the link maps.
-MEMORY = re.compile(r"mem(set|move|cpy|cmp)$|_Z\d+(CopyMem|SetMem|ZeroMem|CopyBytes|SameBytes)")
+MEMORY = re.compile(r"mem(set|move|cpy|cmp)$|_Z\d+(CopyMem|SetMem|ZeroMem|CopyBytes|SameBytes)|_ZN11memory_move")
 TRACE = re.compile(rb"Trace \d+: 0x[0-9a-f]+ \[[0-9a-f]+/([0-9a-f]+)/")
 
 

@@ -59,9 +59,14 @@ Result<UdpDatagram> UdpSocket::Receive() {
   mIsReceiving = mReceiving.Status == EFI_NOT_READY;
   TRY(mReceiving.Status);
   const EFI_IP4_RECEIVE_DATA& Data = *mReceiving.Packet.RxData;
-  const Result<UdpDatagram> Datagram =
-      UdpDatagram::Parse(Data.Header->SourceAddress, Data.Header->DestinationAddress, TRY(PayloadOf(Data)));
-  return Datagram && Datagram->To.Port == mLocal.Port ? Datagram : Failure(EFI_NOT_READY);
+  const ByteSpan Payload = TRY(PayloadOf(Data));
+  // Made where the caller wants it, rather than copied there, since one comes for every block of a file.
+  Result<UdpDatagram> Datagram =
+      UdpDatagram::Parse(Data.Header->SourceAddress, Data.Header->DestinationAddress, Payload);
+  if (!Datagram || Datagram->To.Port != mLocal.Port) {
+    Datagram = Failure(EFI_NOT_READY);
+  }
+  return Datagram;
 }
 
 // Only a datagram that came in pieces is copied.

@@ -48,6 +48,28 @@ TEST_F(ContainerTest, AFailedGrowthLosesAndLeaksNothing) {
   EXPECT_EQ(String().Resize(SIZE_MAX), EFI_OUT_OF_RESOURCES);
 }
 
+// Plain elements are appended in place where there is room, and spliced in where there is not.
+TEST_F(ContainerTest, AVectorOfPlainElementsFollowsTheStandardOneWithRoomOrWithout) {
+  ForEachFault(Fault::Allocation, [&] {
+    std::mt19937 Random(2);
+    Vector<UINT32> Numbers;
+    std::vector<UINT32> Model;
+    for (UINT32 Round = 0; Round < 64; ++Round) {
+      const bool Appends = Random() % 2 == 0;
+      const UINTN At = Appends ? Model.size() : Random() % (Model.size() + 1);
+      if (!IsError(Appends ? Numbers.Append(Round) : Numbers.Insert(At, Round))) {
+        Model.insert(Model.begin() + static_cast<std::ptrdiff_t>(At), Round);
+      }
+      if (Round % 5 == 4 && !Model.empty()) {
+        EXPECT_EQ(Numbers.Take(0), Model.front());
+        Model.erase(Model.begin());
+      }
+      ASSERT_TRUE(std::ranges::equal(Numbers, Model)) << "after round " << Round;
+    }
+  });
+  ExpectNoLeaks();
+}
+
 TEST_F(ContainerTest, AReaderTakesBackWhatAWriterWroteAndNoMore) {
   ByteWriter Writer;
   Writer.Write<UINT8>(0)

@@ -132,11 +132,14 @@ TEST_F(NetbufTest, ChecksumIsTheSameAtEveryAlignmentAndSplit) {
   const NBUF Packet = Must(Scattered({1, 2, 7, 8, 13, 9}));
   for (UINT32 Start = 0; Start < 8; ++Start) {
     UINT32 Sum = 0;
-    for (UINT32 End = Start + 1; End <= Packet.TotalSize(); ++End) {
+    // Long enough for a pass over four aligned pairs of words, wherever the block starts.
+    for (UINT32 End = Start + 1; End <= mBytes.size(); ++End) {
       Sum += mBytes[End - 1] << ((End - Start) % 2 == 0 ? 8 : 0);
       Sum = (Sum & 0xFFFF) + (Sum >> 16);
       EXPECT_EQ(NetblockChecksum(ByteSpan(mBytes).subspan(Start, End - Start)), Sum);
-      EXPECT_EQ(NetbufChecksum(Must(NetbufGetFragment(Packet, Start, End - Start))), Sum);
+      if (End <= Packet.TotalSize()) {
+        EXPECT_EQ(NetbufChecksum(Must(NetbufGetFragment(Packet, Start, End - Start))), Sum);
+      }
     }
   }
 }
