@@ -42,13 +42,16 @@ else()
     # choose, and mutates with what is left there once an input has run; any later comparison may take the
     # slot. So comparisons are traced only in the code that reads outside input, the images and the libraries
     # that parse, and not in what every input passes through after it has been read: the platform, the
-    # library's base, the shell's walk of the handle database, which compares only protocol GUIDs, and the
+    # library's base, the shell's walk of the handle database, which compares only protocol GUIDs, the
     # form painter's printing, which every page drawn passes through character by character and which
-    # compares only counts and the glyph markers that the painter's line cutter has read before it.
+    # compares only counts and the glyph markers that the painter's line cutter has read before it, and the
+    # editors' screen, which compares each cell that it draws with the one shown before and maps characters
+    # that the editor has decoded already to glyphs.
     set(KESTRANE_COMPARISON_TRACING -fsanitize-coverage=trace-cmp)
     set(KESTRANE_TRACED_FOLDERS images lib/boot lib/device_path lib/firmware lib/hii lib/net)
     set(KESTRANE_UNTRACED_SOURCES images/shell/framework/handle_relations.cpp
-                                  images/form_painter/display/console.cpp)
+                                  images/form_painter/display/console.cpp
+                                  images/shell/editors/common/screen.cpp)
   endif()
 endif()
 

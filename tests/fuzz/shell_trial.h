@@ -16,7 +16,9 @@ protected:
 
   // For a machine that every input gets a copy of: a shell at its prompt, in FS0:\.
   void StartAtPrompt();
-  // Runs this file from that prompt as FS0:\run.nsh, as StartScript does.
+  // Runs this file from that prompt as FS0:\run.nsh, as StartScript does. A file that ends with exit ends
+  // the shell itself: keys typed at the prompt to end it would be compared after the input, and could take
+  // the input's place in libFuzzer's table of recent comparisons.
   void RunFile(std::string_view Contents);
 
   // Types the keys over and over until the shell has ended. One that does not end is a finding.

@@ -14,7 +14,7 @@ protected:
   void Edit(std::string_view Command, ByteSpan Input) {
     const ByteSpan Keys(Input.begin(), std::ranges::find(Input, 0));
     Volume().Write("a", AsChars(Input.subspan(std::min(Keys.size() + 1, Input.size()))));
-    Type(std::string(Command) + " a{Enter}");
+    RunFile(std::string(Command) + " a\nexit\n");
     std::string Pending;
     for (const UINT8 Byte : Keys) {
       const std::string Key = KeyOf(Byte);

@@ -75,7 +75,7 @@ struct DmpstoreFile : ShellTrial {
 
   void Feed(ByteSpan Input) {
     Volume().Write("input", AsChars(Input));
-    RunFile("fs0:\ndmpstore -all -l input\ndmpstore -all -s copy\ndmpstore -all -sfo\nset\nalias\n");
+    RunFile("fs0:\ndmpstore -all -l input\ndmpstore -all -s copy\ndmpstore -all -sfo\nset\nalias\nexit\n");
     Dismiss("{Enter}{Esc}exit{Enter}");
   }
 };
@@ -88,7 +88,7 @@ struct DrvcfgFile : ShellTrial {
 
   void Feed(ByteSpan Input) {
     Volume().Write("input", AsChars(Input));
-    RunFile("drvcfg -i fs0:\\input\ndrvcfg\n");
+    RunFile("drvcfg -i fs0:\\input\ndrvcfg\nexit\n");
     Dismiss("{Enter}{Esc}exit{Enter}");
   }
 };
