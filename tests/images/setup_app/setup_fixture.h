@@ -35,7 +35,12 @@ public:
       if (!Shows(BrowserFailed) && Shows("Continue") && Shows("Reset\n")) {
         TryChoose("Continue");
       } else {
+        const std::string Before = Page();
         StepBack();
+        // The front page ignores Esc, and a long statement can push its Continue out of sight below.
+        if (IsRunning() && Page() == Before) {
+          TryChoose("Continue");
+        }
       }
     }
     ASSERT_FALSE(IsRunning()) << Page();
