@@ -51,6 +51,15 @@ public:
   // The whole input, as bytes, in place.
   void MutateWhole() { mSize = mMutate(mRoom.data(), mSize, mRoom.size()); }
 
+  // For one input in UnfixedShare, mutates it as bytes and leaves it as it comes, and says so.
+  bool LeftUnfixed() {
+    if (!OneIn(UnfixedShare)) {
+      return false;
+    }
+    MutateWhole();
+    return true;
+  }
+
   // A copy of Part, mutated alone, which grows by at most Growth bytes and by no more than the rest of the
   // input leaves free. A part that may not grow keeps its size: what a mutation takes off its end stays.
   // Such a part is a number or a name, and half of its mutations flip one bit of it: those are the steps by

@@ -118,8 +118,7 @@ Feeder FuzzOptionRom() { return OnOneMachine<OptionRom>(); }
 std::size_t MutateDmpstoreFile(std::span<UINT8> Room, std::size_t Size, unsigned Seed,
                                const ByteMutation& Mutate) {
   ShapedMutation Mutation(Room, Size, Seed, Mutate);
-  if (Mutation.OneIn(ShapedMutation::UnfixedShare)) {
-    Mutation.MutateWhole();
+  if (Mutation.LeftUnfixed()) {
     return Mutation.Size();
   }
   ByteSpan After;

@@ -169,8 +169,7 @@ Feeder FuzzLoadOption() { return OnCopiesOfOneMachine<LoadOption>(); }
 std::size_t MutateLoadOption(std::span<UINT8> Room, std::size_t Size, unsigned Seed,
                              const ByteMutation& Mutate) {
   ShapedMutation Mutation(Room, Size, Seed, Mutate);
-  if (Mutation.OneIn(ShapedMutation::UnfixedShare)) {
-    Mutation.MutateWhole();
+  if (Mutation.LeftUnfixed()) {
     return Mutation.Size();
   }
   std::optional<OptionParts> Parts = OptionPartsOf(Mutation.Input());
