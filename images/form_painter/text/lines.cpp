@@ -3,6 +3,16 @@
 #include "base/text.h"
 
 namespace painter {
+namespace {
+
+// Line ends, blanks and glyph markers lie at the two ends of the range of characters, so that one test on
+// each side tells of most characters that they are none of these: the cutter reads every character of
+// every prompt and help text that a page shows.
+constexpr bool MayBreakOrMark(CHAR16 Character) {
+  return Character <= u' ' || Character >= NarrowGlyphMarker;
+}
+
+}  // namespace
 
 std::optional<TextLine> LineCutter::CutLineToWidth() {
   // An ordered list ends each entry like this; after a cut at a blank it must not make an empty line.
@@ -23,17 +33,19 @@ UINTN LineCutter::MeasureLine() {
   UINTN Columns = 0;
   UINTN LastSpace = 0;
   UINTN GlyphAtSpace = mGlyphWidth;
-  for (UINTN Count = 0; Count < mRest.size(); ++Count) {
-    const CHAR16 Character = mRest[Count];
-    if (Character == CHAR_LINEFEED || Character == CHAR_CARRIAGE_RETURN) {
+  for (auto Next = mRest.begin(); Next != mRest.end(); ++Next) {
+    const CHAR16 Character = *Next;
+    const UINTN Count = static_cast<UINTN>(Next - mRest.begin());
+    const bool IsSpecial = MayBreakOrMark(Character);
+    if (IsSpecial && (Character == CHAR_LINEFEED || Character == CHAR_CARRIAGE_RETURN)) {
       return Count;
     }
-    if (IsGlyphMarker(Character)) {
+    if (IsSpecial && IsGlyphMarker(Character)) {
       mGlyphWidth = GlyphWidthAfter(Character);
       continue;
     }
     // The first glyph is taken even if it is too wide, or the text would never end.
-    if (Columns != 0 && Columns + mGlyphWidth > mLineWidth) {
+    if (Columns + mGlyphWidth > mLineWidth && Columns != 0) {
       if (LastSpace == 0) {
         return Count;
       }
@@ -41,7 +53,7 @@ UINTN LineCutter::MeasureLine() {
       return LastSpace;
     }
     Columns += mGlyphWidth;
-    if (Character == u' ') {
+    if (IsSpecial && Character == u' ') {
       LastSpace = Count;
       GlyphAtSpace = mGlyphWidth;
     }
@@ -50,6 +62,9 @@ UINTN LineCutter::MeasureLine() {
 }
 
 void LineCutter::SkipLineBreak() {
+  if (mRest.empty() || !MayBreakOrMark(mRest.front())) {
+    return;
+  }
   for (const std::u16string_view Break : {u" ", u"\n\r", u"\r\n", u"\n", u"\r"}) {
     if (ConsumePrefix(mRest, Break)) {
       return;
