@@ -18,9 +18,11 @@ EFI_STATUS FormPainterShowForm(FORM_DISPLAY_FORM* FormData, FORM_DISPLAY_USER_IN
   if (FormData->BrowserStatus != FORM_BROWSER_STATUS::None) {
     return FpShowBrowserStatus(*FormData, *UserInput);
   }
-  const EFI_SCREEN_DESCRIPTOR StatementArea = TRY(CdlDisplayPageFrame(*FormData));
+  // The frame's texts and the statements' are all fetched in the one language that the first of them chooses.
+  FormStrings Strings(FormData->HiiHandle);
+  const EFI_SCREEN_DESCRIPTOR StatementArea = TRY(CdlDisplayPageFrame(*FormData, Strings));
   const Layout Columns = TRY(Layout::Of(StatementArea, IsModal(*FormData)));
-  return FpDisplayForm({*FormData, *UserInput, Columns});
+  return FpDisplayForm({*FormData, *UserInput, Columns, std::move(Strings)});
 }
 
 void FormPainterCloseDisplay() { CdlClearDisplayPage(); }

@@ -49,14 +49,14 @@ FormSetClass CdlScanFormOpcodes(FORM_DISPLAY_FORM& Form) {
   return Class;
 }
 
-EFI_STATUS CdlPrintBanner(const FORM_DISPLAY_FORM& Form, const EFI_SCREEN_DESCRIPTOR& Screen) {
+EFI_STATUS CdlPrintBanner(const EFI_SCREEN_DESCRIPTOR& Screen, FormStrings& Strings) {
   CdlClearLines(Screen.LeftColumn, Screen.RightColumn, Screen.TopRow, Screen.TopRow + BannerHeight - 1,
                 BannerColour);
   const std::array<UINTN, BannerAlignments> Indents{1, WidthOf(Screen) / 3, 2 * WidthOf(Screen) / 3};
   for (UINTN Line = 0; Line < BannerHeight; ++Line) {
     for (UINTN Alignment = 0; Alignment < BannerAlignments; ++Alignment) {
       if (const StringId Id = gBannerData[Line][Alignment]) {
-        const String Text = TRY(FpGetToken(Id, Form.HiiHandle));
+        const String Text = TRY(Strings.Fetch(Id));
         CdlPrintStringAt(Screen.LeftColumn + Indents[Alignment], Screen.TopRow + Line, Text.View());
       }
     }

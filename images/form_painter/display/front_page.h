@@ -10,6 +10,7 @@ inline constexpr UINTN BannerHeight = 6;
 // Also takes note of the banner's texts.
 FormSetClass CdlScanFormOpcodes(FORM_DISPLAY_FORM& Form);
 
-EFI_STATUS CdlPrintBanner(const FORM_DISPLAY_FORM& Form, const EFI_SCREEN_DESCRIPTOR& Screen);
+// Its texts come from Strings, which are the form's.
+EFI_STATUS CdlPrintBanner(const EFI_SCREEN_DESCRIPTOR& Screen, FormStrings& Strings);
 
 }  // namespace painter

@@ -59,10 +59,10 @@ Box FooterBox() {
   return {Left, Right, Excess(Bottom, gPage.FooterHeight + 1), Excess(Bottom, 2)};
 }
 
-EFI_STATUS CdlPrintFramework(const FORM_DISPLAY_FORM& Form) {
+EFI_STATUS CdlPrintFramework(const FORM_DISPLAY_FORM& Form, FormStrings& Strings) {
   const auto [Left, Right, Top, Bottom] = gPage.ScreenDimensions;
   const Box TitleBox{Left, Right, Top, Top + TitleHeight - 1};
-  const String WholeTitle = TRY(FpGetToken(StringId(Form.FormTitle), Form.HiiHandle));
+  const String WholeTitle = TRY(Strings.Fetch(StringId(Form.FormTitle)));
   const std::u16string_view Title = ClipToColumns(WholeTitle.View(), Excess(TitleBox.InnerWidth(), 1));
   const UINTN TitleColumn = (Right + Left - ColumnsOf(Title) - 1) / 2;
 
@@ -83,7 +83,7 @@ const PageGeometry& CurrentPage() {
   return gPage;
 }
 
-Result<EFI_SCREEN_DESCRIPTOR> CdlDisplayPageFrame(FORM_DISPLAY_FORM& Form) {
+Result<EFI_SCREEN_DESCRIPTOR> CdlDisplayPageFrame(FORM_DISPLAY_FORM& Form, FormStrings& Strings) {
   TRY(CdlInitScreenDimensions(Form));
   gPage.Class = CdlScanFormOpcodes(Form);
   const bool IsFrontPage = gPage.Class == FORMSET_CLASS_FRONT_PAGE;
@@ -103,10 +103,10 @@ Result<EFI_SCREEN_DESCRIPTOR> CdlDisplayPageFrame(FORM_DISPLAY_FORM& Form) {
     return Statements;
   }
   if (IsFrontPage) {
-    TRY(CdlPrintBanner(Form, Screen));
+    TRY(CdlPrintBanner(Screen, Strings));
     FooterBox().Fill(KeyHelpColour);
   } else {
-    TRY(CdlPrintFramework(Form));
+    TRY(CdlPrintFramework(Form, Strings));
   }
   CdlUpdateStatusBar(StatusMessage::ConfigurationChanged, Form.SettingChanged != 0);
   return Statements;

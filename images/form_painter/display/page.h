@@ -4,6 +4,7 @@
 
 #include "form_painter/display/console.h"
 #include "form_painter/records.h"
+#include "form_painter/text/string_table.h"
 
 namespace painter {
 
@@ -22,8 +23,8 @@ struct PageGeometry {
 const PageGeometry& CurrentPage();
 
 // Gives the area that is left for the statements. EFI_INVALID_PARAMETER if the form asks for a screen area
-// that is too small or too large.
-Result<EFI_SCREEN_DESCRIPTOR> CdlDisplayPageFrame(FORM_DISPLAY_FORM& Form);
+// that is too small or too large. The title and the banner come from Strings, which are the form's.
+Result<EFI_SCREEN_DESCRIPTOR> CdlDisplayPageFrame(FORM_DISPLAY_FORM& Form, FormStrings& Strings);
 
 // Clears the console, and makes the next page start afresh.
 void CdlClearDisplayPage();
