@@ -28,8 +28,10 @@ Result<String> FormStrings::FetchInLanguage(StringId Id) {
 Result<StringTable> StringTable::Load(const EFI_GUID& PackageListGuid, ByteSpan Packages, StringId Last) {
   StringTable Table;
   Table.mPackages = TRY(HiiPublishPackages(PackageListGuid, gImageHandle, {Packages}));
+  // All in the one language, chosen once: choosing reads the list's languages and may read a variable.
+  FormStrings Texts(Table.Handle());
   for (EFI_STRING_ID Id = FirstMessageId; Id <= Last.Value; ++Id) {
-    TRY(Table.mTexts.Append(TRY(FpGetToken(StringId(Id), Table.Handle()))));
+    TRY(Table.mTexts.Append(TRY(Texts.Fetch(StringId(Id)))));
   }
   return Table;
 }

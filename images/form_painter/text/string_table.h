@@ -10,8 +10,8 @@ namespace painter {
 // A string that is missing comes as "!", so the only failure is a lack of memory.
 Result<String> FpGetToken(StringId Id, EFI_HII_HANDLE HiiHandle);
 
-// The strings of one form, as FpGetToken fetches them, in the language that is chosen for the first of them:
-// a form fetches dozens, and the choice reads the list's languages and a variable.
+// The strings of one form or one table, as FpGetToken fetches them, in the language that is chosen for the
+// first of them: a form fetches dozens, and the choice reads the list's languages and a variable.
 class FormStrings {
 public:
   explicit FormStrings(EFI_HII_HANDLE HiiHandle) : mHiiHandle(HiiHandle) {}
