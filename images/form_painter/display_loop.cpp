@@ -53,12 +53,12 @@ const FORM_DISPLAY_HOTKEY* FpFindHotKey(FORM_DISPLAY_FORM& Form, UINT16 ScanCode
 
 class DisplayLoop {
 public:
-  DisplayLoop(const ShownForm& Form, Menu& Options)
+  DisplayLoop(const ShownForm& Form, Menu& Options, bool Cleared)
       : mForm(Form),
         mFormData(Form.FormData),
         mOptions(Options),
         mView(Form, Options),
-        mWindow(Form, Options),
+        mWindow(Form, Options, Cleared),
         mHelp(Form) {}
 
   EFI_STATUS Run() {
@@ -294,11 +294,12 @@ EFI_STATUS FpDisplayForm(const ShownForm& Form) {
   Menu Options = TRY(FpConvertStatementsToMenu(Form));
 
   const FormSetIdentity FormSet{Form.FormData.HiiHandle, Form.FormData.FormSetGuid};
-  if (std::exchange(gPreviousForm, FormSet) != FormSet) {
+  const bool IsNewFormSet = std::exchange(gPreviousForm, FormSet) != FormSet;
+  if (IsNewFormSet) {
     const EFI_SCREEN_DESCRIPTOR& Area = Form.Columns.Area;
     CdlClearLines(Area.LeftColumn, Area.RightColumn, Area.TopRow, Area.BottomRow - 1, CdlFieldColour);
   }
-  return DisplayLoop(Form, Options).Run();
+  return DisplayLoop(Form, Options, IsNewFormSet).Run();
 }
 
 }  // namespace painter

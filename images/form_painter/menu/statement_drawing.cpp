@@ -16,15 +16,18 @@ public:
   StatementDrawing(const Layout& Columns, FP_MENU_OPTION& Option, const StatementStyle& Style)
       : mColumns(Columns), mOption(Option), mStyle(Style) {}
 
-  void Draw(std::u16string_view Value) {
+  // Gives the rows that it drew on.
+  UINTN Draw(std::u16string_view Value) {
     FpSetMenuColour(false);
 
     // Where there is a value, it is that and not the prompt which is highlighted.
     UINTN OptionLines =
         IsDateOrTime(*mOption.Statement) ? DrawClockField(Value) : DrawOption(Value, mStyle.Highlight);
     const UINTN PromptLines = DrawPrompt(mStyle.Highlight && Value.empty());
+    UINTN Lines = std::max(OptionLines, PromptLines);
     if (!mOption.SecondText.empty()) {
       OptionLines = DrawOption(mOption.SecondText.View(), false);
+      Lines = std::max(Lines, OptionLines);
     }
     if (FpHasOptionColumn(mOption)) {
       for (UINTN Line = OptionLines; Line < PromptLines; ++Line) {
@@ -34,6 +37,7 @@ public:
         BlankPromptSide(mOption.Row + Line);
       }
     }
+    return Lines;
   }
 
 private:
@@ -130,10 +134,9 @@ void PlaceStatement(const Layout& Columns, FP_MENU_OPTION& Option, UINTN Row) {
   }
 }
 
-EFI_STATUS FpDrawStatement(const ShownForm& Form, FP_MENU_OPTION& Option, const StatementStyle& Style) {
+Result<UINTN> FpDrawStatement(const ShownForm& Form, FP_MENU_OPTION& Option, const StatementStyle& Style) {
   const String Value = TRY(BuildOptionString(Form, *Option.Statement, Option.Part));
-  StatementDrawing(Form.Columns, Option, Style).Draw(Value.View());
-  return EFI_SUCCESS;
+  return StatementDrawing(Form.Columns, Option, Style).Draw(Value.View());
 }
 
 }  // namespace painter

@@ -14,7 +14,8 @@ struct StatementStyle {
   bool Highlight;
 };
 
-// Raises the option's Rows if its value turns out to need more.
-EFI_STATUS FpDrawStatement(const ShownForm& Form, FP_MENU_OPTION& Option, const StatementStyle& Style);
+// Raises the option's Rows if its value turns out to need more. Gives the rows that it drew on, counted from
+// the option's Row, which may be more than Rows where parts of a date or a time share a row.
+Result<UINTN> FpDrawStatement(const ShownForm& Form, FP_MENU_OPTION& Option, const StatementStyle& Style);
 
 }  // namespace painter

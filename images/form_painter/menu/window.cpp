@@ -7,23 +7,27 @@
 namespace painter {
 
 Result<MenuWindow::Outcome> MenuWindow::Repaint(const MenuPosition& At) {
+  const bool WasBlank = std::exchange(mIsBlank, false);
   mDrawn = At;
   SetColour(CdlFieldColour);
   DrawArrowRow(mColumns.TopRow() - 1, ARROW_UP, At.TopOfScreen != 0);
 
   UINTN Row = mColumns.TopRow();
+  UINTN Reached = Row;  // below every row that an option drew on
   for (mEnd = At.TopOfScreen; mEnd < mOptions.size() && Row <= mColumns.BottomRow(); ++mEnd) {
     FP_MENU_OPTION& Option = mOptions[mEnd];
     if (TRY(RepairValue(mForm, *Option.Statement))) {
       return Outcome::ValueRepaired;
     }
     PlaceStatement(mColumns, Option, Row);
-    TRY(DrawOption(mEnd, mColumns.LeftEdge()));
+    Reached = std::max(Reached, Row + TRY(DrawOption(mEnd, mColumns.LeftEdge())));
     Row += Excess(Option.Rows, SkippedRows(mEnd));
   }
 
+  // In a window that was blank, the rows that no option reached are blank still. The arrow row that follows
+  // is printed at its own place, so leaving them out moves nothing that is read.
   SetColour(CdlFieldColour);
-  BlankRowsFrom(Row);
+  BlankRows(Row, WasBlank ? Reached : mColumns.BottomRow() + 1);
   DrawArrowRow(mColumns.BottomRow() + 1, ARROW_DOWN, mEnd < mOptions.size());
   return Outcome::Drawn;
 }
@@ -43,7 +47,7 @@ bool MenuWindow::MoveHighlight(UINTN Index) {
   return true;
 }
 
-EFI_STATUS MenuWindow::DrawOption(UINTN Index, UINTN BeginCol) {
+Result<UINTN> MenuWindow::DrawOption(UINTN Index, UINTN BeginCol) {
   FP_MENU_OPTION& Option = mOptions[Index];
   return FpDrawStatement(mForm, Option,
                          {.BeginCol = BeginCol,
@@ -60,9 +64,9 @@ void MenuWindow::DrawArrowRow(UINTN Row, CHAR16 Arrow, bool Shown) const {
   }
 }
 
-void MenuWindow::BlankRowsFrom(UINTN Row) const {
+void MenuWindow::BlankRows(UINTN Row, UINTN Until) const {
   const UINTN End = mColumns.IsModal ? mColumns.RightEdge() : mColumns.HelpColumn();
-  for (; Row <= mColumns.BottomRow(); ++Row) {
+  for (; Row < Until && Row <= mColumns.BottomRow(); ++Row) {
     PrintBlanks(mColumns.LeftEdge(), Row, End - mColumns.LeftEdge());
   }
 }

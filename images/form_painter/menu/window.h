@@ -7,7 +7,10 @@ namespace painter {
 
 class MenuWindow {
 public:
-  MenuWindow(const ShownForm& Form, Menu& Options) : mForm(Form), mColumns(Form.Columns), mOptions(Options) {}
+  // Blank says that the window holds nothing but blanks of the field's colour, as the first form of a form
+  // set finds it.
+  MenuWindow(const ShownForm& Form, Menu& Options, bool Blank)
+      : mForm(Form), mColumns(Form.Columns), mOptions(Options), mIsBlank(Blank) {}
 
   // Stops at a value that does not agree with its options; a repaired one is then the form's outcome.
   enum class Outcome { Drawn, ValueRepaired };
@@ -20,16 +23,18 @@ public:
   bool MoveHighlight(UINTN Index);
 
 private:
-  EFI_STATUS DrawOption(UINTN Index, UINTN BeginCol);
+  Result<UINTN> DrawOption(UINTN Index, UINTN BeginCol);
   UINTN SkippedRows(UINTN Index) const { return Index == mDrawn.TopOfScreen ? mDrawn.SkipValue : 0; }
   void DrawArrowRow(UINTN Row, CHAR16 Arrow, bool Shown) const;
-  void BlankRowsFrom(UINTN Row) const;
+  // Those of the window from Row to the one before Until.
+  void BlankRows(UINTN Row, UINTN Until) const;
 
   const ShownForm& mForm;
   const Layout& mColumns;
   Menu& mOptions;
   MenuPosition mDrawn;
   UINTN mEnd = 0;  // behind the last option that was drawn
+  bool mIsBlank;   // until the first repaint
 };
 
 }  // namespace painter

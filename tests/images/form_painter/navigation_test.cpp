@@ -36,6 +36,17 @@ protected:
     }
   }
 
+  // Every cell, with its colour.
+  std::u16string Cells() {
+    std::u16string Found;
+    for (UINTN Row = 0; Row < Screen().RowCount(); ++Row) {
+      for (UINTN Column = 0; Column < Screen().ColumnCount(); ++Column) {
+        Found += {Screen().At({Column, Row}).Character, Screen().At({Column, Row}).Attribute};
+      }
+    }
+    return Found;
+  }
+
   std::vector<Statement*> Items;
 };
 
@@ -250,15 +261,6 @@ TEST_F(Navigation, MovesLeaveTheScreenThatDrawingAfreshLeaves) {
     }
     return Words;
   };
-  const auto Snapshot = [&] {
-    std::u16string Cells;
-    for (UINTN Row = 0; Row < Screen().RowCount(); ++Row) {
-      for (UINTN Column = 0; Column < Screen().ColumnCount(); ++Column) {
-        Cells += {Screen().At({Column, Row}).Character, Screen().At({Column, Row}).Attribute};
-      }
-    }
-    return Cells;
-  };
   for (int Round = 0; Round < 6; ++Round) {
     NewForm();
     for (int Count = 0; Count < 24; ++Count) {
@@ -275,12 +277,38 @@ TEST_F(Navigation, MovesLeaveTheScreenThatDrawingAfreshLeaves) {
     for (int Count = 0; Count < 25; ++Count) {
       Type(std::array{"{Down}", "{Down}", "{Up}", "{PgDn}", "{PgUp}", "{Right}", "d{Down}",
                       "dd{Up}"}[Random() % 8]);
-      const std::u16string Moved = Snapshot();
+      const std::u16string Moved = Cells();
       Leave();
       Form.HighlightedStatement = Input.SelectedStatement;
       Show();
-      ASSERT_TRUE(Snapshot() == Moved) << "round " << Round << ", step " << Count << ":\n" << Screen().Text();
+      ASSERT_TRUE(Cells() == Moved) << "round " << Round << ", step " << Count << ":\n" << Screen().Text();
     }
+    Leave();
+  }
+}
+
+// The first form of a form set finds its window blank, and leaves the rows below its options as they are:
+// what it leaves must be what drawing it again over itself leaves. A date's prompt is drawn on every row
+// that it needs, though the date counts only one, so that prompt runs on into those rows.
+TEST_F(Navigation, FirstFormOfAFormSetLeavesTheScreenThatDrawingAgainLeaves) {
+  std::mt19937 Random(3);
+  const Text LongPrompt = u"The day on which the machine was last started from the second disk";
+  for (UINT32 Round = 1; Round <= 8; ++Round) {
+    NewForm();
+    Form.FormSetGuid.Data1 = Round;
+    for (UINTN Count = Random() % 6; Count > 0; --Count) {
+      Random() % 2 != 0 ? AddTallText(1 + Random() % 4) : AddAction(Numbered(u"Action ", Round));
+    }
+    if (Round % 2 == 0) {
+      Add(EncodedOpCode(EFI_IFR_DATE{{}, Header(LongPrompt), 0}),
+          {.Type = EFI_IFR_TYPE_DATE, .Value = {.Date = {2024, 2, 29}}});
+    }
+    Show();
+    const std::u16string First = Cells();
+    Leave();
+    Form.HighlightedStatement = Input.SelectedStatement;
+    Show();
+    ASSERT_TRUE(Cells() == First) << "round " << Round << ":\n" << Screen().Text();
     Leave();
   }
 }
