@@ -32,7 +32,7 @@ public:
   // From any page, discarding whatever is unsaved.
   void Leave() {
     for (int Step = 0; Step < 12 && IsRunning(); ++Step) {
-      if (!Shows(BrowserFailed) && Shows("Continue") && Shows("Reset\n")) {
+      if (!PopUpShows(BrowserFailed) && Shows("Continue") && Shows("Reset\n")) {
         TryChoose("Continue");
       } else {
         const std::string Before = Page();
@@ -46,13 +46,35 @@ public:
     ASSERT_FALSE(IsRunning()) << Page();
   }
 
-  // Closes a message or a pop-up, or leaves the form without saving.
+  // Closes a message or a pop-up, or leaves the form without saving. A message's answer that changes nothing
+  // was given to the same words in a list of options, which Esc closes.
   void StepBack() {
-    if (Shows(BrowserFailed)) {
-      Type("{Enter}");
-    } else {
-      Type(Shows("'N'") ? "n" : Shows(SaveFailed) ? "d" : "{Esc}");
+    const char* Answer = PopUpShows(BrowserFailed) ? "{Enter}"
+                         : PopUpShows("'N'")       ? "n"
+                         : PopUpShows(SaveFailed)  ? "d"
+                                                   : nullptr;
+    if (Answer) {
+      const std::string Before = Page();
+      Type(Answer);
+      if (!IsRunning() || Page() != Before) {
+        return;
+      }
     }
+    Type("{Esc}");
+  }
+
+  // Whether a pop-up's colours show the text, below the title: a driver's strings can hold the same words.
+  bool PopUpShows(std::string_view Text) {
+    const std::u16string Wanted = host::FromUtf8(Text);
+    for (UINTN Row = FirstRow; Row < Screen().RowCount(); ++Row) {
+      const std::u16string Line = host::FromUtf8(Screen().Row(Row));
+      for (auto At = Line.find(Wanted); At != std::u16string::npos; At = Line.find(Wanted, At + 1)) {
+        if (Screen().At({At, Row}).Background() == EFI_BLUE) {
+          return true;
+        }
+      }
+    }
+    return false;
   }
 
   const std::string& Page() { return Screen().Text(); }
