@@ -132,12 +132,24 @@ void Screen::Put(CHAR16 Character) {
     case u'\n': return LineFeed();
     default: break;
   }
-  mCells[mCursor.Row * mColumns + mCursor.Column] = {Character, mAttribute};
-  Changed();
-  mBackEnd.Put(Character);
-  if (++mCursor.Column == mColumns) {
-    MoveToColumn(0);
-    LineFeed();
+  Put(std::u16string_view(&Character, 1));
+}
+
+// Pages are drawn in runs of hundreds of characters, so a run is written a row's part at a time.
+void Screen::Put(std::u16string_view Characters) {
+  while (!Characters.empty()) {
+    const std::u16string_view Part = Characters.substr(0, mColumns - mCursor.Column);
+    const auto Cells = std::span(mCells).subspan(mCursor.Row * mColumns + mCursor.Column, Part.size());
+    std::ranges::transform(Part, Cells.begin(),
+                           [this](CHAR16 Character) { return Cell{Character, mAttribute}; });
+    Changed();
+    mBackEnd.Put(Part);
+    Characters.remove_prefix(Part.size());
+    mCursor.Column += Part.size();
+    if (mCursor.Column == mColumns) {
+      MoveToColumn(0);
+      LineFeed();
+    }
   }
 }
 

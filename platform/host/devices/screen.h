@@ -52,6 +52,8 @@ public:
   // Obeys backspace, carriage return and line feed. The cursor wraps as soon as a row's last cell is
   // written, so writing the screen's last cell scrolls.
   void Put(CHAR16 Character);
+  // The same for each of them, for characters that are none of those three.
+  void Put(std::u16string_view Characters);
 
 private:
   std::u16string WholeRow(UINTN Number) const;
