@@ -1,5 +1,7 @@
 #include "hii/strings.h"
 
+#include <array>
+
 #include "base/assert.h"
 #include "base/language.h"
 #include "base/text.h"
@@ -7,12 +9,18 @@
 
 namespace {
 
-// Asks Fetch for the size that it needs, then for the text.
+// Most texts are short, and a page is drawn from hundreds of them, so Fetch is offered room for a short one
+// first. Only a longer one needs a second call, with the size that the first gave.
 template <typename Char>
 Result<BasicString<Char>> FetchText(FunctionRef<EFI_STATUS(Char*, UINTN*)> Fetch) {
-  Char Probe = 0;
-  UINTN Size = 0;
-  if (const EFI_STATUS Status = Fetch(&Probe, &Size); Status != EFI_BUFFER_TOO_SMALL) {
+  std::array<Char, 96> Short;
+  UINTN Size = sizeof(Short);
+  const EFI_STATUS Status = Fetch(Short.data(), &Size);
+  if (Status == EFI_SUCCESS) {
+    const std::basic_string_view<Char> Written(Short.data(), Size / sizeof(Char));
+    return BasicString<Char>::Copy(Written.substr(0, Written.find(Char{0})));
+  }
+  if (Status != EFI_BUFFER_TOO_SMALL) {
     return Failure(IsError(Status) ? Status : EFI_NOT_FOUND);
   }
   BasicString<Char> Text;

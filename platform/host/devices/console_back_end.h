@@ -31,7 +31,7 @@ public:
   virtual void MoveTo(Position /*Cursor*/) {}
   virtual void MoveToColumn(UINTN /*Column*/) {}
   virtual void LineFeed() {}
-  virtual void Put(CHAR16 /*Character*/) {}
+  virtual void Put(std::u16string_view /*Characters*/) {}
   virtual void Flush() {}
 
   // The keys pressed since the last call. Never waits.

@@ -52,18 +52,19 @@ std::vector<std::string> Screen::Rows() const {
 }
 
 const std::string& Screen::Text() const {
-  if (mText) {
-    return *mText;
+  if (mIsTextCurrent) {
+    return mText;
   }
-  std::string All;
-  All.reserve(LongestUtf8Sequence * mCells.size() + RowCount());
+  mText.clear();
+  mText.reserve(LongestUtf8Sequence * mCells.size() + RowCount());
   for (UINTN Number = 0; Number < RowCount(); ++Number) {
-    AppendRow(Number, All);
-    All += '\n';
+    AppendRow(Number, mText);
+    mText += '\n';
   }
-  const UINTN Last = All.find_last_not_of('\n');
-  All.resize(Last == All.npos ? 0 : Last + 2);
-  return *(mText = std::move(All));
+  const UINTN Last = mText.find_last_not_of('\n');
+  mText.resize(Last == mText.npos ? 0 : Last + 2);
+  mIsTextCurrent = true;
+  return mText;
 }
 
 Position Screen::Find(std::string_view Wanted) const {
@@ -91,7 +92,7 @@ void Screen::Clear() {
 
 void Screen::Changed() {
   ++mChanges;
-  mText.reset();
+  mIsTextCurrent = false;
 }
 
 void Screen::SetAttribute(UINT8 Attribute) {
@@ -132,12 +133,24 @@ void Screen::Put(CHAR16 Character) {
     case u'\n': return LineFeed();
     default: break;
   }
-  mCells[mCursor.Row * mColumns + mCursor.Column] = {Character, mAttribute};
-  Changed();
-  mBackEnd.Put(Character);
-  if (++mCursor.Column == mColumns) {
-    MoveToColumn(0);
-    LineFeed();
+  Put(std::u16string_view(&Character, 1));
+}
+
+// Pages are drawn in runs of hundreds of characters, so a run is written a row's part at a time.
+void Screen::Put(std::u16string_view Characters) {
+  while (!Characters.empty()) {
+    const std::u16string_view Part = Characters.substr(0, mColumns - mCursor.Column);
+    const auto Cells = std::span(mCells).subspan(mCursor.Row * mColumns + mCursor.Column, Part.size());
+    std::ranges::transform(Part, Cells.begin(),
+                           [this](CHAR16 Character) { return Cell{Character, mAttribute}; });
+    Changed();
+    mBackEnd.Put(Part);
+    Characters.remove_prefix(Part.size());
+    mCursor.Column += Part.size();
+    if (mCursor.Column == mColumns) {
+      MoveToColumn(0);
+      LineFeed();
+    }
   }
 }
 

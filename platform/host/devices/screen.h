@@ -2,7 +2,6 @@
 #pragma once
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +51,8 @@ public:
   // Obeys backspace, carriage return and line feed. The cursor wraps as soon as a row's last cell is
   // written, so writing the screen's last cell scrolls.
   void Put(CHAR16 Character);
+  // The same for each of them, for characters that are none of those three.
+  void Put(std::u16string_view Characters);
 
 private:
   std::u16string WholeRow(UINTN Number) const;
@@ -67,8 +68,10 @@ private:
   UINT8 mAttribute = DefaultAttribute;
   bool mIsCursorVisible = true;
   UINT64 mChanges = 0;
-  // Tests read the whole screen after each key, and often several times over.
-  mutable std::optional<std::string> mText;
+  // Tests read the whole screen after each key, and often several times over. Its room is kept, so that a
+  // long run that reads thousands of screens takes no fresh memory for each.
+  mutable std::string mText;
+  mutable bool mIsTextCurrent = false;
 };
 
 }  // namespace host

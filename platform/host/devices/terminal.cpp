@@ -59,7 +59,7 @@ void Terminal::MoveToColumn(UINTN Column) { mUnsent += Column == 0 ? "\r" : Sequ
 // The terminal's driver may add a carriage return to a line feed; an index keeps the column.
 void Terminal::LineFeed() { mUnsent += mUnsent.ends_with('\r') ? "\n" : "\033D"; }
 
-void Terminal::Put(CHAR16 Character) { mUnsent += ToUtf8({&Character, 1}); }
+void Terminal::Put(std::u16string_view Characters) { mUnsent += ToUtf8(Characters); }
 
 void Terminal::Flush() {
   WriteToTerminal(mOutput, mUnsent);

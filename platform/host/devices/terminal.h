@@ -24,7 +24,7 @@ public:
   void MoveTo(Position Cursor) override;
   void MoveToColumn(UINTN Column) override;
   void LineFeed() override;
-  void Put(CHAR16 Character) override;
+  void Put(std::u16string_view Characters) override;
   void Flush() override;
 
   // Ctrl-] switches the machine off: a Stop is thrown.

@@ -21,10 +21,18 @@ constexpr UINTN LastAttribute = 0x7F;
 constexpr CHAR16 NarrowDirective = 0xFFF0;
 constexpr CHAR16 WideDirective = 0xFFF1;
 
+bool IsControl(CHAR16 Character) { return Character < u' ' || (Character >= 0x7F && Character < 0xA0); }
+
 // No other control character may pass: a terminal would obey it.
 bool IsPrintable(CHAR16 Character) {
-  const bool IsControl = Character < u' ' || (Character >= 0x7F && Character < 0xA0);
-  return IsControl ? std::u16string_view(u"\b\t\n\r").contains(Character) : !IsSurrogate(Character);
+  return IsControl(Character) ? std::u16string_view(u"\b\t\n\r").contains(Character)
+                              : !IsSurrogate(Character);
+}
+
+// A character that is shown in a cell of its own, and transcribed as it is.
+bool TakesACell(CHAR16 Character) {
+  return !IsControl(Character) && !IsSurrogate(Character) && Character != NarrowDirective &&
+         Character != WideDirective;
 }
 
 }  // namespace
@@ -97,12 +105,25 @@ EFI_STATUS TextConsole::Reset(BOOLEAN) {
 
 EFI_STATUS TextConsole::OutputString(const CHAR16* Text) {
   EFI_STATUS Status = EFI_SUCCESS;
-  // Straight into the transcript: a program that draws pages prints thousands of strings.
-  const std::u16string_view Units(Text);
+  // Straight into the transcript, and the screen takes each run of plain characters whole: a program that
+  // draws pages prints thousands of strings.
+  std::u16string_view Units(Text);
   const UINTN Start = mTranscript.size();
   mTranscript.resize(Start + LongestUtf8Sequence * Units.size());
   char* End = mTranscript.data() + Start;
-  for (const CHAR16 Character : Units) {
+  while (!Units.empty()) {
+    const std::u16string_view Plain =
+        Units.substr(0, std::ranges::find_if_not(Units, TakesACell) - Units.begin());
+    if (!Plain.empty()) {
+      mScreen.Put(Plain);
+      for (const CHAR16 Character : Plain) {
+        End = EncodeUtf8(Character, End);
+      }
+      Units.remove_prefix(Plain.size());
+      continue;
+    }
+    const CHAR16 Character = Units.front();
+    Units.remove_prefix(1);
     if (!IsPrintable(Character)) {
       Status = EFI_WARN_UNKNOWN_GLYPH;
     } else if (Character != NarrowDirective && Character != WideDirective) {

@@ -1,5 +1,7 @@
 #include "services/browser/form_set.h"
 
+#include "services/hii/database.h"
+
 namespace services::browser {
 namespace {
 
@@ -167,12 +169,18 @@ const Statement* Form::Find(StatementKey Key) const {
   });
 }
 
-Result<FormSet> FormSet::Read(EFI_HII_HANDLE Handle, const EFI_GUID& GuidOrClass) {
-  return Parse(Handle, GuidOrClass, TRY(HiiExportPackageList(Handle)));
+// Nothing runs between the copy and the question, so the revision is the copy's.
+Result<ExportedList> ExportedList::Of(EFI_HII_HANDLE Handle) {
+  Buffer Packages = TRY(HiiExportPackageList(Handle));
+  return ExportedList{std::move(Packages), TRY(PackageListRevision(Handle))};
 }
 
-Result<FormSet> FormSet::Parse(EFI_HII_HANDLE Handle, const EFI_GUID& GuidOrClass, Buffer Packages) {
-  FormSet Set{.Handle = Handle, .Packages = std::move(Packages)};
+Result<FormSet> FormSet::Read(EFI_HII_HANDLE Handle, const EFI_GUID& GuidOrClass) {
+  return Parse(Handle, GuidOrClass, TRY(ExportedList::Of(Handle)));
+}
+
+Result<FormSet> FormSet::Parse(EFI_HII_HANDLE Handle, const EFI_GUID& GuidOrClass, ExportedList List) {
+  FormSet Set{.Handle = Handle, .Packages = std::move(List.Packages), .Revision = List.Revision};
   const OpCodeSequence OpCodes = TRY(FindFormSetIn(Set.Packages, GuidOrClass));
   Set.Guid = (*OpCodes.begin()).As<EFI_IFR_FORM_SET>()->Guid;
   TRY(Parser(Set).Parse(OpCodes));
@@ -187,6 +195,10 @@ bool FormSet::IsReadFrom(ByteSpan Exported, const EFI_GUID& GuidOrClass) const {
   }
   const Result<OpCodeSequence> Again = FindFormSetIn(Packages, GuidOrClass);
   return Again && (*Again->begin()).Bytes().data() == Heading.front().Bytes().data();
+}
+
+Result<bool> FormSet::IsCurrent(const EFI_GUID& GuidOrClass) const {
+  return TRY(PackageListRevision(Handle)) == Revision && IsReadFrom(Packages, GuidOrClass);
 }
 
 const Form* FormSet::FindForm(EFI_FORM_ID Id) const {

@@ -47,13 +47,23 @@ struct Form {
   const Statement* Find(StatementKey Key) const;
 };
 
+// A copy of a package list in the database, and the database's revision of the list that it copies.
+struct ExportedList {
+  static Result<ExportedList> Of(EFI_HII_HANDLE Handle);
+
+  Buffer Packages;
+  UINT64 Revision = 0;
+};
+
 struct FormSet {
   // The list's first form set with this GUID or of this class; EFI_NOT_FOUND if there is none.
   static Result<FormSet> Read(EFI_HII_HANDLE Handle, const EFI_GUID& GuidOrClass);
   // The same, from the list as exported already.
-  static Result<FormSet> Parse(EFI_HII_HANDLE Handle, const EFI_GUID& GuidOrClass, Buffer Packages);
+  static Result<FormSet> Parse(EFI_HII_HANDLE Handle, const EFI_GUID& GuidOrClass, ExportedList List);
   // Whether Parse would give this set again from a list as exported now.
   bool IsReadFrom(ByteSpan Exported, const EFI_GUID& GuidOrClass) const;
+  // The same for the list as the database has it, if that is still the one that this set was read from.
+  Result<bool> IsCurrent(const EFI_GUID& GuidOrClass) const;
 
   // Form 0 is the first.
   const Form* FindForm(EFI_FORM_ID Id) const;
@@ -63,6 +73,7 @@ struct FormSet {
   EFI_HII_HANDLE Handle = nullptr;
   EFI_GUID Guid{};
   Buffer Packages;             // what all the views point into
+  UINT64 Revision = 0;         // of the list that Packages copies
   Vector<OpCodeView> Heading;  // the form set's own opcode, then the GUID opcodes outside its forms
   Vector<OpCodeView> VarStores;
   Vector<Condition> Conditions;

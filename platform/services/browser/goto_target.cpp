@@ -17,11 +17,14 @@ Result<std::optional<FormSet>> ReadIfAt(const FormSet& From, EFI_HII_HANDLE Hand
       return Failure(EFI_NOT_FOUND);
     }
   }
-  Buffer Packages = TRY(HiiExportPackageList(Handle));
-  if (Handle == From.Handle && From.IsReadFrom(Packages, Guid)) {
+  if (Handle == From.Handle && TRY(From.IsCurrent(Guid))) {
     return std::nullopt;
   }
-  return TRY(FormSet::Parse(Handle, Guid, std::move(Packages)));
+  ExportedList List = TRY(ExportedList::Of(Handle));
+  if (Handle == From.Handle && From.IsReadFrom(List.Packages, Guid)) {
+    return std::nullopt;
+  }
+  return TRY(FormSet::Parse(Handle, Guid, std::move(List)));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "base/protocol.h"
 #include "services/browser/edit.h"
 #include "services/browser/goto_target.h"
+#include "services/hii/database.h"
 
 namespace services::browser {
 namespace {
@@ -72,11 +73,16 @@ EFI_STATUS Visit::TakeTurn() {
   return std::exchange(mPath.back().IsOpen, true) ? ShowForm(*Page) : OpenForm(*Page);
 }
 
-// Most turns find the list as it was, and parsing it again would only give the same forms.
+// Most turns find the list as it was, which the database's revision tells without a copy, and parsing it
+// again would only give the same forms. A list that was rewritten with the same bytes keeps them too.
 EFI_STATUS Visit::Reread() {
-  Buffer Packages = TRY(HiiExportPackageList(mSet.Handle));
-  if (!SameBytes(Packages, mSet.Packages)) {
-    mSet = TRY(FormSet::Parse(mSet.Handle, mSet.Guid, std::move(Packages)));
+  if (TRY(PackageListRevision(mSet.Handle)) != mSet.Revision) {
+    ExportedList List = TRY(ExportedList::Of(mSet.Handle));
+    if (SameBytes(List.Packages, mSet.Packages)) {
+      mSet.Revision = List.Revision;
+    } else {
+      mSet = TRY(FormSet::Parse(mSet.Handle, mSet.Guid, std::move(List)));
+    }
   }
   return mValues.Prepare(mSet);
 }

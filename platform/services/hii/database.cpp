@@ -83,12 +83,18 @@ EFI_STATUS ExportPackageLists(const Protocol*, EFI_HII_HANDLE Handle, UINTN* Siz
   if (Size == nullptr) {
     return EFI_INVALID_PARAMETER;
   }
-  TRY(Answer::Deliver(Lists, *Size, [&](Answer& Output) {
+  const auto ForEachExported = [Handle](FunctionRef<void(const PackageList&)> Take) {
     for (const Registration& Entry : gRegistrations) {
       if (Handle == nullptr || Entry.Handle == Handle) {
-        Entry.Packages.Write(Output);
+        Take(Entry.Packages);
       }
     }
+  };
+  // Callers ask for the size and then for the lists, and neither needs the lists written out to measure them.
+  UINTN Needed = 0;
+  ForEachExported([&](const PackageList& List) { Needed += List.Size(); });
+  TRY(Answer::Deliver(Lists, *Size, Needed, [&](Answer& Output) {
+    ForEachExported([&](const PackageList& List) { List.Write(Output); });
   }));
   return *Size == 0 ? EFI_NOT_FOUND : EFI_SUCCESS;
 }
@@ -119,6 +125,8 @@ constinit const Protocol gDatabase{
 };
 
 Result<PackageList*> FindPackageList(EFI_HII_HANDLE Handle) { return &TRY(Find(Handle))->Packages; }
+
+Result<UINT64> PackageListRevision(EFI_HII_HANDLE Handle) { return TRY(Find(Handle))->Packages.Revision(); }
 
 void RemoveAllPackageLists() {
   for (Registration& Entry : gRegistrations) {

@@ -11,6 +11,9 @@ extern const EFI_HII_DATABASE_PROTOCOL gDatabase;
 // EFI_NOT_FOUND for a handle that is not, or no longer, in the database.
 Result<PackageList*> FindPackageList(EFI_HII_HANDLE Handle);
 
+// See PackageList::Revision. EFI_NOT_FOUND as for FindPackageList.
+Result<UINT64> PackageListRevision(EFI_HII_HANDLE Handle);
+
 void RemoveAllPackageLists();
 
 }  // namespace services

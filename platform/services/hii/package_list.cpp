@@ -9,6 +9,9 @@ namespace {
 
 constexpr EFI_STRING_ID LanguageNameId = 1;
 
+// Shared by all lists, so that a revision names one list as it stood.
+constinit UINT64 gLastRevision = 0;
+
 // Fills in the package header that the writer left room for.
 Result<Buffer> FinishPackage(ByteWriter& Writer, UINT8 Type) {
   if (Writer.size() > EFI_HII_PACKAGE_HEADER::MaxLength) {
@@ -25,6 +28,7 @@ Result<PackageList> PackageList::Create(ByteSpan Bytes, EFI_HANDLE Driver) {
   if (const auto Path = DevicePathOfHandle(Driver); Path && !Made.HasPackage(EFI_HII_PACKAGE_DEVICE_PATH)) {
     TRY(Made.AddDevicePath(Path->Bytes()));
   }
+  Made.Changed();
   return Made;
 }
 
@@ -41,12 +45,29 @@ Result<PackageList> PackageList::Parse(ByteSpan Bytes) {
   return Failure(EFI_INVALID_PARAMETER);
 }
 
-EFI_STATUS PackageList::Add(UINT8 Type, Buffer Bytes) {
-  Package Added{Type, std::move(Bytes)};
+Result<PackageList::Package> PackageList::Package::Of(UINT8 Type, Buffer Bytes) {
+  Package Made{Type, std::move(Bytes)};
   if (Type == EFI_HII_PACKAGE_STRINGS) {
-    Added.Strings = TRY(New<StringTable>(TRY(StringTable::Parse(Added.Bytes))));
+    Made.Strings = TRY(New<StringTable>(TRY(StringTable::Parse(Made.Bytes))));
   }
-  return mPackages.Append(std::move(Added));
+  return Made;
+}
+
+void PackageList::Package::Write(Answer& Output) const {
+  if (Strings) {
+    Strings->WritePackage(Output);
+  } else {
+    Output.WriteBytes(Bytes);
+  }
+}
+
+bool PackageList::Package::WritesAs(ByteSpan Written) const {
+  return Strings ? Answer::Matches(Written, [this](Answer& Comparer) { Write(Comparer); })
+                 : SameBytes(Bytes, Written);
+}
+
+EFI_STATUS PackageList::Add(UINT8 Type, Buffer Bytes) {
+  return mPackages.Append(TRY(Package::Of(Type, std::move(Bytes))));
 }
 
 EFI_STATUS PackageList::AddDevicePath(ByteSpan Path) {
@@ -62,18 +83,60 @@ Result<StringTable*> PackageList::AddLanguage(std::string_view Language, std::u1
       .HdrSize = HeaderSize, .StringInfoOffset = HeaderSize, .LanguageName = LanguageNameId});
   Writer.WriteString8(Language).Write(EFI_HII_SIBT_STRING_UCS2).WriteString16(Name).Write(EFI_HII_SIBT_END);
   TRY(Add(EFI_HII_PACKAGE_STRINGS, TRY(FinishPackage(Writer, EFI_HII_PACKAGE_STRINGS))));
+  Changed();
   return mPackages.back().Strings.get();
 }
 
+EFI_STATUS PackageList::SetString(StringTable& Table, EFI_STRING_ID Id, std::u16string_view Text) {
+  TRY(Table.Set(Id, Text));
+  Changed();
+  return EFI_SUCCESS;
+}
+
+void PackageList::Changed() { mRevision = ++gLastRevision; }
+
+// Most updates change one package and give the others back as they were exported. A package of ours that
+// the new list gives just as we would write it is kept, rather than copied and, for strings, read again.
 EFI_STATUS PackageList::Update(ByteSpan Bytes) {
-  PackageList Newer = TRY(Parse(Bytes));
-  TRY(mPackages.Reserve(mPackages.size() + Newer.mPackages.size()));
-  mPackages.EraseIf([&](const Package& Old) {
-    return FindIf(Newer.mPackages, [&](const Package& Fresh) { return Fresh.Type == Old.Type; }) != nullptr;
-  });
-  for (Package& Fresh : Newer.mPackages) {
-    Ignore(mPackages.Append(std::move(Fresh)));  // the room is reserved
+  const PackageListView List = TRY(PackageListView::Parse(Bytes));
+  Vector<Package> Fresh;
+  Vector<Package*> Same;  // for each of Fresh, the package of ours that takes its place, or null
+  for (const PackageView Next : List.Packages) {
+    if (Next.Type() == EFI_HII_PACKAGE_END) {
+      return Replace(Fresh, Same);
+    }
+    Package* Kept = FindIf(mPackages, [&](const Package& Old) {
+      return Old.Type == Next.Type() && !Contains(Same, &Old) && Old.WritesAs(Next.Bytes());
+    });
+    TRY(Same.Append(Kept));
+    if (Kept != nullptr) {
+      TRY(Fresh.Append(Package{Kept->Type}));
+    } else {
+      TRY(Fresh.Append(TRY(Package::Of(Next.Type(), TRY(Buffer::CopyOf(Next.Bytes()))))));
+    }
   }
+  return EFI_INVALID_PARAMETER;
+}
+
+// Replaces all packages of each type that Fresh has. Nothing is moved before the one thing that may fail.
+EFI_STATUS PackageList::Replace(Vector<Package>& Fresh, std::span<Package* const> Same) {
+  Vector<Package> Updated;
+  TRY(Updated.Reserve(mPackages.size() + Fresh.size()));
+  for (UINTN Index = 0; Index < Fresh.size(); ++Index) {
+    if (Same[Index] != nullptr) {
+      Fresh[Index] = std::move(*Same[Index]);
+    }
+  }
+  for (Package& Old : mPackages) {
+    if (FindIf(Fresh, [&](const Package& New) { return New.Type == Old.Type; }) == nullptr) {
+      Ignore(Updated.Append(std::move(Old)));  // the room is reserved
+    }
+  }
+  for (Package& New : Fresh) {
+    Ignore(Updated.Append(std::move(New)));
+  }
+  mPackages = std::move(Updated);
+  Changed();
   return EFI_SUCCESS;
 }
 
@@ -87,21 +150,19 @@ bool PackageList::HasPackage(UINT8 Type, const EFI_GUID* PackageGuid) const {
 }
 
 void PackageList::Write(Answer& Output) const {
-  const UINTN Size = sizeof(EFI_HII_PACKAGE_LIST_HEADER) +
-                     Answer::Measure([this](Answer& Counter) { WritePackages(Counter); });
-  Output.Write(EFI_HII_PACKAGE_LIST_HEADER{mGuid, static_cast<UINT32>(Size)});
-  WritePackages(Output);
-}
-
-void PackageList::WritePackages(Answer& Output) const {
+  Output.Write(EFI_HII_PACKAGE_LIST_HEADER{mGuid, static_cast<UINT32>(Size())});
   for (const Package& Next : mPackages) {
-    if (Next.Strings) {
-      Next.Strings->WritePackage(Output);
-    } else {
-      Output.WriteBytes(Next.Bytes);
-    }
+    Next.Write(Output);
   }
   Output.Write(EFI_HII_PACKAGE_HEADER::Of(EFI_HII_PACKAGE_END, sizeof(EFI_HII_PACKAGE_HEADER)));
+}
+
+UINTN PackageList::Size() const {
+  UINTN Size = sizeof(EFI_HII_PACKAGE_LIST_HEADER) + sizeof(EFI_HII_PACKAGE_HEADER);  // and the end
+  for (const Package& Next : mPackages) {
+    Size += Next.Size();
+  }
+  return Size;
 }
 
 }  // namespace services

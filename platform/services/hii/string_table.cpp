@@ -146,6 +146,7 @@ EFI_STATUS StringTable::Set(EFI_STRING_ID Id, std::u16string_view Text) {
   Target.BlockType |= EFI_HII_SIBT_STRING_UCS2;
   mTextSize = TextSize;
   mChanged = true;
+  mBodySize.reset();
   return EFI_SUCCESS;
 }
 
@@ -154,10 +155,18 @@ void StringTable::WritePackage(Answer& Output) const {
     Output.WriteBytes(mPackage);
     return;
   }
-  const UINTN BodySize = Answer::Measure([this](Answer& Counter) { WriteBody(Counter); });
-  Output.Write(
-      EFI_HII_PACKAGE_HEADER::Of(EFI_HII_PACKAGE_STRINGS, sizeof(EFI_HII_PACKAGE_HEADER) + BodySize));
+  Output.Write(EFI_HII_PACKAGE_HEADER::Of(EFI_HII_PACKAGE_STRINGS, PackageSize()));
   WriteBody(Output);
+}
+
+UINTN StringTable::PackageSize() const {
+  if (!mChanged) {
+    return mPackage.size();
+  }
+  if (!mBodySize) {
+    mBodySize = Answer::Measure([this](Answer& Counter) { WriteBody(Counter); });
+  }
+  return sizeof(EFI_HII_PACKAGE_HEADER) + *mBodySize;
 }
 
 void StringTable::WriteBody(Answer& Output) const {

@@ -2,6 +2,8 @@
 // into the package's bytes, which must outlive it, and owns only the strings that were set later.
 #pragma once
 
+#include <optional>
+
 #include "base/byte_reader.h"
 #include "base/vector.h"
 #include "services/common/answer.h"
@@ -30,6 +32,8 @@ public:
 
   // Byte for byte as it came, until a string is set.
   void WritePackage(Answer& Output) const;
+  // What WritePackage writes, in bytes.
+  UINTN PackageSize() const;
 
 private:
   struct Entry {
@@ -55,6 +59,8 @@ private:
   Vector<ByteSpan> mExtensions;
   UINTN mTextSize = 0;
   bool mChanged = false;
+  // Of the body as written since the last change: a list is measured far more often than it changes.
+  mutable std::optional<UINTN> mBodySize;
 };
 
 }  // namespace services

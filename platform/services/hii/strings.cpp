@@ -40,7 +40,7 @@ EFI_STATUS NewString(const Protocol*, EFI_HII_HANDLE Handle, EFI_STRING_ID* Id, 
   if (NewId == 0) {
     return EFI_OUT_OF_RESOURCES;
   }
-  TRY(Table->Set(NewId, Text));
+  TRY(Packages.SetString(*Table, NewId, Text));
   *Id = NewId;
   return EFI_SUCCESS;
 }
@@ -68,12 +68,12 @@ EFI_STATUS SetString(const Protocol*, EFI_HII_HANDLE Handle, EFI_STRING_ID Id, c
   if (Language == nullptr || Text == nullptr) {
     return EFI_INVALID_PARAMETER;
   }
-  const PackageList& Packages = *TRY(FindPackageList(Handle));
+  PackageList& Packages = *TRY(FindPackageList(Handle));
   StringTable* Table = TableFor(Packages, Language);
   if (Table == nullptr || Id == 0 || Id > LastIdOf(Packages)) {
     return EFI_NOT_FOUND;
   }
-  return Table->Set(Id, Text);
+  return Packages.SetString(*Table, Id, Text);
 }
 
 EFI_STATUS GetLanguages(const Protocol*, EFI_HII_HANDLE Handle, CHAR8* Languages, UINTN* Size) {

@@ -57,4 +57,13 @@ TEST_F(HiiStringsTest, AnUpdateReachesEveryLanguageThatPeopleRead) {
   EXPECT_FALSE(HiiPublishPackages({2}, nullptr, {Bytes{4, 0, 0, 0}}));
 }
 
+// Short texts are fetched in one call, and longer ones in two.
+TEST_F(HiiStringsTest, ATextOfAnyLengthComesWhole) {
+  for (const UINTN Length : {0, 95, 96, 300}) {
+    const String Text = Must(String::Copy(std::u16string(Length, u'x')));
+    const StringId Made = Must(HiiUpdateString(mPublished.Handle(), {}, Text));
+    EXPECT_EQ(Fetch(Made).View(), Text.View()) << Length;
+  }
+}
+
 }  // namespace

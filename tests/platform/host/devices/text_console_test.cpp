@@ -54,9 +54,10 @@ TEST_F(TextConsoleTest, TextWrapsAndKeepsItsColoursWhileTheTranscriptHasNeither)
 TEST_F(TextConsoleTest, TheLastCellScrollsAndTheOtherModeClears) {
   Ignore(Print("first\r\nsecond"));
   ASSERT_EQ(mOut->SetCursorPosition(mOut, 79, 24), EFI_SUCCESS);
-  Ignore(Print("!"));
+  Ignore(Print("!?"));
   EXPECT_EQ(mScreen.Row(0), "second");
   EXPECT_EQ(mScreen.Find("!"), (Position{79, 23}));
+  EXPECT_EQ(mScreen.Find("?"), (Position{0, 24}));
   EXPECT_EQ(mOut->SetCursorPosition(mOut, 0, 25), EFI_UNSUPPORTED);
 
   EXPECT_EQ(mOut->SetMode(mOut, 2), EFI_UNSUPPORTED);

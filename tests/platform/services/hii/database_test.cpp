@@ -65,6 +65,27 @@ TEST_F(HiiDatabase, AddsTheDriversPathAndKeepsTypesThatAnUpdateLacks) {
   EXPECT_EQ(Driver, Device.Handle());
 }
 
+// An update that gives packages back as they were exported keeps them, and what they hold. Each step begins
+// with a string changed since the table was read.
+TEST_F(HiiDatabase, AnUpdateKeepsStringsThatItGivesBackAndReplacesTheRest) {
+  const Bytes Original = ListOf(Forms + English);
+  const EFI_HII_HANDLE Handle = Add(Original);
+  const auto Change = [&] { return Strings->SetString(Strings, Handle, 1, "en-US", u"Changed", nullptr); };
+  ASSERT_EQ(Change(), EFI_SUCCESS);
+  const Bytes Changed = Export(Handle);
+  const std::tuple<const char*, Bytes, std::u16string> Steps[] = {
+      {"as first published", Original, u"English"},
+      {"as exported", Changed, u"Changed"},
+      {"a second package like one kept", ListOf(Forms + Forms + English), u"English"},
+  };
+  for (const auto& [Name, List, Text] : Steps) {
+    ASSERT_EQ(Change(), EFI_SUCCESS);
+    ASSERT_EQ(Database->UpdatePackageList(Database, Handle, Header(List)), EFI_SUCCESS) << Name;
+    EXPECT_EQ(Export(Handle), List) << Name;
+    EXPECT_EQ(Get(Handle, 1), Text) << Name;
+  }
+}
+
 TEST_F(HiiDatabase, AMalformedListChangesNothing) {
   const Bytes Good = ListOf(Forms + English);
   const EFI_HII_HANDLE Handle = Add(Good);
