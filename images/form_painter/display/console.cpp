@@ -65,10 +65,16 @@ private:
   UINTN mLength = 0;
 };
 
-// The characters in front of the first glyph marker.
-UINTN LengthBeforeMarker(std::u16string_view Text) {
+// Glyph markers and control characters lie at the two ends of the range of characters, so that one test on
+// each side passes over the others.
+constexpr bool IsPrintedAsItIs(CHAR16 Character) {
+  return Character >= u' ' && Character < NarrowGlyphMarker;
+}
+
+// The characters in front of the first glyph marker or control character.
+UINTN PlainLength(std::u16string_view Text) {
   UINTN Length = 0;
-  while (Length < Text.size() && !IsGlyphMarker(Text[Length])) {
+  while (Length < Text.size() && IsPrintedAsItIs(Text[Length])) {
     ++Length;
   }
   return Length;
@@ -108,14 +114,24 @@ UINTN PrintAtPosition(UINTN Column, UINTN Row, TextLine Line, UINTN Width) {
   UINTN Columns = 0;
   Text.UseGlyphWidth(GlyphWidth);
   for (std::u16string_view Rest = Line.Text; !Rest.empty();) {
-    const std::u16string_view Run = Rest.substr(0, LengthBeforeMarker(Rest));
+    const std::u16string_view Run = Rest.substr(0, PlainLength(Rest));
     Text.Put(Run);
     Columns += Run.size() * GlyphWidth;
     Rest.remove_prefix(Run.size());
-    if (!Rest.empty()) {
-      GlyphWidth = GlyphWidthAfter(Rest.front());
+    if (Rest.empty()) {
+      break;
+    }
+    const CHAR16 Special = Rest.front();
+    Rest.remove_prefix(1);
+    if (IsGlyphMarker(Special)) {
+      GlyphWidth = GlyphWidthAfter(Special);
       Text.UseGlyphWidth(GlyphWidth);
-      Rest.remove_prefix(1);
+    } else {
+      // A control character was measured as a column like any other, and shows as a blank there: a line
+      // feed, a carriage return or a backspace would take the cursor off the row, and a line feed on the
+      // last row scrolls the whole screen.
+      Text.Put(Special < u' ' ? u' ' : Special);
+      Columns += GlyphWidth;
     }
   }
   if (Width > Columns) {

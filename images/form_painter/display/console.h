@@ -31,7 +31,8 @@ private:
 // As a column: go on where the last print ended.
 inline constexpr UINTN AtCursor = SIZE_MAX;
 
-// Obeys the glyph markers, and adds blanks up to Width columns. Gives the columns of the text itself.
+// Obeys the glyph markers, shows a control character as a blank so that the text keeps to its row, and adds
+// blanks up to Width columns. Gives the columns of the text itself.
 UINTN PrintAtPosition(UINTN Column, UINTN Row, TextLine Line, UINTN Width = 0);
 
 void CdlPrintStringAt(UINTN Column, UINTN Row, std::u16string_view Text);

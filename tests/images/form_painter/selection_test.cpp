@@ -106,6 +106,68 @@ TEST_F(Selection, LongListScrollsAndLongTextIsCut) {
   EXPECT_EQ(InputNumber(), 2u);
 }
 
+// An option's text comes from a driver or a variable, and may hold line ends. Printed as they are, they would
+// take the cursor down off the pop-up's row and, past the last row, scroll the screen under the painter.
+TEST_F(Selection, ControlCharactersInATextKeepToItsRow) {
+  AddOneOf({{u"One", 1}, {u"Two\b\r" + Text(22, u'\n') + u"lines", 2}}, 1);
+  Show("{Enter}{Down}");
+  ExpectScreen(R"(
+┌──────────────────────────────────────────────────────────────────────────────┐
+│                                  Test Form                                   │
+└──────────────────────────────────────────────────────────────────────────────┘
+
+   Choice                     <One>
+
+
+
+
+                    ┌─────────────────────────────────────┐
+                    │ One                                 │
+                    │ Two                        lines    │
+                    └─────────────────────────────────────┘
+
+
+
+
+
+
+
+┌──────────────────────────────────────────────────────────────────────────────┐
+│                                                                              │
+│ ↑↓=Move Highlight       <Enter>=Complete Entry    Esc=Exit Entry             │
+└──────────────────────────────────────────────────────────────────────────────┘
+)");
+  EXPECT_EQ(Picked(), "Two                        lines");
+  Type("{Esc}");
+  ExpectScreen(R"(
+┌──────────────────────────────────────────────────────────────────────────────┐
+│                                  Test Form                                   │
+└──────────────────────────────────────────────────────────────────────────────┘
+
+   Choice                     <One>
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+┌──────────────────────────────────────────────────────────────────────────────┐
+│                         F9=Reset to Defaults      F10=Save                   │
+│ ↑↓=Move Highlight       <Enter>=Select Entry      Esc=Exit                   │
+└──────────────────────────────────────────────────────────────────────────────┘
+)");
+  Leave();
+}
+
 TEST_F(Selection, OrderedListMovesEntries) {
   AddOrderedList(Three, 4, {3, 1, 2, 0});
   Show("{Enter}-");
