@@ -1,7 +1,7 @@
 #include "host/core/leaks.h"
 
+#include <algorithm>
 #include <ranges>
-#include <set>
 #include <sstream>
 
 #include "host/core/call_stack.h"
@@ -15,21 +15,25 @@ constexpr UINTN MostCallStacks = 4;
 // Marks what can be reached, taking every word for a pointer.
 class Reach {
 public:
-  explicit Reach(const Ledger& Held) : mEntries(Held.All()) {
+  explicit Reach(const Ledger& Held) : mEntries(Held.All()), mReached(mEntries.size()) {
     if (!mEntries.empty()) {
       mLastAddress = mEntries.back().first + mEntries.back().second->Size;
     }
   }
 
+  // A block is read a piece at a time, through room that is used again: a copy of the largest block would
+  // be fresh memory for each check, and a check ends every run of a fuzz target.
   void From(std::span<const UINTN> Words) {
     mPending.push_back(Words);
-    std::vector<UINTN> Copy;
     while (!mPending.empty()) {
-      Copy.resize(mPending.back().size());
-      CopyUnchecked(mPending.back(), Copy.data());
+      const std::span<const UINTN> Block = mPending.back();
       mPending.pop_back();
-      for (const UINTN Word : Copy) {
-        Follow(Word);
+      for (UINTN Done = 0; Done < Block.size(); Done += mPiece.size()) {
+        const std::span<const UINTN> Part = Block.subspan(Done, std::min(mPiece.size(), Block.size() - Done));
+        CopyUnchecked(Part, mPiece.data());
+        for (const UINTN Word : std::span(mPiece).first(Part.size())) {
+          Follow(Word);
+        }
       }
     }
   }
@@ -39,23 +43,29 @@ public:
     From({&Word, 1});
   }
 
-  bool Includes(UINTN Address) const { return mReached.contains(Address); }
+  bool Includes(UINTN Address) const {
+    const auto Found = Ledger::AtOrBelow(mEntries, Address);
+    return Found != mEntries.end() && Found->first == Address && mReached[Found - mEntries.begin()];
+  }
 
 private:
   void Follow(UINTN Word) {
     if (mEntries.empty() || Word < mEntries.begin()->first || Word > mLastAddress) {
       return;
     }
-    const auto& [Address, Entry] = *Ledger::AtOrBelow(mEntries, Word);
-    if (Word - Address <= Entry->Size && mReached.insert(Address).second) {
+    const auto Found = Ledger::AtOrBelow(mEntries, Word);
+    const auto& [Address, Entry] = *Found;
+    if (Word - Address <= Entry->Size && !mReached[Found - mEntries.begin()]) {
+      mReached[Found - mEntries.begin()] = true;
       mPending.emplace_back(reinterpret_cast<const UINTN*>(Address), Entry->Size / sizeof(UINTN));
     }
   }
 
   const Ledger::Entries& mEntries;
   UINTN mLastAddress = 0;
-  std::set<UINTN> mReached;
+  std::vector<bool> mReached;  // beside each entry, so that marking one allocates nothing
   std::vector<std::span<const UINTN>> mPending;
+  std::vector<UINTN> mPiece = std::vector<UINTN>(EFI_PAGE_SIZE / sizeof(UINTN));
 };
 
 Reach FindReachable(const Core& Firmware) {

@@ -33,15 +33,14 @@ Scheduler::Scheduler(Clock& Time, Events& AllEvents, std::function<void()> Inter
       mRunLength(mDeadline) {}
 
 // A stall is what the caller asked for, however long, so one longer than a whole run is told apart from a
-// wait that nothing ends.
+// wait that nothing ends. It stops the run as it is asked for: the run would end within it anyway, and
+// sitting out the rest of the run first would only fire the periodic timers of an idle machine, some
+// hundreds of thousands of times.
 EFI_STATUS Scheduler::Stall(UINTN Microseconds) {
   constexpr UINTN Longest = floor<std::chrono::microseconds>(Forever).count();
-  Ticks Asked = std::chrono::microseconds(std::min(Microseconds, Longest));
+  const Ticks Asked = std::chrono::microseconds(std::min(Microseconds, Longest));
   if (Asked > mRunLength) {
-    const Ticks Left = std::max(mDeadline - mClock.Now(), Ticks::zero());
-    Pass(Left);
     ReachLimit(StopReason::LongStall);
-    Asked -= Left;
   }
   Pass(Asked);
   return EFI_SUCCESS;

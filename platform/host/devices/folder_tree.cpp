@@ -122,15 +122,40 @@ Result<Descriptor> FolderTree::Open(const FolderEntry& Entry, int Flags) {
   return Opened;
 }
 
+// Without opening the entry itself, as opening it would see it: a directory that is now something else is
+// gone, and a link is not followed. Most refreshes find nothing changed, and each step of every path makes
+// one, so this is one system call where opening it, asking and closing it were three.
+Result<struct stat> FolderTree::StatusOf(const FolderEntry& Entry) {
+  if (Entry.IsGone) {
+    return Failure(EFI_DEVICE_ERROR);
+  }
+  if (Entry.Parent == nullptr) {
+    return StatOf(mFolder);
+  }
+  Descriptor Parent;
+  if (Entry.Parent != mRoot.get()) {
+    Parent = TRY(Open(*Entry.Parent, O_PATH));
+  }
+  struct stat Status;
+  TRY(Outcome(fstatat((Parent.IsOpen() ? Parent : mFolder).Get(), ToUtf8(Entry.Name).c_str(), &Status,
+                      AT_SYMLINK_NOFOLLOW)));
+  if (Entry.IsDirectory() && !S_ISDIR(Status.st_mode)) {
+    return Failure(EFI_NOT_FOUND);
+  }
+  return Status;
+}
+
 EFI_STATUS FolderTree::Refresh(FolderEntry& Entry) {
-  const Descriptor Opened = TRY(Open(Entry, Entry.IsDirectory() ? O_RDONLY : O_PATH));
-  const struct stat Status = TRY(StatOf(Opened));
+  const struct stat Status = TRY(StatusOf(Entry));
   if (!Entry.IsDirectory()) {
     TakeOverStatus(Entry, Status);
   } else if (Entry.Generation != mGeneration || Status.st_ctim.tv_sec != Entry.ChangeTime.tv_sec ||
              Status.st_ctim.tv_nsec != Entry.ChangeTime.tv_nsec) {
+    const Descriptor Opened = TRY(Open(Entry, O_RDONLY));
+    // What is read must be what was asked about; the time is taken again from what is open.
+    const struct stat Current = TRY(StatOf(Opened));
     TRY(Scan(Entry, Opened));
-    Entry.ChangeTime = Status.st_ctim;
+    Entry.ChangeTime = Current.st_ctim;
     Entry.Generation = mGeneration;
   }
   return EFI_SUCCESS;

@@ -80,6 +80,7 @@ public:
 
 private:
   Result<Descriptor> Open(const FolderEntry& Entry, int Flags);
+  Result<struct stat> StatusOf(const FolderEntry& Entry);
   Result<FolderEntry*> Step(FolderEntry& From, std::u16string_view Name);
   EFI_STATUS Scan(FolderEntry& Directory, const Descriptor& Opened);
   void NoteOwnChange(FolderEntry& Directory, const Descriptor& Opened);

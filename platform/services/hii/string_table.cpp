@@ -97,7 +97,7 @@ EFI_STATUS StringTable::ReadExtension(ByteReader& Blocks, UINT8 BlockType) {
 
 EFI_STATUS StringTable::Add(ByteSpan Text, UINT8 BlockType, UINT8 Font) {
   TRY(Skip(1));
-  mEntries.back() = {Text, nullptr, BlockType, Font};
+  mEntries.back() = {Text, 0, BlockType, Font};
   mTextSize += Text.size();
   return EFI_SUCCESS;
 }
@@ -139,10 +139,15 @@ EFI_STATUS StringTable::Set(EFI_STRING_ID Id, std::u16string_view Text) {
     }
   }
   TRY(mEntries.Resize(std::max<UINTN>(LastId(), Id)));
-
   Entry& Target = mEntries[Id - 1];
-  Target.Text = BytesAt(Storage.get(), Bytes.size());
-  Target.Storage = std::move(Storage);
+  if (Target.SetText == 0) {
+    TRY(mSetTexts.Append(nullptr));
+    Target.SetText = static_cast<UINT32>(mSetTexts.size());
+  }
+
+  Owned<void>& Kept = mSetTexts[Target.SetText - 1];
+  Kept = std::move(Storage);
+  Target.Text = BytesAt(Kept.get(), Bytes.size());
   Target.BlockType |= EFI_HII_SIBT_STRING_UCS2;
   mTextSize = TextSize;
   mChanged = true;

@@ -36,9 +36,11 @@ public:
   UINTN PackageSize() const;
 
 private:
+  // Nothing in it needs destroying, so taking a table apart writes nothing to its entries, of which a large
+  // package has thousands.
   struct Entry {
-    ByteSpan Text;  // without its terminator
-    Owned<void> Storage;
+    ByteSpan Text;        // without its terminator
+    UINT32 SetText = 0;   // one more than its place in mSetTexts, for a string that was set later
     UINT8 BlockType = 0;  // of a block that holds just this string; 0 where the id has none
     UINT8 Font = 0;
   };
@@ -56,6 +58,7 @@ private:
   std::string_view mLanguage;
   std::string_view mSecondaryLanguages;
   Vector<Entry> mEntries;  // id 1 first
+  Vector<Owned<void>> mSetTexts;
   Vector<ByteSpan> mExtensions;
   UINTN mTextSize = 0;
   bool mChanged = false;
