@@ -1,4 +1,5 @@
-// The editors. The input is keys, a zero byte, and the file.
+// The editors. The input is the file, a zero byte and keys, which are all that follows the last zero byte:
+// keys hold none, and an input without one is a file alone. So every input gives the editor a file to read.
 #include "fuzz/shell_trial.h"
 
 namespace {
@@ -12,8 +13,9 @@ public:
 
 protected:
   void Edit(std::string_view Command, ByteSpan Input) {
-    const ByteSpan Keys(Input.begin(), std::ranges::find(Input, 0));
-    Volume().Write("a", AsChars(Input.subspan(std::min(Keys.size() + 1, Input.size()))));
+    const ByteSpan File = Input.first(std::min(AsChars(Input).rfind('\0'), Input.size()));
+    const ByteSpan Keys = Input.subspan(std::min(File.size() + 1, Input.size()));
+    Volume().Write("a", AsChars(File));
     RunFile(std::string(Command) + " a\nexit\n");
     std::string Pending;
     for (const UINT8 Byte : Keys) {

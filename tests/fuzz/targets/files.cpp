@@ -69,13 +69,18 @@ Bytes FileOf(const std::vector<RecordParts>& Records, ByteSpan After) {
   return File;
 }
 
-// What it loads may be the shell's own variables and aliases, so those are used afterwards.
+// What it loads may be the shell's own variables and aliases, so those are used afterwards. Then the file is
+// read once more for a name that its variables are unlikely to have, so that nothing more is set: the
+// parser's comparisons are then the last of the input's, and not lost under those of the printing that
+// follows the first load, which fill the slots of libFuzzer's table that the commonest attributes give.
 struct DmpstoreFile : ShellTrial {
   void Prepare() { StartAtPrompt(); }
 
   void Feed(ByteSpan Input) {
     Volume().Write("input", AsChars(Input));
-    RunFile("fs0:\ndmpstore -all -l input\ndmpstore -all -s copy\ndmpstore -all -sfo\nset\nalias\nexit\n");
+    RunFile(
+        "fs0:\ndmpstore -all -l input\ndmpstore -all -s copy\ndmpstore -all -sfo\nset\nalias\n"
+        "dmpstore Unmatched -l input\nexit\n");
     Dismiss("{Enter}{Esc}exit{Enter}");
   }
 };
