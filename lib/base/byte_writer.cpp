@@ -16,6 +16,13 @@ ByteWriter& ByteWriter::WriteZeros(UINTN Count) {
   return *this;
 }
 
+ByteWriter& ByteWriter::Reserve(UINTN Size) {
+  if (!IsError(mStatus)) {
+    mStatus = mBytes.Reserve(Size);
+  }
+  return *this;
+}
+
 ByteWriter& ByteWriter::PatchBytes(UINTN Offset, ByteSpan Bytes) {
   if (!IsError(mStatus)) {
     ASSERT(Offset <= size() && Bytes.size() <= size() - Offset);

@@ -9,6 +9,9 @@ public:
   ByteWriter& WriteBytes(ByteSpan Bytes);
   ByteWriter& WriteZeros(UINTN Count);
 
+  // Makes room for Size bytes in all, so that a format whose size is known grows in one step.
+  ByteWriter& Reserve(UINTN Size);
+
   // The text and a terminator.
   ByteWriter& WriteString16(std::u16string_view Text) { return WriteBytes(BytesOf(Text)).Write<CHAR16>(0); }
   ByteWriter& WriteString8(std::string_view Text) { return WriteBytes(BytesOf(Text)).Write<CHAR8>(0); }

@@ -81,7 +81,13 @@ EFI_STATUS BasicString<Char>::Resize(UINTN Length, Char Fill) {
   const UINTN OldLength = std::min(size(), Length);
   TRY(Reserve(Length));
   TRY(mChars.Resize(Length + 1));
-  std::fill(begin() + OldLength, end(), Fill);
+  // The vector grows with zeros, so room for a text of kilobytes that is about to be written is not filled
+  // twice; only the old terminator may lie in the new part of the text.
+  if (Fill != 0) {
+    std::fill(begin() + OldLength, end(), Fill);
+  } else if (OldLength < Length) {
+    (*this)[OldLength] = 0;
+  }
   mChars.back() = 0;
   return EFI_SUCCESS;
 }

@@ -34,6 +34,13 @@ TextBuilder& TextBuilder::FormatV(std::u16string_view Format, FormatArgs Argumen
   return Append(Long);
 }
 
+TextBuilder& TextBuilder::Reserve(UINTN Length) {
+  if (!IsError(mStatus)) {
+    mStatus = mText.Reserve(Length);
+  }
+  return *this;
+}
+
 Result<String> TextBuilder::Finish() {
   String Text = std::move(mText);
   TRY(std::exchange(mStatus, EFI_SUCCESS));

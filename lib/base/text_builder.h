@@ -9,6 +9,9 @@ public:
   TextBuilder& Append(CHAR16 Character, UINTN Count = 1);
   TextBuilder& FormatV(std::u16string_view Format, FormatArgs Arguments);
 
+  // Makes room for a text of Length characters in all, so that one whose length is known grows in one step.
+  TextBuilder& Reserve(UINTN Length);
+
   template <typename... Types>
   TextBuilder& Format(std::u16string_view Text, const Types&... Arguments) {
     return FormatV(Text, {Arguments...});

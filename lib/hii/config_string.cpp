@@ -93,9 +93,11 @@ Result<String> HiiBlockToConfigResponse(ZStringView ConfigRequest, ByteSpan Bloc
   return String::Adopt(Response);
 }
 
-// In runs of digits, since a browser asks for blocks of kilobytes at every step.
+// In runs of digits, since a browser asks for blocks of kilobytes at every step, into room made for them all
+// at once rather than by growing as they come.
 void AppendConfigValue(TextBuilder& Text, ByteSpan Bytes) {
-  Text.Append(u"&VALUE=");
+  constexpr std::u16string_view Name = u"&VALUE=";
+  Text.Reserve(Text.size() + Name.size() + 2 * Bytes.size()).Append(Name);
   std::array<CHAR16, 512> Run;
   const UINT8* const First = Bytes.data();
   for (const UINT8* Next = First + Bytes.size(); Next != First;) {

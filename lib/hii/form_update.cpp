@@ -44,6 +44,7 @@ Result<Buffer> HiiReplaceBetweenLabels(PackageView Package, const FormRegion& Re
   }
 
   ByteWriter Updated;
+  Updated.Reserve(Package.Bytes().size() + Body.size());
   Updated.WriteZeros(sizeof(EFI_HII_PACKAGE_HEADER)).WriteBytes(OpCodes.Before(Start).Bytes());
   Updated.WriteBytes(Start.Bytes()).WriteBytes(Body).WriteBytes(Tail.Bytes());
   if (Updated.size() > EFI_HII_PACKAGE_HEADER::MaxLength) {
@@ -58,7 +59,9 @@ EFI_STATUS HiiUpdateFormBetweenLabels(EFI_HII_HANDLE HiiHandle, const FormRegion
   const Buffer Exported = TRY(HiiExportPackageList(HiiHandle));
   const PackageListView List = OrEmpty(PackageListView::Parse(Exported));
 
+  // The new list is at most the old one with the statements added, and is written into room for that.
   ByteWriter Updated;
+  Updated.Reserve(Exported.size() + Statements.size());
   Updated.WriteZeros(sizeof(EFI_HII_PACKAGE_LIST_HEADER));
   bool Found = false;
   for (const PackageView Package : List.Packages) {

@@ -43,7 +43,7 @@ EFI_STATUS Visit::Run(EFI_FORM_ID Form, EFI_QUESTION_ID Question) {
   }
   mPainter = **Painter;
   TRY(Enter(Form, Question));
-  TRY(mValues.Prepare(mSet));
+  TRY(PrepareValues());
 
   EFI_STATUS Status = EFI_SUCCESS;
   while (!mPath.empty() && !IsError(Status)) {
@@ -82,9 +82,20 @@ EFI_STATUS Visit::Reread() {
       mSet.Revision = List.Revision;
     } else {
       mSet = TRY(FormSet::Parse(mSet.Handle, mSet.Guid, std::move(List)));
+      mAreValuesPrepared = false;
     }
   }
-  return mValues.Prepare(mSet);
+  return PrepareValues();
+}
+
+// Preparing looks at every question of the set, and a turn that finds the forms as they were leaves it
+// nothing to do.
+EFI_STATUS Visit::PrepareValues() {
+  if (!mAreValuesPrepared) {
+    TRY(mValues.Prepare(mSet));
+    mAreValuesPrepared = true;
+  }
+  return EFI_SUCCESS;
 }
 
 // Suppressed questions are opened too: a hidden one is how a driver learns that it is to build the page.
@@ -246,6 +257,7 @@ EFI_STATUS Visit::Enter(EFI_FORM_ID Form, EFI_QUESTION_ID Question) {
 EFI_STATUS Visit::EnterSet(FormSet Target, const EFI_IFR_REF& Goto) {
   if (Target.Handle == mSet.Handle && Target.Guid == mSet.Guid) {
     mSet = std::move(Target);
+    mAreValuesPrepared = false;
     return Enter(Goto.FormId, Goto.QuestionId);
   }
   mPainter.CloseDisplay();

@@ -31,6 +31,7 @@ private:
 
   EFI_STATUS TakeTurn();
   EFI_STATUS Reread();
+  EFI_STATUS PrepareValues();
   EFI_STATUS OpenForm(const Form& Page);
   EFI_STATUS ShowForm(const Form& Page);
   UINT32 ShowStatus(FORM_BROWSER_STATUS Status);
@@ -55,6 +56,9 @@ private:
   const EFI_SCREEN_DESCRIPTOR* mArea;
   FORM_PAINTER_PROTOCOL mPainter{};
   Values mValues;
+  // Whether mValues were prepared for mSet as it is. Stores and places for values are only ever added, so
+  // preparing them again for the same forms would find nothing to do.
+  bool mAreValuesPrepared = false;
   Vector<Place> mPath;  // empty once the visit is over
   UINTN mDepth;
   bool mHasSubmitted = false;  // here or in an inner visit

@@ -28,6 +28,24 @@ TEST_F(ContainerTest, AStringEditedFromItselfFollowsTheStandardOne) {
   }
 }
 
+// Room that a callee is to fill is made with zeros, and may be shrunk and grown again over what it wrote.
+TEST_F(ContainerTest, AResizedStringFollowsTheStandardOne) {
+  std::mt19937 Random(3);
+  std::u16string Model;
+  String Text;
+  for (UINTN Round = 0; Round < 500; ++Round) {
+    const UINTN Length = Random() % 40;
+    const CHAR16 Fill = Random() % 2 == 0 ? 0 : static_cast<CHAR16>(u'a' + Round % 26);
+    Model.resize(Length, Fill);
+    ASSERT_OK(Text.Resize(Length, Fill));
+    for (UINTN Written = 0; Written < Model.size(); Written += 1 + Random() % 4) {
+      Model[Written] = Text[Written] = static_cast<CHAR16>(u'A' + Random() % 26);
+    }
+    ASSERT_EQ(std::u16string_view(Text.c_str(), Text.size() + 1),
+              std::u16string_view(Model.c_str(), Model.size() + 1));
+  }
+}
+
 TEST_F(ContainerTest, AFailedGrowthLosesAndLeaksNothing) {
   ForEachFault(Fault::Allocation, [&] {
     Vector<String> Names;
