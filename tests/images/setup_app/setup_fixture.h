@@ -49,6 +49,12 @@ public:
   // Closes a message or a pop-up, or leaves the form without saving. A message's answer that changes nothing
   // was given to the same words in a list of options, which Esc closes.
   void StepBack() {
+    if (PopUpShows(ResetAsked)) {
+      // A reset drops SetupApp's frames as a power cut would, with what they held.
+      ExpectStop(StopReason::Reset, [&] { Type("{Enter}"); });
+      ForgetLeaks();
+      return;
+    }
     const char* Answer = PopUpShows(BrowserFailed) ? "{Enter}"
                          : PopUpShows("'N'")       ? "n"
                          : PopUpShows(SaveFailed)  ? "d"
@@ -150,6 +156,8 @@ public:
 
   static constexpr std::string_view SaveFailed = "Failed to Save";
   static constexpr std::string_view BrowserFailed = "Press ENTER to continue";
+  // What SetupApp asks as it leaves, where a driver's change needs a reset.
+  static constexpr std::string_view ResetAsked = "Press ENTER to reset";
   static constexpr std::string_view Maintenance = "Boot Maintenance Manager";
   static constexpr std::string_view Commit = "Commit Changes";
 
