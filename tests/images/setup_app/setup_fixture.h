@@ -71,6 +71,9 @@ public:
 
   // Whether a pop-up's colours show the text, below the title: a driver's strings can hold the same words.
   bool PopUpShows(std::string_view Text) {
+    if (!Shows(Text)) {
+      return false;
+    }
     const std::u16string Wanted = host::FromUtf8(Text);
     for (UINTN Row = FirstRow; Row < Screen().RowCount(); ++Row) {
       const std::u16string Line = host::FromUtf8(Screen().Row(Row));
