@@ -7,13 +7,15 @@
 
 namespace {
 
-// Presses Ctrl-C at a shell that stays busy, since a script is free to loop for ever.
+// Presses Ctrl-C at a shell that stays busy, since a script is free to loop for ever. Each 20 ms of the
+// machine's time: a script that calls itself twice runs hundreds of copies of itself in that time, and
+// waiting longer costs far more than it finds.
 class ImpatientUser : public host::Device {
 public:
   ImpatientUser(host::Machine&, host::TextConsole& Console) : mConsole(Console) {}
 
   void Poll() override {
-    constexpr UINTN InterruptsOfPatience = 25;
+    constexpr UINTN InterruptsOfPatience = 10;
     if (++mInterrupts % InterruptsOfPatience == 0) {
       mConsole.Press("{Ctrl-C}");
     }
