@@ -55,8 +55,9 @@ private:
     }
     const auto Found = Ledger::AtOrBelow(mEntries, Word);
     const auto& [Address, Entry] = *Found;
-    if (Word - Address <= Entry->Size && !mReached[Found - mEntries.begin()]) {
-      mReached[Found - mEntries.begin()] = true;
+    std::vector<bool>::reference Reached = mReached[Found - mEntries.begin()];
+    if (Word - Address <= Entry->Size && !Reached) {
+      Reached = true;
       mPending.emplace_back(reinterpret_cast<const UINTN*>(Address), Entry->Size / sizeof(UINTN));
     }
   }
