@@ -19,7 +19,9 @@ void PrintAndReadBack(DevicePathView Path) {
   }
 }
 
-// The input is the variable Boot0001. It is listed and changed by bcfg, and booted.
+// The input is the variable Boot0001. It is listed and changed by bcfg, and booted. Then it is read once
+// more, so that the comparisons of its parser are the last of the input's, and not lost under those of the
+// launch, which fill the slots of libFuzzer's table that the commonest attributes give.
 struct LoadOption : BootTest {
   void Prepare() {
     TemporaryVolume& Volume = AddVolume();
@@ -42,6 +44,7 @@ struct LoadOption : BootTest {
     for (LOAD_OPTION_RECORD& Option : Must(EfiBootManagerCollectLoadOptions(LoadOptionTypeBoot))) {
       EfiBootManagerLaunchBootOption(Option);
     }
+    Ignore(LoadOptionView::Parse(Input));
   }
 
   // Where no input came, the shell is still at its prompt.
