@@ -181,8 +181,10 @@ std::size_t MutateLoadOption(std::span<UINT8> Room, std::size_t Size, unsigned S
     MeasurePathList(Room.first(Mutation.Size()));
     return Mutation.Size();
   }
-  enum : std::size_t { Attributes, Description, OptionalData, FirstNode };
-  const std::size_t Chosen = Mutation.Pick(FirstNode + Parts->Nodes.size());
+  // Each kind of part is as likely as another, so that a long path does not take most of the mutations from
+  // the attributes, the description and the optional data.
+  enum : std::size_t { Attributes, Description, OptionalData, Path };
+  const std::size_t Chosen = Mutation.Pick(Parts->Nodes.empty() ? Path : Path + 1);
   if (Chosen == Attributes) {
     Parts->Attributes = Mutation.Mutated(Parts->Attributes, 0);
   } else if (Chosen == Description) {
@@ -194,7 +196,7 @@ std::size_t MutateLoadOption(std::span<UINT8> Room, std::size_t Size, unsigned S
     Parts->OptionalData = Mutation.Mutated(Parts->OptionalData, SIZE_MAX);
   } else {
     // A node may grow only as far as the length of the path list can tell.
-    Bytes& Node = Parts->Nodes[Chosen - FirstNode];
+    Bytes& Node = Parts->Nodes[Mutation.Pick(Parts->Nodes.size())];
     Node = Mutation.Mutated(Node, UINT16_MAX - Parts->PathSize());
     Node.resize(std::max(Node.size(), offsetof(EFI_DEVICE_PATH_PROTOCOL, Length)));
   }
