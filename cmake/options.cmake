@@ -44,14 +44,20 @@ else()
     # that parse, and not in what every input passes through after it has been read: the platform, the
     # library's base, the shell's walk of the handle database, which compares only protocol GUIDs, the
     # form painter's printing, which every page drawn passes through character by character and which
-    # compares only counts and the glyph markers that the painter's line cutter has read before it, and the
+    # compares only counts and the glyph markers that the painter's line cutter has read before it, the
     # editors' screen, which compares each cell that it draws with the one shown before and maps characters
-    # that the editor has decoded already to glyphs.
+    # that the editor has decoded already to glyphs, the shell's console and its record of what the screen
+    # shows, which every character printed passes through and which compare only the printed text's line
+    # breaks, places and counts, and pci's copy of the registers, whose only comparisons are the sanitizer's
+    # checks of each field's shift and width, constants of the tables that name the fields.
     set(KESTRANE_COMPARISON_TRACING -fsanitize-coverage=trace-cmp)
     set(KESTRANE_TRACED_FOLDERS images lib/boot lib/device_path lib/firmware lib/hii lib/net)
     set(KESTRANE_UNTRACED_SOURCES images/shell/framework/handle_relations.cpp
                                   images/form_painter/display/console.cpp
-                                  images/shell/editors/common/screen.cpp)
+                                  images/shell/editors/common/screen.cpp
+                                  images/shell/core/console/console_log.cpp
+                                  images/shell/core/console/console_logger.cpp
+                                  images/shell/commands/pci/registers.cpp)
   endif()
 endif()
 

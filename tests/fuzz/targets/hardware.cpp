@@ -71,6 +71,17 @@ struct Smbios : RepeatingTrial {
 
 // The input is the configuration space of one function.
 struct Pci : RepeatingTrial {
+  // The machine's functions lie on buses 0 to 2. Read function by function, the other 253 buses that the
+  // bridge has by default took two fifths of each input.
+  Pci() {
+    static constexpr EFI_ACPI_ADDRESS_SPACE_DESCRIPTOR Buses[] = {
+        {.ResType = ACPI_ADDRESS_SPACE_TYPE_BUS, .AddrRangeMin = 0, .AddrRangeMax = 2},
+        {.Desc = ACPI_END_TAG_DESCRIPTOR}};
+    Bus.Protocol().Configuration = [](EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL*, const void** List) {
+      return *List = Buses, EFI_SUCCESS;
+    };
+  }
+
   void Feed(ByteSpan Input) {
     Bytes Space(Input.begin(), Input.end());
     Space.resize(pci::FunctionSpaceSize);
@@ -80,7 +91,8 @@ struct Pci : RepeatingTrial {
     Repeat("pci\npci 0 4 0 -i -_e");
   }
 
-  host::PciFunction& Function = Machine().Attach<host::PciBus>().At(0, 4);
+  host::PciBus& Bus = Machine().Attach<host::PciBus>();
+  host::PciFunction& Function = Bus.At(0, 4);
 };
 
 }  // namespace
