@@ -1,6 +1,6 @@
 #include "form_painter/text/lines.h"
 
-#include "base/text.h"
+#include <algorithm>
 
 namespace painter {
 namespace {
@@ -12,12 +12,21 @@ constexpr bool MayBreakOrMark(CHAR16 Character) {
   return Character <= u' ' || Character >= NarrowGlyphMarker;
 }
 
+// The same test in one comparison, for the loop that passes over plain characters.
+constexpr bool IsPlain(CHAR16 Character) {
+  constexpr CHAR16 FirstPlain = u' ' + 1;
+  return static_cast<CHAR16>(Character - FirstPlain) < static_cast<CHAR16>(NarrowGlyphMarker - FirstPlain);
+}
+static_assert(!IsPlain(u' ') && IsPlain(u'!') && IsPlain(NarrowGlyphMarker - 1) &&
+              !IsPlain(NarrowGlyphMarker));
+
 }  // namespace
 
 std::optional<TextLine> LineCutter::CutLineToWidth() {
   // An ordered list ends each entry like this; after a cut at a blank it must not make an empty line.
-  constexpr std::array MarkedReturn{NarrowGlyphMarker, CHAR_CARRIAGE_RETURN};
-  ConsumePrefix(mRest, {MarkedReturn.data(), MarkedReturn.size()});
+  if (mRest.size() >= 2 && mRest[0] == NarrowGlyphMarker && mRest[1] == CHAR_CARRIAGE_RETURN) {
+    mRest.remove_prefix(2);
+  }
   if (mRest.empty() || mLineWidth == 0) {
     return std::nullopt;
   }
@@ -34,6 +43,16 @@ UINTN LineCutter::MeasureLine() {
   UINTN LastSpace = 0;
   UINTN GlyphAtSpace = mGlyphWidth;
   for (auto Next = mRest.begin(); Next != mRest.end(); ++Next) {
+    // Plain characters that surely fit need nothing but counting; the first glyph always fits.
+    const UINTN Room = Columns == 0 ? std::max<UINTN>(mLineWidth / mGlyphWidth, 1)
+                                    : Excess(mLineWidth, Columns) / mGlyphWidth;
+    const auto Last = Next + std::min(Room, static_cast<UINTN>(mRest.end() - Next));
+    const auto Plain = std::find_if_not(Next, Last, IsPlain);
+    Columns += static_cast<UINTN>(Plain - Next) * mGlyphWidth;
+    Next = Plain;
+    if (Next == mRest.end()) {
+      break;
+    }
     const CHAR16 Character = *Next;
     const UINTN Count = static_cast<UINTN>(Next - mRest.begin());
     const bool IsSpecial = MayBreakOrMark(Character);
@@ -61,14 +80,17 @@ UINTN LineCutter::MeasureLine() {
   return mRest.size();
 }
 
+// A blank, or a line end of one or two characters.
 void LineCutter::SkipLineBreak() {
-  if (mRest.empty() || !MayBreakOrMark(mRest.front())) {
+  if (mRest.empty()) {
     return;
   }
-  for (const std::u16string_view Break : {u" ", u"\n\r", u"\r\n", u"\n", u"\r"}) {
-    if (ConsumePrefix(mRest, Break)) {
-      return;
-    }
+  const CHAR16 First = mRest.front();
+  if (First == u' ') {
+    mRest.remove_prefix(1);
+  } else if (First == CHAR_LINEFEED || First == CHAR_CARRIAGE_RETURN) {
+    const CHAR16 Pair = First == CHAR_LINEFEED ? CHAR_CARRIAGE_RETURN : CHAR_LINEFEED;
+    mRest.remove_prefix(mRest.size() >= 2 && mRest[1] == Pair ? 2 : 1);
   }
 }
 
