@@ -1,6 +1,7 @@
 #include "form_painter/text/lines.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace painter {
 namespace {
@@ -12,13 +13,13 @@ constexpr bool MayBreakOrMark(CHAR16 Character) {
   return Character <= u' ' || Character >= NarrowGlyphMarker;
 }
 
-// The same test in one comparison, for the loop that passes over plain characters.
-constexpr bool IsPlain(CHAR16 Character) {
-  constexpr CHAR16 FirstPlain = u' ' + 1;
-  return static_cast<CHAR16>(Character - FirstPlain) < static_cast<CHAR16>(NarrowGlyphMarker - FirstPlain);
+// Whether a character is printed as it is or is a blank, in one comparison: the loop that passes over
+// them sees most characters of a text.
+constexpr bool IsPlainOrBlank(CHAR16 Character) {
+  return static_cast<CHAR16>(Character - u' ') < static_cast<CHAR16>(NarrowGlyphMarker - u' ');
 }
-static_assert(!IsPlain(u' ') && IsPlain(u'!') && IsPlain(NarrowGlyphMarker - 1) &&
-              !IsPlain(NarrowGlyphMarker));
+static_assert(IsPlainOrBlank(u' ') && !IsPlainOrBlank(u' ' - 1) && IsPlainOrBlank(NarrowGlyphMarker - 1) &&
+              !IsPlainOrBlank(NarrowGlyphMarker));
 
 }  // namespace
 
@@ -43,13 +44,19 @@ UINTN LineCutter::MeasureLine() {
   UINTN LastSpace = 0;
   UINTN GlyphAtSpace = mGlyphWidth;
   for (auto Next = mRest.begin(); Next != mRest.end(); ++Next) {
-    // Plain characters that surely fit need nothing but counting; the first glyph always fits.
+    // Plain characters and blanks that surely fit need nothing but counting, and the last of the blanks
+    // is where a cut may come; the first glyph always fits.
     const UINTN Room = Columns == 0 ? std::max<UINTN>(mLineWidth / mGlyphWidth, 1)
                                     : Excess(mLineWidth, Columns) / mGlyphWidth;
     const auto Last = Next + std::min(Room, static_cast<UINTN>(mRest.end() - Next));
-    const auto Plain = std::find_if_not(Next, Last, IsPlain);
-    Columns += static_cast<UINTN>(Plain - Next) * mGlyphWidth;
-    Next = Plain;
+    const auto Fitting = std::find_if_not(Next, Last, IsPlainOrBlank);
+    const auto Blank = std::find(std::make_reverse_iterator(Fitting), std::make_reverse_iterator(Next), u' ');
+    if (Blank.base() != Next) {
+      LastSpace = static_cast<UINTN>(Blank.base() - 1 - mRest.begin());
+      GlyphAtSpace = mGlyphWidth;
+    }
+    Columns += static_cast<UINTN>(Fitting - Next) * mGlyphWidth;
+    Next = Fitting;
     if (Next == mRest.end()) {
       break;
     }
