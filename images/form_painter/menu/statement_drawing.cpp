@@ -111,6 +111,13 @@ private:
       }
       FpPrintMenuLine(mOption.PromptCol, Row, Line, PromptEnd() - mOption.PromptCol, Highlight);
     };
+    if (mOption.PromptLine) {
+      const bool Shown = mStyle.SkipLine == 0 && mOption.Row <= mColumns.BottomRow();
+      if (Shown) {
+        DrawLine(mOption.Row, *mOption.PromptLine);
+      }
+      return Shown ? 1 : 0;
+    }
     return DrawLines({mOption.Prompt.View(), FpGetPromptWidth(mColumns, mOption).Text}, DrawLine).Rows;
   }
 
