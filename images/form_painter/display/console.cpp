@@ -8,6 +8,29 @@ namespace painter {
 namespace {
 
 constexpr UINTN WideAttribute = 0x80;
+constexpr UINTN RunLength = 128;
+
+// A run of one character, ended by a terminator, whose last Count characters make a string.
+struct Repeated {
+  explicit constexpr Repeated(CHAR16 Shown) : Character(Shown) {
+    std::ranges::fill(Run, Character);
+    Run.back() = CHAR_NULL;
+  }
+
+  std::u16string_view Last(UINTN Count) const { return {Run.data() + RunLength - 1 - Count, Count}; }
+
+  CHAR16 Character;
+  std::array<CHAR16, RunLength> Run{};
+};
+
+// Most of what the painter prints is blanks, and every frame is lines: they are copied from runs made once,
+// or printed straight from them, rather than filled character by character.
+constexpr Repeated Blanks(u' ');
+constexpr Repeated Lines(BOXDRAW_HORIZONTAL);
+
+const Repeated* RunOf(CHAR16 Character) {
+  return Character == Blanks.Character ? &Blanks : Character == Lines.Character ? &Lines : nullptr;
+}
 
 // Gathers characters, so that the console gets whole runs.
 class Output : Pinned {
@@ -17,11 +40,28 @@ public:
   // Runs are filled and copied a block at a time: a loop over their characters would be a comparison for
   // each of them, and the painter writes thousands at every form.
   void Put(CHAR16 Character, UINTN Count = 1) {
+    if (const Repeated* Run = RunOf(Character)) {
+      for (UINTN Taken = 0; Count > 0; Count -= Taken) {
+        Taken = std::min(Count, RunLength - 1);
+        Put(Run->Last(Taken));
+      }
+      return;
+    }
     while (Count > 0) {
       const UINTN Taken = std::min(Count, Room());
       SetMem16(&mRun[mLength], Taken * sizeof(CHAR16), Character);
       Count -= Taken;
       Added(Taken);
+    }
+  }
+
+  // A run that is all there is to print goes to the console as it is.
+  void PutAlone(CHAR16 Character, UINTN Count) {
+    const Repeated* Run = RunOf(Character);
+    if (mLength == 0 && Run != nullptr && Count != 0 && Count < RunLength) {
+      Ignore(gST->ConOut->OutputString(gST->ConOut, Run->Last(Count).data()));
+    } else {
+      Put(Character, Count);
     }
   }
 
@@ -61,7 +101,7 @@ private:
     }
   }
 
-  std::array<CHAR16, 128> mRun;
+  std::array<CHAR16, RunLength> mRun;
   UINTN mLength = 0;
 };
 
@@ -153,7 +193,7 @@ void CdlPrintCharAt(UINTN Column, UINTN Row, CHAR16 Character, UINTN Count) {
   if (StartAt(Column, Row)) {
     Output Text;
     Text.UseGlyphWidth(1);
-    Text.Put(Character, Count);
+    Text.PutAlone(Character, Count);
   }
 }
 

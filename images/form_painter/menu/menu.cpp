@@ -37,7 +37,17 @@ Result<FP_MENU_OPTION> MakeOption(const ShownForm& Form, FORM_DISPLAY_STATEMENT&
   }
   Option.HasText = TRY(FpStatementHasText(Form, Option));
   if (!IsDateOrTime(Statement)) {
-    Option.Rows = RowsOf(Option.Prompt.View(), FpGetPromptWidth(Form.Columns, Option).Text);
+    LineCutter Lines(Option.Prompt.View(), FpGetPromptWidth(Form.Columns, Option).Text);
+    const std::optional<TextLine> First = Lines.CutLineToWidth();
+    UINTN Count = First ? 1 : 0;
+    while (Lines.CutLineToWidth()) {
+      ++Count;
+    }
+    // As RowsOf counts them.
+    Option.Rows = std::max<UINTN>(Count, 1);
+    if (Count == 1) {
+      Option.PromptLine = First;
+    }
   } else if (Part == ClockField::PartCount - 1) {
     Option.Rows = 1;
   }
@@ -48,9 +58,27 @@ void FpUpdateSkipFromString(const Layout& Columns, FP_MENU_OPTION& Option, std::
   Option.Rows = std::max(Option.Rows, RowsOf(Text, Columns.OptionColumnWidth));
 }
 
+UINTN PartsOf(const FORM_DISPLAY_STATEMENT& Statement) {
+  return KindOf(Statement) == EFI_IFR_GUID_OP ? 0 : IsDateOrTime(Statement) ? ClockField::PartCount : 1;
+}
+
+// The menu is made afresh for every form that is shown, so its room is taken at once.
+UINTN CountOptions(FORM_DISPLAY_FORM& Form) {
+  UINTN Count = 0;
+  for (FORM_DISPLAY_STATEMENT& Statement : StatementList(Form.StatementList)) {
+    if (KindOf(Statement) != EFI_IFR_GUID_OP) {
+      Count += PartsOf(Statement);
+      for (const FORM_DISPLAY_STATEMENT& Nested : StatementList(Statement.NestedStatements)) {
+        Count += PartsOf(Nested);
+      }
+    }
+  }
+  return Count;
+}
+
 EFI_STATUS FpAddMenuOption(Menu& Options, const ShownForm& Form, FORM_DISPLAY_STATEMENT& Statement,
                            bool Nested) {
-  const UINTN Parts = IsDateOrTime(Statement) ? ClockField::PartCount : 1;
+  const UINTN Parts = PartsOf(Statement);
   for (UINTN Part = 0; Part < Parts; ++Part) {
     TRY(Options.Append(TRY(MakeOption(Form, Statement, Nested, Part))));
   }
@@ -96,6 +124,7 @@ void FpUpdateOptionSkip(const ShownForm& Form, FP_MENU_OPTION& Option) {
 
 Result<Menu> FpConvertStatementsToMenu(const ShownForm& Form) {
   Menu Options;
+  TRY(Options.Reserve(CountOptions(Form.FormData)));
   for (FORM_DISPLAY_STATEMENT& Statement : StatementList(Form.FormData.StatementList)) {
     if (KindOf(Statement) == EFI_IFR_GUID_OP) {
       continue;

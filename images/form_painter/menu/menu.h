@@ -2,6 +2,7 @@
 #pragma once
 
 #include "form_painter/shown_form.h"
+#include "form_painter/text/lines.h"
 
 namespace painter {
 
@@ -9,6 +10,8 @@ struct FP_MENU_OPTION {
   FORM_DISPLAY_STATEMENT* Statement;
   String Prompt;
   String SecondText;  // of a text statement
+  // The prompt as it is drawn, where it takes one line: it is measured as the menu is made, and most are.
+  std::optional<TextLine> PromptLine;
 
   // The parts of a date or a time follow each other, and share the one row that the last of them counts.
   UINTN Part;

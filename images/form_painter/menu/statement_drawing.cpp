@@ -63,26 +63,31 @@ private:
     PrintBlanks(AtCursor, Row, Excess(Width, Printed));
   }
 
-  // Passes on the lines that lie within the window, and gives their number.
-  UINTN DrawLines(LineCutter Lines, FunctionRef<void(UINTN Row, TextLine)> DrawLine) const {
-    UINTN Skipped = 0;
+  struct DrawnLines {
+    UINTN Rows;   // drawn on, within the window
+    UINTN Lines;  // of the whole text, as RowsOf counts them
+  };
+
+  // Passes on the lines that lie within the window. The text is cut once, since cutting reads every
+  // character: its lines are counted on the way.
+  DrawnLines DrawLines(LineCutter Lines, FunctionRef<void(UINTN Row, TextLine)> DrawLine) const {
+    UINTN Count = 0;
     UINTN Row = mOption.Row;
-    while (const std::optional<TextLine> Line = Lines.CutLineToWidth()) {
-      if (Skipped < mStyle.SkipLine) {
-        ++Skipped;
-      } else if (Row <= mColumns.BottomRow()) {
+    for (; const std::optional<TextLine> Line = Lines.CutLineToWidth(); ++Count) {
+      if (Count >= mStyle.SkipLine && Row <= mColumns.BottomRow()) {
         DrawLine(Row++, *Line);
       }
     }
-    return Row - mOption.Row;
+    return {Row - mOption.Row, std::max<UINTN>(Count, 1)};
   }
 
   UINTN DrawOption(std::u16string_view Text, bool Highlight) {
     const UINTN Width = mColumns.OptionColumnWidth;
-    mOption.Rows = std::max(mOption.Rows, RowsOf(Text, Width - 1));
-    return DrawLines({Text, Width - 1}, [&](UINTN Row, TextLine Line) {
+    const DrawnLines Drawn = DrawLines({Text, Width - 1}, [&](UINTN Row, TextLine Line) {
       FpPrintMenuLine(mOption.OptionCol, Row, Line, Width, Highlight);
     });
+    mOption.Rows = std::max(mOption.Rows, Drawn.Lines);
+    return Drawn.Rows;
   }
 
   // Only the last field blanks the rest of the column, so that each can be redrawn without the others.
@@ -99,14 +104,21 @@ private:
       BlankPromptSide(mOption.Row);
       return 1;
     }
-    return DrawLines(
-        {mOption.Prompt.View(), FpGetPromptWidth(mColumns, mOption).Text}, [&](UINTN Row, TextLine Line) {
-          PrintBlanks(mStyle.BeginCol, Row, mOption.PromptCol - mStyle.BeginCol);
-          if (KindOf(*mOption.Statement) == EFI_IFR_REF_OP && Row == mOption.Row) {
-            CdlPrintCharAt(mOption.PromptCol - MarkerDistance, Row, GEOMETRICSHAPE_RIGHT_TRIANGLE);
-          }
-          FpPrintMenuLine(mOption.PromptCol, Row, Line, PromptEnd() - mOption.PromptCol, Highlight);
-        });
+    const auto DrawLine = [&](UINTN Row, TextLine Line) {
+      PrintBlanks(mStyle.BeginCol, Row, mOption.PromptCol - mStyle.BeginCol);
+      if (KindOf(*mOption.Statement) == EFI_IFR_REF_OP && Row == mOption.Row) {
+        CdlPrintCharAt(mOption.PromptCol - MarkerDistance, Row, GEOMETRICSHAPE_RIGHT_TRIANGLE);
+      }
+      FpPrintMenuLine(mOption.PromptCol, Row, Line, PromptEnd() - mOption.PromptCol, Highlight);
+    };
+    if (mOption.PromptLine) {
+      const bool Shown = mStyle.SkipLine == 0 && mOption.Row <= mColumns.BottomRow();
+      if (Shown) {
+        DrawLine(mOption.Row, *mOption.PromptLine);
+      }
+      return Shown ? 1 : 0;
+    }
+    return DrawLines({mOption.Prompt.View(), FpGetPromptWidth(mColumns, mOption).Text}, DrawLine).Rows;
   }
 
   void BlankPromptSide(UINTN Row) const { PrintBlanks(mStyle.BeginCol, Row, PromptEnd() - mStyle.BeginCol); }

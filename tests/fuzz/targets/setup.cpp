@@ -84,7 +84,15 @@ struct SetupApp : SetupTest {
 
   // From the front page, enters every entry of every page down to the pages two steps below, and comes back
   // each time. What would end the run, boot an option or leave a page another way is left alone.
-  void VisitEveryPage() { VisitEach(0); }
+  void VisitEveryPage() {
+    VisitEach(0);
+    // That ends at the top of the front page. Continue, which the leaving after the run chooses, is next to
+    // last there, so going up to it takes two keys where going down takes one for every entry.
+    for (int Step = 0; Step < 2 && IsRunning() && Shows("Continue") && !Entry().contains("Continue");
+         ++Step) {
+      Type("{Up}");
+    }
+  }
 
   static constexpr int DeepestVisited = 2;
   // The entries that would end the run or leave the page another way, and the page that boots what is chosen.
