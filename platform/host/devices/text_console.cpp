@@ -116,8 +116,9 @@ EFI_STATUS TextConsole::OutputString(const CHAR16* Text) {
         Units.substr(0, std::ranges::find_if_not(Units, TakesACell) - Units.begin());
     if (!Plain.empty()) {
       mScreen.Put(Plain);
+      // Most of what is drawn is ASCII, which is its own UTF-8.
       for (const CHAR16 Character : Plain) {
-        End = EncodeUtf8(Character, End);
+        End = Character < 0x80 ? (*End = static_cast<char>(Character), End + 1) : EncodeUtf8(Character, End);
       }
       Units.remove_prefix(Plain.size());
       continue;
@@ -135,6 +136,9 @@ EFI_STATUS TextConsole::OutputString(const CHAR16* Text) {
   }
   mTranscript.resize(static_cast<UINTN>(End - mTranscript.data()));
   Transcribed(Start);
+  if (!mKeepsTranscript) {
+    mTranscript.clear();
+  }
   Ignore(Publish());
   // A program that does nothing but print lets no time pass, yet must hear of Ctrl-C.
   mKeyboard.Interrupt();
