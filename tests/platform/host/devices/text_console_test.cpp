@@ -141,7 +141,9 @@ TEST_F(TextConsoleTest, AForgottenTranscriptStaysEmptyWhileCuesStillFire) {
   EXPECT_EQ(mConsole.Transcript(), "");
   EXPECT_EQ(mConsole.UnreadKeys(), 1);
   EXPECT_EQ(mConsole.CueReport(), "");
-  EXPECT_EQ(mScreen.Row(0), "before ready ─");
+  Ignore(Print("\tdone\b!"));
+  EXPECT_EQ(mConsole.Transcript(), "");
+  EXPECT_EQ(mScreen.Row(0), "before ready ─ don!");
 }
 
 TEST_F(TextConsoleTest, PressedKeysNotifyAProgramThatOnlyPrintsOrStalls) {
