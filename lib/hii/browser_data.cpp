@@ -133,8 +133,10 @@ EFI_STATUS HiiWriteBrowserData(const EFI_GUID& VariableGuid, ZStringView Variabl
                                BrowserDataRoom& Room) {
   Room.Known.Clear();
   const String Element = TRY(HiiWholeBlockElement(Block));
-  TRY(Room.Known.Assign(PlaceholderHeader));
-  TRY(Room.Known.Append(Element.View()));
+  if (IsError(Room.Known.Assign(PlaceholderHeader)) || IsError(Room.Known.Append(Element.View()))) {
+    Room.Known.Clear();
+    return EFI_OUT_OF_RESOURCES;
+  }
   const auto* Browser = TRY(LocateProtocol<EFI_FORM_BROWSER2_PROTOCOL>());
   UINTN Size = 0;
   const EFI_STATUS Status =

@@ -111,6 +111,17 @@ TEST_F(ConfigTest, ARoomReadsEveryTextButTheOneItKnowsAndNoneOfPartOfTheBlock) {
     Browser.Kept = u"OFFSET=1&WIDTH=1&VALUE=77";
     EXPECT_EQ(Read("000000"), Hex("007700"));
     EXPECT_EQ(Read("111111"), Hex("117711"));
+
+    // A write that fails leaves the room knowing no text that the browser might not have.
+    const std::u16string Before = u"OFFSET=0&WIDTH=0000000000000003&VALUE=030201";
+    ForEachFault(
+        Fault::Allocation,
+        [&] {
+          Browser.Kept = Before;
+          EXPECT_EQ(Read("ffffff"), Hex("010203"));
+        },
+        [&] { Ignore(HiiWriteBrowserData(Store, u"S", Hex("0a0b0c"), Room)); },
+        [&] { EXPECT_EQ(Read("ffffff"), Browser.Kept == Before ? Hex("010203") : Hex("0a0b0c")); });
   }
   ExpectNoLeaks();
 }
