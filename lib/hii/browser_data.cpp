@@ -1,6 +1,7 @@
 #include "hii/browser_data.h"
 
 #include "base/arithmetic.h"
+#include "base/format.h"
 #include "base/protocol.h"
 #include "hii/config_string.h"
 #include "hii/packages.h"
@@ -35,6 +36,36 @@ EFI_STATUS Retrieve(String& Text, UINTN Kept, UINTN Expected, const EFI_GUID& Va
   return Fill(DivideRoundingUp(Size, sizeof(CHAR16)));
 }
 
+// The browser writes behind the header, and the routing protocol reads up to its terminator, so that a copy
+// of kilobytes is neither measured nor moved on its way.
+EFI_STATUS ReadInto(String& Room, const EFI_GUID& VariableGuid, ZStringView VariableName,
+                    MutableByteSpan Block) {
+  TRY(Room.Assign(PlaceholderHeader));
+  TRY(Retrieve(Room, PlaceholderHeader.size(), WholeBlockLength(Block.size()), VariableGuid, VariableName));
+  UINTN Size = Block.size();
+  const CHAR16* Progress = nullptr;
+  return gHiiConfigRoutingProtocol->ConfigToBlock(gHiiConfigRoutingProtocol, Room.c_str(), Block.data(),
+                                                  &Size, &Progress);
+}
+
+// Whether the text behind the header begins with an element that covers all of a block this long: reading
+// it then gives the same block, whatever the block held before.
+bool IsWholeBlock(std::u16string_view Text, UINTN BlockSize) {
+  std::array<CHAR16, WholeBlockLength(0) + 1> Front{};
+  const UINTN Length = StrFormat(Front, u"OFFSET=0&WIDTH=%016LX&VALUE=", BlockSize);
+  Text.remove_prefix(std::min(Text.size(), PlaceholderHeader.size()));
+  return Text.starts_with(std::u16string_view(Front.data(), Length));
+}
+
+// Room.Known, header and all, stands for the block from now on.
+void Remember(BrowserDataRoom& Room, ByteSpan Block) {
+  if (IsError(Room.Decoded.Resize(Block.size()))) {
+    Room.Known.Clear();
+    return;
+  }
+  CopyBytes(Room.Decoded, Block);
+}
+
 }  // namespace
 
 Result<String> CallFormBrowserCallback(const EFI_GUID& VariableGuid, ZStringView VariableName) {
@@ -53,21 +84,36 @@ EFI_STATUS CallFormBrowserCallback(const EFI_GUID& VariableGuid, ZStringView Var
                                   false, &VariableGuid, VariableName.c_str());
 }
 
-// The browser writes behind the header, and the routing protocol reads up to its terminator, so that a copy
-// of kilobytes is neither measured nor moved on its way.
-EFI_STATUS HiiReadBrowserData(const EFI_GUID& VariableGuid, ZStringView VariableName, MutableByteSpan Block,
-                              String& Room) {
-  TRY(Room.Assign(PlaceholderHeader));
-  TRY(Retrieve(Room, PlaceholderHeader.size(), WholeBlockLength(Block.size()), VariableGuid, VariableName));
-  UINTN Size = Block.size();
-  const CHAR16* Progress = nullptr;
-  return gHiiConfigRoutingProtocol->ConfigToBlock(gHiiConfigRoutingProtocol, Room.c_str(), Block.data(),
-                                                  &Size, &Progress);
-}
-
 EFI_STATUS HiiReadBrowserData(const EFI_GUID& VariableGuid, ZStringView VariableName, MutableByteSpan Block) {
   String Room;
-  return HiiReadBrowserData(VariableGuid, VariableName, Block, Room);
+  return ReadInto(Room, VariableGuid, VariableName, Block);
+}
+
+// A text just as the known one, terminator and all, is not read again; the text may end before its room
+// does. One that is read whole becomes the known one, and its old room is where the next is written.
+EFI_STATUS HiiReadBrowserData(const EFI_GUID& VariableGuid, ZStringView VariableName, MutableByteSpan Block,
+                              BrowserDataRoom& Room) {
+  TRY(Room.Text.Assign(PlaceholderHeader));
+  TRY(Retrieve(Room.Text, PlaceholderHeader.size(), WholeBlockLength(Block.size()), VariableGuid,
+               VariableName));
+  const UINTN KnownSize = (Room.Known.size() + 1) * sizeof(CHAR16);
+  if (!Room.Known.empty() && Room.Decoded.size() == Block.size() && Room.Text.size() >= Room.Known.size() &&
+      SameBytes(BytesAt(Room.Text.c_str(), KnownSize), BytesAt(Room.Known.c_str(), KnownSize))) {
+    CopyBytes(Block, Room.Decoded);
+    return EFI_SUCCESS;
+  }
+  UINTN Size = Block.size();
+  const CHAR16* Progress = nullptr;
+  TRY(gHiiConfigRoutingProtocol->ConfigToBlock(gHiiConfigRoutingProtocol, Room.Text.c_str(), Block.data(),
+                                               &Size, &Progress));
+  // Having read it all, the routing protocol points at the text's end.
+  const auto Length = static_cast<UINTN>(Progress - Room.Text.c_str());
+  if (Length <= Room.Text.size() && *Progress == 0 && IsWholeBlock(Room.Text.View(), Block.size())) {
+    Room.Text.Truncate(Length);
+    std::swap(Room.Text, Room.Known);
+    Remember(Room, Block);
+  }
+  return EFI_SUCCESS;
 }
 
 EFI_STATUS HiiWriteBrowserData(const EFI_GUID& VariableGuid, ZStringView VariableName, ByteSpan Block,
@@ -80,4 +126,26 @@ EFI_STATUS HiiWriteBrowserData(const EFI_GUID& VariableGuid, ZStringView Variabl
   String Response = TRY(HiiBlockToConfigResponse(Request, Block));
   Response.Erase(0, PlaceholderHeader.size());
   return CallFormBrowserCallback(VariableGuid, VariableName, std::move(Response));
+}
+
+// The browser keeps the block as it is given, and gives back the same text until the user edits it.
+EFI_STATUS HiiWriteBrowserData(const EFI_GUID& VariableGuid, ZStringView VariableName, ByteSpan Block,
+                               BrowserDataRoom& Room) {
+  Room.Known.Clear();
+  const String Element = TRY(HiiWholeBlockElement(Block));
+  if (IsError(Room.Known.Assign(PlaceholderHeader)) || IsError(Room.Known.Append(Element.View()))) {
+    Room.Known.Clear();
+    return EFI_OUT_OF_RESOURCES;
+  }
+  const auto* Browser = TRY(LocateProtocol<EFI_FORM_BROWSER2_PROTOCOL>());
+  UINTN Size = 0;
+  const EFI_STATUS Status =
+      Browser->BrowserCallback(Browser, &Size, Room.Known.data() + PlaceholderHeader.size(), false,
+                               &VariableGuid, VariableName.c_str());
+  if (IsError(Status) || !IsWholeBlock(Room.Known.View(), Block.size())) {
+    Room.Known.Clear();
+    return Status;
+  }
+  Remember(Room, Block);
+  return EFI_SUCCESS;
 }

@@ -59,12 +59,23 @@ EFI_STATUS HiiUpdateFormBetweenLabels(EFI_HII_HANDLE HiiHandle, const FormRegion
   const Buffer Exported = TRY(HiiExportPackageList(HiiHandle));
   const PackageListView List = OrEmpty(PackageListView::Parse(Exported));
 
-  // The new list is at most the old one with the statements added, and is written into room for that.
+  // The database replaces the packages of each type that an update holds and keeps the others, so the update
+  // holds the form packages alone: the strings, most of a list, are neither copied here nor compared there.
+  const auto IsSent = [](PackageView Package) {
+    return Package.Type() == EFI_HII_PACKAGE_FORMS || Package.Type() == EFI_HII_PACKAGE_END;
+  };
+  UINTN Room = sizeof(EFI_HII_PACKAGE_LIST_HEADER) + Statements.size();
+  for (const PackageView Package : List.Packages) {
+    Room += IsSent(Package) ? Package.Bytes().size() : 0;
+  }
   ByteWriter Updated;
-  Updated.Reserve(Exported.size() + Statements.size());
+  Updated.Reserve(Room);
   Updated.WriteZeros(sizeof(EFI_HII_PACKAGE_LIST_HEADER));
   bool Found = false;
   for (const PackageView Package : List.Packages) {
+    if (!IsSent(Package)) {
+      continue;
+    }
     const Result<Buffer> Replaced = HiiReplaceBetweenLabels(Package, Region, Statements);
     if (!Replaced && Replaced.error() != EFI_NOT_FOUND) {
       return Replaced.error();

@@ -113,8 +113,9 @@ Result<bool> BootMaintenance::FollowBrowser() {
   return !IsError(Status) && !DropStaleTicks();
 }
 
-void BootMaintenance::UpdateBrowser() const {
-  Ignore(HiiWriteBrowserData(gBootMaintenanceFormSetGuid, VarStoreName, BytesOf(mData.BmmFakeNvData)));
+void BootMaintenance::UpdateBrowser() {
+  Ignore(HiiWriteBrowserData(gBootMaintenanceFormSetGuid, VarStoreName, BytesOf(mData.BmmFakeNvData),
+                             mBrowsersText));
 }
 
 void BootMaintenance::BmmListDriverFormSets() {

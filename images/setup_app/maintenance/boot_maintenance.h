@@ -2,6 +2,7 @@
 // boot_maintenance.cpp answers the browser's callbacks; configuration.cpp loads and stores the varstore.
 #pragma once
 
+#include "hii/browser_data.h"
 #include "setup_app/common/console_mode.h"
 #include "setup_app/file_explorer/file_explorer.h"
 #include "setup_app/maintenance/pages.h"
@@ -32,7 +33,7 @@ private:
   void ReloadOptions();
   bool DropStaleTicks();
   Result<bool> FollowBrowser();
-  void UpdateBrowser() const;
+  void UpdateBrowser();
 
   void BmmListDriverFormSets();
   void OnChanging(EFI_QUESTION_ID Question);
@@ -77,8 +78,8 @@ private:
   // The calls from the browser so far, and the block as the last of them that read it found it.
   UINTN mCallsSeen = 0;
   Data mBrowsersCopy{};
-  // Where the browser writes its copy as text; most callbacks read it.
-  String mBrowsersText;
+  // Where the browser writes its copy as text; most callbacks read it, and many write it back.
+  BrowserDataRoom mBrowsersText;
 };
 
 }  // namespace setup

@@ -79,9 +79,10 @@ NativeCode::Lease NativeCode::Take(const std::string& Name) {
   }
 
   NativeCode& Code = *Found->second;
-  for (UINTN Index = 0; Index < Code.mGlobals.size(); ++Index) {
+  for (UINTN Index = 0; Index < Code.mGlobals.size() && !Code.mAreGlobalsFresh; ++Index) {
     CopyUnchecked(Code.mFreshGlobals[Index], Code.mGlobals[Index].data());
   }
+  Code.mAreGlobalsFresh = true;
   Code.Protect(PROT_READ | PROT_EXEC);
   Code.mIsInUse = true;
   return Lease(&Code);

@@ -32,6 +32,7 @@ public:
   ~NativeCode();
 
   EFI_STATUS Enter(EFI_HANDLE Image, EFI_SYSTEM_TABLE* SystemTable) const {
+    mAreGlobalsFresh = false;
     return mEntry(Image, SystemTable);
   }
   std::span<const std::span<UINTN>> Globals() const { return mGlobals; }
@@ -45,6 +46,9 @@ private:
   std::span<UINT8> mCode;
   std::vector<std::span<UINTN>> mGlobals;
   std::vector<std::vector<UINTN>> mFreshGlobals;
+  // None of its code has run since its globals were last made fresh, so nothing can have changed them: an
+  // image is taken in every copy of a machine, and comparing all its globals costs as much as its start.
+  mutable bool mAreGlobalsFresh = true;
   bool mIsInUse = false;
 };
 

@@ -22,6 +22,8 @@ public:
 
   // What a program printed, as it stands in the transcript.
   virtual void Transcribe(std::string_view /*Text*/) {}
+  // Whether Transcribe does anything: a console whose transcript is not kept need not write one for it.
+  virtual bool HearsTranscript() const { return false; }
 
   // Each change to the screen, in order. Only LineFeed scrolls, and Put never leaves its row.
   virtual void SetRows(UINTN /*Rows*/) {}

@@ -1,7 +1,9 @@
 // The console's two input protocols, over one buffer of key strokes.
 #pragma once
 
+#include <algorithm>
 #include <deque>
+#include <iterator>
 #include <list>
 #include <span>
 
@@ -18,12 +20,12 @@ public:
   EFI_SIMPLE_TEXT_INPUT_PROTOCOL& Input() { return mInput; }
   EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL& InputEx() { return mInputEx; }
 
-  // Each of these is pressed only when a program asks for a key and none is waiting.
-  void Type(std::span<const EFI_KEY_DATA> Keys) { mTyped.insert(mTyped.end(), Keys.begin(), Keys.end()); }
+  // Each of these is pressed only when a program asks for a key and none is waiting. Keys are added at the
+  // back one by one: a range inserted into an empty queue goes in at its front, in a block of its own, and a
+  // long run types one key at a time.
+  void Type(std::span<const EFI_KEY_DATA> Keys) { std::ranges::copy(Keys, std::back_inserter(mTyped)); }
   // These are pressed at the next interrupt, whatever the program is doing.
-  void Press(std::span<const EFI_KEY_DATA> Keys) {
-    mPressed.insert(mPressed.end(), Keys.begin(), Keys.end());
-  }
+  void Press(std::span<const EFI_KEY_DATA> Keys) { std::ranges::copy(Keys, std::back_inserter(mPressed)); }
   UINTN UnreadKeys() const { return mTyped.size() + mPressed.size() + mBuffer.size(); }
   // Whether the last key that a program was given is one other than Enter, as while a line is typed.
   bool IsLineUnfinished() const { return mIsLineUnfinished; }

@@ -10,6 +10,7 @@ namespace host {
 class PlainOutput : public ConsoleBackEnd {
 public:
   void Transcribe(std::string_view Text) override { std::cout << Text << std::flush; }
+  bool HearsTranscript() const override { return true; }
 };
 
 }  // namespace host

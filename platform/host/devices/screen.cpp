@@ -29,7 +29,8 @@ void Screen::AppendRow(UINTN Number, std::string& To) const {
   To.resize(Start + LongestUtf8Sequence * mColumns);
   char* End = To.data() + Start;
   for (const Cell& Each : std::span(mCells).subspan(Number * mColumns, mColumns)) {
-    End = EncodeUtf8(Each.Character, End);
+    const CHAR16 Character = Each.Character;
+    End = Character < 0x80 ? (*End = static_cast<char>(Character), End + 1) : EncodeUtf8(Character, End);
   }
   while (End != To.data() + Start && End[-1] == ' ') {
     --End;
@@ -41,6 +42,15 @@ std::string Screen::Row(UINTN Number) const {
   std::string Line;
   AppendRow(Number, Line);
   return Line;
+}
+
+// Tests count the cells after every key, so this is one plain pass over them.
+UINTN Screen::Count(CHAR16 Character) const {
+  UINTN Found = 0;
+  for (const Cell& Each : mCells) {
+    Found += Each.Character == Character ? 1 : 0;
+  }
+  return Found;
 }
 
 std::vector<std::string> Screen::Rows() const {

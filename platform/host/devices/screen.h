@@ -41,7 +41,7 @@ public:
   // Where the text first stands within one row. Throws std::out_of_range if nowhere.
   Position Find(std::string_view Wanted) const;
   // The cells that show this character.
-  UINTN Count(CHAR16 Character) const { return std::ranges::count(mCells, Character, &Cell::Character); }
+  UINTN Count(CHAR16 Character) const;
 
   void Resize(UINTN Columns, UINTN Rows);
   void Clear();

@@ -106,18 +106,23 @@ EFI_STATUS TextConsole::Reset(BOOLEAN) {
 EFI_STATUS TextConsole::OutputString(const CHAR16* Text) {
   EFI_STATUS Status = EFI_SUCCESS;
   // Straight into the transcript, and the screen takes each run of plain characters whole: a program that
-  // draws pages prints thousands of strings.
+  // draws pages prints thousands of strings. Once the transcript is forgotten, it is written only for a cue
+  // or a back end that listens.
   std::u16string_view Units(Text);
+  const bool IsHeard = mKeepsTranscript || !mCues.empty() || mBackEnd->HearsTranscript();
   const UINTN Start = mTranscript.size();
-  mTranscript.resize(Start + LongestUtf8Sequence * Units.size());
+  if (IsHeard) {
+    mTranscript.resize(Start + LongestUtf8Sequence * Units.size());
+  }
   char* End = mTranscript.data() + Start;
   while (!Units.empty()) {
     const std::u16string_view Plain =
         Units.substr(0, std::ranges::find_if_not(Units, TakesACell) - Units.begin());
     if (!Plain.empty()) {
       mScreen.Put(Plain);
-      for (const CHAR16 Character : Plain) {
-        End = EncodeUtf8(Character, End);
+      // Most of what is drawn is ASCII, which is its own UTF-8.
+      for (const CHAR16 Character : IsHeard ? Plain : std::u16string_view()) {
+        End = Character < 0x80 ? (*End = static_cast<char>(Character), End + 1) : EncodeUtf8(Character, End);
       }
       Units.remove_prefix(Plain.size());
       continue;
@@ -128,13 +133,18 @@ EFI_STATUS TextConsole::OutputString(const CHAR16* Text) {
       Status = EFI_WARN_UNKNOWN_GLYPH;
     } else if (Character != NarrowDirective && Character != WideDirective) {
       mScreen.Put(Character == u'\t' ? u' ' : Character);
-      if (Character != u'\r' && Character != u'\b') {
+      if (IsHeard && Character != u'\r' && Character != u'\b') {
         End = EncodeUtf8(Character, End);
       }
     }
   }
-  mTranscript.resize(static_cast<UINTN>(End - mTranscript.data()));
-  Transcribed(Start);
+  if (IsHeard) {
+    mTranscript.resize(static_cast<UINTN>(End - mTranscript.data()));
+    Transcribed(Start);
+    if (!mKeepsTranscript) {
+      mTranscript.clear();
+    }
+  }
   Ignore(Publish());
   // A program that does nothing but print lets no time pass, yet must hear of Ctrl-C.
   mKeyboard.Interrupt();

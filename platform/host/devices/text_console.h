@@ -22,8 +22,12 @@ public:
   // All that was printed: UTF-8, lines ended by a line feed alone, no wrapping and no cursor movement.
   const std::string& Transcript() const { return mTranscript; }
   std::string TakeTranscript() { return std::exchange(mTranscript, {}); }
-  // Drops it but keeps its room, for a long run that never reads it.
-  void ForgetTranscript() { mTranscript.clear(); }
+  // Drops it and keeps no more of it, for a long run that never reads it. The back end and the cues still
+  // hear all that is printed.
+  void ForgetTranscript() {
+    mTranscript.clear();
+    mKeepsTranscript = false;
+  }
 
   // Keys are written as "host/devices/keys.h" says. Typed keys wait, and are pressed one at a time as
   // programs ask for them. Pressed keys do not wait to be asked for: that is how Ctrl-C reaches a busy
@@ -70,6 +74,7 @@ private:
   Bound<EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL> mOutput;
   EFI_HANDLE mHandle = nullptr;
   std::string mTranscript;
+  bool mKeepsTranscript = true;
   std::vector<Cue> mCues;
   std::vector<std::string> mEarlyCues;
 };

@@ -17,6 +17,7 @@ public:
 
   // OpCodes begin with the form set's own.
   EFI_STATUS Parse(OpCodeSequence OpCodes) {
+    mOpCodes = OpCodes;
     for (const OpCodeView OpCode : OpCodes) {
       if (OpCode.Code() == EFI_IFR_END_OP) {
         mScopes.Erase(mScopes.size() - 1);
@@ -56,8 +57,11 @@ private:
       case EFI_IFR_FORM_OP: {
         const auto Fields = OpCode.Padded<EFI_IFR_FORM>();
         mInCondition = false;
+        // A form inside another is counted within the outer one, so that no opcode is counted twice.
+        const UINTN Statements = !Here.InForm && OpCode.OpensScope() ? StatementsIn(OpCode) : 0;
         Here = {.SuppressedBy = Here.SuppressedBy, .InForm = true};
-        return mSet.Forms.Append({.Id = Fields.FormId, .Title = Fields.FormTitle});
+        TRY(mSet.Forms.Append({.Id = Fields.FormId, .Title = Fields.FormTitle}));
+        return mSet.Forms.back().Statements.Reserve(Statements);
       }
       case EFI_IFR_SUPPRESS_IF_OP:
         mInCondition = true;
@@ -88,7 +92,26 @@ private:
     return mSet.Forms.back().Statements[*Here.Question].Options.Append(OpCode);
   }
 
+  // The statements within the scope that Opener opens, at any depth: those of a form all become its own.
+  // Counting them first spares the copies that growing one at a time makes of a form of hundreds.
+  UINTN StatementsIn(OpCodeView Opener) const {
+    UINTN Count = 0;
+    UINTN Depth = 1;
+    for (const OpCodeView OpCode : mOpCodes.After(Opener)) {
+      if (OpCode.Code() == EFI_IFR_END_OP) {
+        if (--Depth == 0) {
+          break;
+        }
+        continue;
+      }
+      Count += Contains(QuestionCodes, OpCode.Code()) || Contains(OtherStatementCodes, OpCode.Code()) ? 1 : 0;
+      Depth += OpCode.OpensScope() ? 1 : 0;
+    }
+    return Count;
+  }
+
   FormSet& mSet;
+  OpCodeSequence mOpCodes;
   Vector<Scope> mScopes;
   bool mInCondition = false;  // between a suppress-if and the first thing that it governs
 };

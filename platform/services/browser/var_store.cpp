@@ -117,11 +117,14 @@ Result<ZStringView> VarStore::Export() {
   return mExported.View();
 }
 
-// The routing protocol wants a header, but reads nothing in it.
+// The routing protocol wants a header, but reads nothing in it. A driver hands back its whole copy at most
+// callbacks, so the response is put together in room that is kept.
 EFI_STATUS VarStore::Import(std::u16string_view Elements) {
   constexpr std::u16string_view EmptyHeader = u"GUID=&NAME=&PATH=";
-  const String Response = TRY(String::Join({EmptyHeader, Elements.empty() ? u"" : u"&", Elements}));
-  return ConfigToBlock(Response, mEdited);
+  TRY(mImported.Assign(EmptyHeader));
+  TRY(mImported.Append(Elements.empty() ? u"" : u"&"));
+  TRY(mImported.Append(Elements));
+  return ConfigToBlock(mImported, mEdited);
 }
 
 Result<String> VarStore::Header() const {

@@ -63,6 +63,7 @@ private:
   // The last export, and the copy that it was made of.
   String mExported;
   Buffer mExportedFrom;
+  String mImported;  // room for the last import's response
 };
 
 }  // namespace services::browser

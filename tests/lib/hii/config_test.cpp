@@ -87,4 +87,43 @@ TEST_F(ConfigTest, ABlockGoesToTheBrowserAndBackWithoutAHeader) {
   ExpectNoLeaks();
 }
 
+// A room spares reading again just the text that it last wrote or read whole; any other is read.
+TEST_F(ConfigTest, ARoomReadsEveryTextButTheOneItKnowsAndNoneOfPartOfTheBlock) {
+  FakeBrowser& Browser = Machine().Attach<FakeBrowser>();
+  ForgetLeaks();
+  {
+    BrowserDataRoom Room;
+    Bytes Block(3);
+    const auto Read = [&](const std::string& Before) {
+      Block = Hex(Before);
+      EXPECT_OK(HiiReadBrowserData(Store, u"S", Block, Room));
+      return Block;
+    };
+    EXPECT_OK(HiiWriteBrowserData(Store, u"S", Hex("0102ab"), Room));
+    EXPECT_EQ(Browser.Kept, u"OFFSET=0&WIDTH=0000000000000003&VALUE=ab0201");
+    EXPECT_EQ(Read("ffffff"), Hex("0102ab"));
+
+    Browser.Kept = u"OFFSET=0&WIDTH=0000000000000003&VALUE=cd0201";
+    EXPECT_EQ(Read("000000"), Hex("0102cd"));
+    EXPECT_EQ(Read("ffffff"), Hex("0102cd"));
+    Browser.Kept = u"OFFSET=0&WIDTH=0000000000000003&VALUE=02";
+    EXPECT_EQ(Read("ffffff"), Hex("020000"));
+    Browser.Kept = u"OFFSET=1&WIDTH=1&VALUE=77";
+    EXPECT_EQ(Read("000000"), Hex("007700"));
+    EXPECT_EQ(Read("111111"), Hex("117711"));
+
+    // A write that fails leaves the room knowing no text that the browser might not have.
+    const std::u16string Before = u"OFFSET=0&WIDTH=0000000000000003&VALUE=030201";
+    ForEachFault(
+        Fault::Allocation,
+        [&] {
+          Browser.Kept = Before;
+          EXPECT_EQ(Read("ffffff"), Hex("010203"));
+        },
+        [&] { Ignore(HiiWriteBrowserData(Store, u"S", Hex("0a0b0c"), Room)); },
+        [&] { EXPECT_EQ(Read("ffffff"), Browser.Kept == Before ? Hex("010203") : Hex("0a0b0c")); });
+  }
+  ExpectNoLeaks();
+}
+
 }  // namespace

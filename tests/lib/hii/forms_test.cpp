@@ -1,6 +1,8 @@
 #include "hii/form_set.h"
 #include "hii/form_update.h"
 #include "hii/static_form.h"
+#include "hii/string_package.h"
+#include "hii/strings.h"
 #include "support/hex.h"
 #include "support/machine_test.h"
 
@@ -10,6 +12,13 @@ constexpr EFI_GUID SetGuid = "11111111-1111-1111-1111-111111111111"_guid;
 constexpr EFI_GUID ClassGuid = "22222222-2222-2222-2222-222222222222"_guid;
 const std::string Set(32, '1');
 const std::string Extension = "35170b0f a087 9341 b266538c38af48ce";
+
+namespace Msg {
+MESSAGE_TABLE;
+MESSAGE(Name, 2, u"A name");
+}  // namespace Msg
+
+constexpr auto Strings = StringPackages<EnglishOnly, Msg::Table>();
 
 constexpr StringId Title{2};
 constexpr IfrQuestion Question{0x1234, StringId(5), StringId(6), EFI_IFR_FLAG_CALLBACK, 0x1000, 0x0203};
@@ -33,11 +42,18 @@ protected:
     return HiiUpdateFormBetweenLabels(mPackages.Handle(), Region, Body);
   }
 
-  // Forms, labels and subtitles, as the database has them now.
+  // Forms, labels and subtitles of the first form package, as the database has them now.
   std::string Outline() {
     const Buffer List = Must(HiiExportPackageList(mPackages.Handle()));
     std::string Text;
-    for (const OpCodeView OpCode : (*Must(PackageListView::Parse(List)).Packages.begin()).OpCodes()) {
+    OpCodeSequence OpCodes;
+    for (const PackageView Package : Must(PackageListView::Parse(List)).Packages) {
+      if (Package.Type() == EFI_HII_PACKAGE_FORMS) {
+        OpCodes = Package.OpCodes();
+        break;
+      }
+    }
+    for (const OpCodeView OpCode : OpCodes) {
       if (const auto Form = OpCode.As<EFI_IFR_FORM>()) {
         Text += " F" + std::to_string(+Form->FormId);
       } else if (const auto Label = OpCode.As<IFR_LABEL>()) {
@@ -121,6 +137,29 @@ TEST_F(FormsTest, AnUpdateReplacesOrInsertsInTheChosenFormOnly) {
 
   EXPECT_OK(Update({&SetGuid, 1, 7, 9}, 40));
   EXPECT_EQ(Outline(), " F1 L1 s11 end L7 s40 L9");
+}
+
+// The update hands the database the form packages alone, which replaces those and keeps the rest.
+TEST_F(FormsTest, AnUpdateKeepsTheStringsAsSetAndTheOtherFormPackagesAsTheyWere) {
+  constexpr auto Other = FormPackage([] {
+    using namespace ifr;
+    return FormSet({ClassGuid, Title, Title, ClassGuid}, {Form(5, Title, {Label(1)})});
+  });
+  mPackages = Must(HiiPublishPackages(SetGuid, nullptr, {TwoForms, Strings, Other}));
+  EXPECT_EQ(Must(HiiUpdateString(mPackages.Handle(), Title, u"Renamed")), Title);
+  EXPECT_OK(Update({&SetGuid, 1, 1}, 10));
+
+  EXPECT_EQ(Outline(), " F1 L1 s10 end L7 F2 L1 L9");
+  EXPECT_EQ(Must(HiiFetchString(mPackages.Handle(), Title)), u"Renamed");
+  const Buffer List = Must(HiiExportPackageList(mPackages.Handle()));
+  UINTN Forms = 0;
+  for (const PackageView Package : Must(PackageListView::Parse(List)).Packages) {
+    if (Package.Type() == EFI_HII_PACKAGE_FORMS && ++Forms == 2) {
+      EXPECT_EQ(Bytes(Package.Bytes().begin(), Package.Bytes().end()),
+                Bytes(Other.begin() + sizeof(UINT32), Other.end()));
+    }
+  }
+  EXPECT_EQ(Forms, 2);
 }
 
 TEST_F(FormsTest, AnUpdateWithoutMemoryFailsAndChangesNothing) {

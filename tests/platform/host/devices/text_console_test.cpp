@@ -130,6 +130,22 @@ TEST_F(TextConsoleTest, CuesThatNeverFiredOrFiredBeforeEnterAreNamed) {
             "cues never printed: 'never'\ncues printed before the Enter of a typed line: 'echo'\n");
 }
 
+// A long run that never reads the transcript has it kept no more, yet a cue still hears every print.
+TEST_F(TextConsoleTest, AForgottenTranscriptStaysEmptyWhileCuesStillFire) {
+  Ignore(Print("before "));
+  mConsole.ForgetTranscript();
+  mConsole.PressWhenPrinted("ready", "x");
+  Ignore(Print("rea"));
+  EXPECT_EQ(mConsole.UnreadKeys(), 0);
+  Ignore(Print("dy ─"));
+  EXPECT_EQ(mConsole.Transcript(), "");
+  EXPECT_EQ(mConsole.UnreadKeys(), 1);
+  EXPECT_EQ(mConsole.CueReport(), "");
+  Ignore(Print("\tdone\b!"));
+  EXPECT_EQ(mConsole.Transcript(), "");
+  EXPECT_EQ(mScreen.Row(0), "before ready ─ don!");
+}
+
 TEST_F(TextConsoleTest, PressedKeysNotifyAProgramThatOnlyPrintsOrStalls) {
   void* Handle = WatchControlC();
   mConsole.PressWhenPrinted("line 2", "{Ctrl-C}");
