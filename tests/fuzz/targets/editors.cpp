@@ -6,18 +6,23 @@ namespace {
 
 class Editor : public ShellTrial {
 public:
+  // The shell runs a script that opens the editor on the input's file once a key is pressed, and ends with
+  // the script. Ending it with exit, in the script or at the prompt, would look the word up among the
+  // commands after the editor has read the file, and those comparisons could take the file's place in
+  // libFuzzer's table of recent comparisons.
   void Prepare() {
     Volume().Write("b", "another\r\nfile");
-    StartAtPrompt();
+    StartScript("fs0:\npause -q\n" + std::string(mCommand) + " a\n");
   }
 
 protected:
-  void Edit(std::string_view Command, ByteSpan Input) {
+  explicit Editor(std::string_view Command) : mCommand(Command) {}
+
+  void Feed(ByteSpan Input) {
     const ByteSpan File = Input.first(std::min(AsChars(Input).rfind('\0'), Input.size()));
     const ByteSpan Keys = Input.subspan(std::min(File.size() + 1, Input.size()));
     Volume().Write("a", AsChars(File));
-    RunFile(std::string(Command) + " a\nexit\n");
-    std::string Pending;
+    std::string Pending = " ";
     for (const UINT8 Byte : Keys) {
       const std::string Key = KeyOf(Byte);
       const bool IsEnter = Key == "{Enter}" || Key == "{Ctrl-M}";
@@ -27,20 +32,22 @@ protected:
       Pending += IsEnter && AsksForAddress() ? "{Esc}" : Key;
     }
     Type(Pending);
-    Dismiss("{Ctrl-W}{Esc}{F3}n{Esc}exit{Enter}");
+    Dismiss("{Ctrl-W}{Esc}{F3}n{Esc}");
   }
 
 private:
   // The hex editor opens any address by design, so that question is never answered.
   bool AsksForAddress() { return Screen().Row(Screen().RowCount() - 1).contains("Starting Offset"); }
+
+  std::string_view mCommand;
 };
 
 struct TextEditor : Editor {
-  void Feed(ByteSpan Input) { Edit("edit", Input); }
+  TextEditor() : Editor("edit") {}
 };
 
 struct HexEditor : Editor {
-  void Feed(ByteSpan Input) { Edit("hexedit", Input); }
+  HexEditor() : Editor("hexedit") {}
 };
 
 }  // namespace
