@@ -38,13 +38,15 @@ EFI_STATUS Retrieve(String& Text, UINTN Kept, UINTN Expected, const EFI_GUID& Va
 
 // The browser writes behind the header, and the routing protocol reads up to its terminator, so that a copy
 // of kilobytes is neither measured nor moved on its way.
-EFI_STATUS ReadInto(String& Room, const EFI_GUID& VariableGuid, ZStringView VariableName,
-                    MutableByteSpan Block) {
-  TRY(Room.Assign(PlaceholderHeader));
-  TRY(Retrieve(Room, PlaceholderHeader.size(), WholeBlockLength(Block.size()), VariableGuid, VariableName));
+EFI_STATUS Fetch(String& Text, const EFI_GUID& VariableGuid, ZStringView VariableName, UINTN BlockSize) {
+  TRY(Text.Assign(PlaceholderHeader));
+  return Retrieve(Text, PlaceholderHeader.size(), WholeBlockLength(BlockSize), VariableGuid, VariableName);
+}
+
+// Progress is where the routing protocol stopped reading.
+EFI_STATUS Decode(const String& Text, MutableByteSpan Block, const CHAR16*& Progress) {
   UINTN Size = Block.size();
-  const CHAR16* Progress = nullptr;
-  return gHiiConfigRoutingProtocol->ConfigToBlock(gHiiConfigRoutingProtocol, Room.c_str(), Block.data(),
+  return gHiiConfigRoutingProtocol->ConfigToBlock(gHiiConfigRoutingProtocol, Text.c_str(), Block.data(),
                                                   &Size, &Progress);
 }
 
@@ -85,27 +87,25 @@ EFI_STATUS CallFormBrowserCallback(const EFI_GUID& VariableGuid, ZStringView Var
 }
 
 EFI_STATUS HiiReadBrowserData(const EFI_GUID& VariableGuid, ZStringView VariableName, MutableByteSpan Block) {
-  String Room;
-  return ReadInto(Room, VariableGuid, VariableName, Block);
+  String Text;
+  TRY(Fetch(Text, VariableGuid, VariableName, Block.size()));
+  const CHAR16* Progress = nullptr;
+  return Decode(Text, Block, Progress);
 }
 
 // A text just as the known one, terminator and all, is not read again; the text may end before its room
 // does. One that is read whole becomes the known one, and its old room is where the next is written.
 EFI_STATUS HiiReadBrowserData(const EFI_GUID& VariableGuid, ZStringView VariableName, MutableByteSpan Block,
                               BrowserDataRoom& Room) {
-  TRY(Room.Text.Assign(PlaceholderHeader));
-  TRY(Retrieve(Room.Text, PlaceholderHeader.size(), WholeBlockLength(Block.size()), VariableGuid,
-               VariableName));
+  TRY(Fetch(Room.Text, VariableGuid, VariableName, Block.size()));
   const UINTN KnownSize = (Room.Known.size() + 1) * sizeof(CHAR16);
   if (!Room.Known.empty() && Room.Decoded.size() == Block.size() && Room.Text.size() >= Room.Known.size() &&
       SameBytes(BytesAt(Room.Text.c_str(), KnownSize), BytesAt(Room.Known.c_str(), KnownSize))) {
     CopyBytes(Block, Room.Decoded);
     return EFI_SUCCESS;
   }
-  UINTN Size = Block.size();
   const CHAR16* Progress = nullptr;
-  TRY(gHiiConfigRoutingProtocol->ConfigToBlock(gHiiConfigRoutingProtocol, Room.Text.c_str(), Block.data(),
-                                               &Size, &Progress));
+  TRY(Decode(Room.Text, Block, Progress));
   // Having read it all, the routing protocol points at the text's end.
   const auto Length = static_cast<UINTN>(Progress - Room.Text.c_str());
   if (Length <= Room.Text.size() && *Progress == 0 && IsWholeBlock(Room.Text.View(), Block.size())) {
