@@ -1,9 +1,10 @@
 // Platform.efi: puts the shared services on top of U-Boot, starts the drivers that lie in its own folder,
 // and then one application from there. Its load options, if it has any, are
 //
-//   [-report TOKEN] [-slirp] [APPLICATION.efi [ARGUMENT]...]
+//   [-report TOKEN] [-wire] [APPLICATION.efi [ARGUMENT]...]
 //
-// -slirp says that the network behind the interface is QEMU's libslirp.
+// -wire says that the network behind the interface is a wire, such as a tap device, and not QEMU's libslirp,
+// so that the fragments of a datagram may leave in the IPv4 stack's own order.
 #include "base/console.h"
 #include "base/path.h"
 #include "base/protocol.h"
@@ -31,7 +32,7 @@ constexpr std::u16string_view DefaultApplication = u"Shell.efi";
 
 struct Orders {
   std::u16string_view ReportToken;
-  bool BehindSlirp = false;
+  bool OnWire = false;
   std::u16string_view Application = DefaultApplication;
   std::u16string_view CommandLine = DefaultApplication;
 };
@@ -43,7 +44,7 @@ Orders ReadOrders(const EFI_LOADED_IMAGE_PROTOCOL& Image) {
   if (ConsumePrefix(Rest, u"-report ")) {
     Given.ReportToken = TakeUntil(Rest, u' ');
   }
-  Given.BehindSlirp = ConsumePrefix(Rest, u"-slirp ") || Rest == u"-slirp";
+  Given.OnWire = ConsumePrefix(Rest, u"-wire ") || Rest == u"-wire";
   // U-Boot passes its "bootargs" to whatever it starts, and they may be meant for a kernel.
   if (const auto First = Rest.substr(0, Rest.find(u' ')); EndsWithIgnoreCase(First, u".efi")) {
     Given.Application = First;
@@ -77,7 +78,7 @@ Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, const Orders& Giv
   TRY(KeepTimeZone());
   TRY(InstallSerialPort());
   TRY(InstallPciRootBridge());
-  TRY(GuardNetwork(Given.BehindSlirp ? NetworkPeer::Slirp : NetworkPeer::Wire));
+  TRY(GuardNetwork(Given.OnWire ? NetworkPeer::Wire : NetworkPeer::MaybeSlirp));
   TRY(CheckFileChanges());
   return FolderOf(Image);
 }

@@ -2,10 +2,11 @@
 
 #include "base/debug.h"
 #include "base/protocol.h"
-#include "link_watch/silence_watch.h"
+#include "link_watch/receive_notice.h"
 #include "slirp_guard/fragment_order.h"
 #include "uefi/simple_network.h"
 #include "virtio_net/network_device.h"
+#include "virtio_net/transport.h"
 
 namespace qemu {
 namespace {
@@ -15,6 +16,10 @@ constexpr UINTN FirstTransport = 0x0A000000;
 constexpr UINTN TransportSize = 0x200;
 constexpr UINTN TransportCount = 32;
 constexpr UINTN EthernetAddressSize = 6;
+constexpr UINT16 ReceiveQueue = 0;  // receiveq1, as the VIRTIO standard numbers a network device's queues
+
+// The device, while U-Boot's driver keeps it.
+constinit std::optional<virtio_net::MmioTransport> gUBootsDevice;
 
 constinit EFI_SIMPLE_NETWORK_PROTOCOL gDriver{};
 constinit slirp_guard::FragmentOrder* gOrder = nullptr;
@@ -60,10 +65,10 @@ EFI_STATUS GetStatus(EFI_SIMPLE_NETWORK_PROTOCOL* This, UINT32* InterruptStatus,
   return EFI_SUCCESS;
 }
 
-// U-Boot's interface stands for one device, the one whose address it shows.
-EFI_STATUS TakeOverDevice(EFI_SIMPLE_NETWORK_PROTOCOL& Interface) {
+// The transport of the device that U-Boot's interface stands for, the one whose address it shows.
+std::optional<UINTN> TransportOf(const EFI_SIMPLE_NETWORK_PROTOCOL& Interface) {
   if (Interface.Mode == nullptr) {
-    return EFI_UNSUPPORTED;
+    return std::nullopt;
   }
   // Its current address is the device's own; only an Ethernet address's six bytes of it count.
   const ByteSpan Shown = std::span(Interface.Mode->CurrentAddress.Addr).first(EthernetAddressSize);
@@ -71,31 +76,40 @@ EFI_STATUS TakeOverDevice(EFI_SIMPLE_NETWORK_PROTOCOL& Interface) {
     const UINTN Base = FirstTransport + Slot * TransportSize;
     if (const std::optional<EFI_MAC_ADDRESS> Found = virtio_net::PermanentAddress(Base);
         Found && SameBytes(std::span(Found->Addr).first(EthernetAddressSize), Shown)) {
-      return virtio_net::TakeOver(Interface, Base);
+      return Base;
     }
   }
-  return EFI_NOT_FOUND;
+  return std::nullopt;
 }
+
+void NotifyReceiveQueue() { gUBootsDevice->Notify(ReceiveQueue); }
 
 }  // namespace
 
+// The layers over U-Boot's interface, from the device up. Each keeps a copy of the routines beneath it as it
+// is laid, so they are laid once and in this order: our driver first, since it replaces every routine and the
+// mode; then, only where U-Boot's driver stays, the notice of its receive buffers, over Receive; and last the
+// fragment order, over Transmit and GetStatus.
 EFI_STATUS GuardNetwork(NetworkPeer Peer) {
   EFI_SIMPLE_NETWORK_PROTOCOL* Device = OrEmpty(LocateProtocol<EFI_SIMPLE_NETWORK_PROTOCOL>());
   if (Device == nullptr) {
     return EFI_SUCCESS;
   }
-  // Without our driver U-Boot's goes on under the same guards: slower, and deaf after a burst until the watch
-  // restarts it.
-  if (const EFI_STATUS Status = TakeOverDevice(*Device); IsError(Status)) {
+  const std::optional<UINTN> Base = TransportOf(*Device);
+  // Without our driver U-Boot's goes on: slower, but with the notice that it leaves out it hears all.
+  if (const EFI_STATUS Status = Base ? virtio_net::TakeOver(*Device, *Base) : EFI_NOT_FOUND;
+      IsError(Status)) {
     PrintDebugMessage(DEBUG_ERROR, "The network device stays with U-Boot: %r\n", Status);
+    if (Base && (gUBootsDevice = virtio_net::MmioTransport::At(*Base, virtio_net::NetworkDeviceId))) {
+      link_watch::NoticeReceiveBuffers(*Device, NotifyReceiveQueue);
+    }
   }
-  if (Peer == NetworkPeer::Slirp) {
+  if (Peer != NetworkPeer::Wire) {
     gOrder = TRY(New<slirp_guard::FragmentOrder>()).release();
     gDriver = *Device;
     Device->Transmit = Transmit;
     Device->GetStatus = GetStatus;
   }
-  link_watch::WatchForSilence(*Device);
   return EFI_SUCCESS;
 }
 

@@ -1,16 +1,19 @@
 // The board's network interface: our own driver takes QEMU's virtio-net device over from U-Boot, behind the
-// interface that U-Boot installed for it (see "virtio_net/network_device.h"). On the way it keeps the
-// interface from sending what would crash QEMU's libslirp (see "slirp_guard/fragment_order.h"), and restarts
-// it if it stops hearing all the same (see "link_watch/silence_watch.h").
+// interface that U-Boot installed for it (see "virtio_net/network_device.h"); should it fail, U-Boot's driver
+// keeps the device, and is given the notice that it leaves out (see "link_watch/receive_notice.h"). Either
+// way the interface is kept from sending what would crash QEMU's libslirp (see
+// "slirp_guard/fragment_order.h"), unless the network is known to be a wire.
 #pragma once
 
 #include "uefi/types.h"
 
 namespace qemu {
 
-// What lies behind the interface. Only libslirp needs fragments in their order; on a wire, such as a tap
-// device, the stack's frames leave as it sends them.
-enum class NetworkPeer : UINT8 { Wire, Slirp };
+// What lies behind the interface, as far as the platform has been told. Only libslirp needs fragments in
+// their order; on a wire, such as a tap device, the stack's frames leave as it sends them. Nothing that the
+// board sees tells libslirp from a wire for sure, and the guard costs a wire no more than a copy of some
+// fragments, so a network that may be libslirp is guarded.
+enum class NetworkPeer : UINT8 { MaybeSlirp, Wire };
 
 // A machine without an interface needs nothing.
 EFI_STATUS GuardNetwork(NetworkPeer Peer);

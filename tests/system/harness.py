@@ -37,9 +37,10 @@ class Kestrane:
             stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=timeout,
         )
 
-    def terminal(self, *options, image=None, columns=80, rows=25):
-        """Starts an interactive run."""
-        self._terminals.append(Terminal(self._command(*options), self._environment(image), columns, rows))
+    def terminal(self, *options, image=None, columns=80, rows=25, environment=None):
+        """Starts an interactive run. `environment` adds to the runner's."""
+        environment = {**self._environment(image), **(environment or {})}
+        self._terminals.append(Terminal(self._command(*options), environment, columns, rows))
         return self._terminals[-1]
 
     def close(self):

@@ -103,7 +103,7 @@ class LinuxPeer:
     def board(self, volume):
         """Starts the shell on the board, on the tap, and waits for its prompt."""
         environment = {**os.environ, "TERM": "xterm", "TMPDIR": str(self._folder), "KESTRANE_TAP": TAP}
-        board = Board(self.command(RUN, "--no-build", "--volume", volume), environment)
+        board = Board(Terminal(self.command(RUN, "--no-build", "--volume", volume), environment, 80, 25))
         board.terminal.wait_for("startup.nsh")
         board.terminal.type("{Esc}")
         board.terminal.wait_for(PROMPT)
@@ -120,8 +120,10 @@ class LinuxPeer:
 
 
 class Board:
-    def __init__(self, command, environment):
-        self.terminal = Terminal(command, environment, 80, 25)
+    """The shell of a run in a terminal, at its prompt."""
+
+    def __init__(self, terminal):
+        self.terminal = terminal
 
     def run(self, line, timeout=60):
         """Types a command line and waits for the next prompt. The result is what the command printed."""

@@ -1,8 +1,12 @@
 """ifconfig, ping and tftp through the IPv4 stack, against the emulated network's own servers."""
 
 import random
+import socket
+import time
 
 import pytest
+
+from linux_peer import PROMPT, Board
 
 # The lease usually comes at once, but not on a busy computer.
 DHCP = "ifconfig -s eth0 dhcp\nstall 500000\n"
@@ -53,3 +57,75 @@ def test_the_network_comes_back_after_reconnecting_everything(kestrane, served, 
     assert "\nreconnected 0x0\n" in run.stdout, run.stdout + run.stderr
     assert "1 packets transmitted, 1 received" in run.stdout, run.stdout + run.stderr
     assert (kestrane.volume / "file").read_text() == "fetched"
+
+
+@pytest.fixture
+def shell_at_prompt(kestrane):
+    """Starts an interactive run with more of the runner's environment, and gives its shell at the prompt."""
+
+    def start(*options, **environment):
+        board = Board(kestrane.terminal(*options, environment=environment))
+        board.terminal.wait_for("startup.nsh")
+        board.terminal.type("{Esc}")
+        board.terminal.wait_for(PROMPT)
+        return board
+
+    return start
+
+
+def lease(board):
+    for line in DHCP.splitlines():
+        board.run(line)
+
+
+# A porter's boot script starts Platform.efi with no load options. libslirp crashes QEMU on the fragments of a
+# datagram that come last first, as the stack sends them, unless the platform turns them round.
+@pytest.mark.only("qemu")
+def test_platform_started_without_options_keeps_libslirp_alive(shell_at_prompt):
+    board = shell_at_prompt(KESTRANE_BARE_BOOT="1")
+    lease(board)
+    for size in (1000, 4000, 8000):
+        said = board.run(f"ping -n 2 -l {size} 10.0.2.2")
+        assert "2 packets transmitted, 2 received, 0% packet loss" in said, said
+
+
+# Our driver notifies the device itself, so nothing may reset it: a reset drops what is in its rings.
+@pytest.mark.only("qemu")
+def test_pings_that_nobody_answers_leave_the_device_alone(shell_at_prompt, tmp_path):
+    trace = tmp_path / "trace"
+    board = shell_at_prompt(KESTRANE_QEMU_OPTIONS=f"-trace virtio_set_status -D {trace}")
+    lease(board)
+    assert "1 received" in board.run("ping -n 1 10.0.2.2")
+    before = trace.read_text().splitlines()
+
+    said = board.run("ping -n 8 10.0.2.99", timeout=60)
+
+    assert "8 packets transmitted, 0 received" in said, said
+    assert trace.read_text().splitlines() == before
+
+
+# The download spends its tries while the link is down, and goes on once it is back.
+@pytest.mark.only("qemu")
+def test_tftp_rides_out_a_lost_link(kestrane, shell_at_prompt, served, tmp_path):
+    data = random.Random(6).randbytes(4 << 20)
+    (served / "file").write_bytes(data)
+    monitor = tmp_path / "monitor"
+    board = shell_at_prompt("--tftp", served, KESTRANE_QEMU_OPTIONS=f"-monitor unix:{monitor},server=on,wait=off")
+    board.run("ifconfig -s eth0 static 10.0.2.15 255.255.255.0 10.0.2.2")
+
+    with socket.socket(socket.AF_UNIX) as link:
+        link.connect(str(monitor))
+        start = len(board.terminal.transcript)
+        board.terminal.type("tftp -t 4 -c 6 10.0.2.2 file fs0:\\file{Enter}")
+        board.terminal.wait_until(lambda: " Kb" in board.terminal.transcript[start:], 60, "the download")
+        link.sendall(b"set_link net off\n")
+        back = time.monotonic() + 6
+        board.terminal.wait_until(lambda: time.monotonic() > back, 10, "six seconds")
+        assert PROMPT not in board.terminal.transcript[start:], f"the download ended early:\n{board.terminal.text}"
+        link.sendall(b"set_link net on\n")
+        board.terminal.wait_until(lambda: PROMPT in board.terminal.transcript[start:], 120, "the end of tftp")
+
+    said = board.terminal.transcript[start:]
+    assert "Unable" not in said, said
+    board.leave()
+    assert (kestrane.volume / "file").read_bytes() == data

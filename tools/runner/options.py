@@ -2,6 +2,7 @@
 
 import argparse
 import os
+import shlex
 import sys
 from pathlib import Path
 
@@ -62,4 +63,9 @@ def parse(arguments):
     chosen.image = Path(image).resolve() if image else None
     # And the tests with a real peer put the emulated board on a tap device of theirs instead of libslirp.
     chosen.tap = os.environ.get("KESTRANE_TAP")
+    # Some start Platform.efi with no load options, as a porter's boot script would: the runner then hears no
+    # reports, and the run lasts until the user leaves it or the machine stops.
+    chosen.bare = bool(os.environ.get("KESTRANE_BARE_BOOT"))
+    # And some watch QEMU itself: its trace, or its monitor.
+    chosen.emulator_options = shlex.split(os.environ.get("KESTRANE_QEMU_OPTIONS", ""))
     return chosen

@@ -73,7 +73,7 @@ class Machine:
         )
         try:
             with console.Transcript() if self._options.script else console.Terminal() as user:
-                SerialLine(process, self.token, user).serve(stop_request)
+                SerialLine(process, None if self._options.bare else self.token, user).serve(stop_request)
         except CutShort:
             self._cut_short = True
             raise
@@ -115,13 +115,13 @@ class Machine:
     def environment(self):
         """U-Boot's settings: no countdown, and straight into Platform.efi."""
         own = len(self._volumes)
-        slirp = "" if self._options.tap else " -slirp"
-        arguments = f"-report {self.token}{slirp} {self._application.name}"
+        wire = " -wire" if self._options.tap else ""
+        arguments = f"-report {self.token}{wire} {self._application.name}"
         if self._options.script:
             arguments += f" -nomap -noversion -_exit FS{own}:\\script.nsh"
         return {
             "bootdelay": "-2",
-            "bootargs": arguments.replace("\\", "\\\\"),
+            **({} if self._options.bare else {"bootargs": arguments.replace("\\", "\\\\")}),
             "bootcmd": f"virtio scan; load virtio {own:x}:1 {LOAD_ADDRESS} Platform.efi && "
             f"bootefi {LOAD_ADDRESS} $fdtcontroladdr; poweroff",
         }
@@ -150,6 +150,7 @@ class Machine:
             # emulated network. Platform.efi drives the virtio-net device itself.
             "-netdev", network, "-device", "virtio-net-device,netdev=net",
             "-device", "pci-testdev", "-device", "pcie-root-port,chassis=1",
+            *self._options.emulator_options,
         ]
         # U-Boot numbers the disks by slot, and the shell names the volumes in the order of those numbers.
         for slot, disk in enumerate([volume.disk for volume in self._volumes] + [self._own_disk]):

@@ -33,9 +33,10 @@ class SerialLine:
         self._to_machine = process.stdin.fileno()
         os.set_blocking(self._to_machine, False)
         self._user = user
-        self._report = re.compile(rb"\x1b_%s (\w+) (\w+)\x1b\\" % token.encode())
+        # Without a token Platform.efi sends no reports, and the line is the user's from the start.
+        self._report = re.compile(rb"\x1b_%s (\w+) (\w+)\x1b\\" % token.encode()) if token else None
 
-        self._started = False
+        self._started = token is None
         self._finished = False
         self._boot_log = b""
         self._held_back = b""
@@ -72,7 +73,7 @@ class SerialLine:
         end = unfinished.start() if unfinished else len(data)
         data, self._held_back = data[:end], data[end:]
 
-        while report := self._report.search(data):
+        while self._report and (report := self._report.search(data)):
             self._take_text(data[: report.start()])
             self._take_report(report[1].decode(), int(report[2], 16))
             if self._finished:

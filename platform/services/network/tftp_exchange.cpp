@@ -54,7 +54,7 @@ Result<ByteSpan> TftpExchange::Await() {
   for (;;) {
     if (mTicksWaited > std::max<UINTN>(mConfig.TimeoutValue, 1) * TicksPerSecond) {
       if (++mTries > mConfig.TryCount) {
-        return Failure(EFI_TIMEOUT);
+        return Failure(mSocket.SendStatus() == EFI_NO_MEDIA ? EFI_NO_MEDIA : EFI_TIMEOUT);
       }
       mTicksWaited = 0;
       TRY(Repeat());
@@ -75,6 +75,11 @@ Result<ByteSpan> TftpExchange::Await() {
 EFI_STATUS TftpExchange::Acknowledge(UINT16 Block) {
   mAcknowledgement = {EFI_MTFTP4_OPCODE_ACK, Block};
   return SendFirstTry(BytesOf(mAcknowledgement));
+}
+
+EFI_STATUS TftpExchange::Repeat() {
+  const EFI_STATUS Status = mSocket.Send(mServer, mLastSent);
+  return Status == EFI_NO_MEDIA ? EFI_SUCCESS : Status;
 }
 
 void TftpExchange::Abort(TftpError Code, std::string_view Reason) {

@@ -28,13 +28,15 @@ public:
   EFI_STATUS Begin(EFI_HANDLE Controller, const TftpRequest& Request);
 
   // The server's next packet, which lasts until the next call. While it waits it repeats the last packet
-  // sent, and gives EFI_TIMEOUT when the tries have run out.
+  // sent, and gives EFI_TIMEOUT when the tries have run out, or EFI_NO_MEDIA if the link was down for the
+  // last of them.
   Result<ByteSpan> Await();
 
   EFI_STATUS Acknowledge(UINT16 Block);
 
-  // Sends the last packet again. It earns the server no more time.
-  EFI_STATUS Repeat() { return mSocket.Send(mServer, mLastSent); }
+  // Sends the last packet again. It earns the server no more time. A packet that finds the link down is
+  // lost as one on the wire would be, and a later try sends it again.
+  EFI_STATUS Repeat();
 
   // Tells the server that the exchange is over.
   void Abort(TftpError Code, std::string_view Reason);

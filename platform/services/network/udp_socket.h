@@ -19,6 +19,8 @@ public:
 
   // Payload must last until the next call. A datagram that still waits for its next hop is dropped for it.
   EFI_STATUS Send(UdpEnd To, ByteSpan Payload);
+  // How the last datagram sent has fared: EFI_NOT_READY while it is on its way.
+  EFI_STATUS SendStatus() const { return mSending.Status; }
 
   // Polls once. EFI_NOT_READY unless a good datagram for this port has come, which lasts until the next call.
   Result<UdpDatagram> Receive();

@@ -2,6 +2,7 @@
 #include <random>
 #include <set>
 
+#include "base/event.h"
 #include "network_fixture.h"
 #include "tftp_server.h"
 
@@ -144,6 +145,73 @@ TEST_F(TftpTest, ATransferThatBreaksOffLeavesTheLocalFile) {
     Server.Send(Packet.starts_with(TftpServer::Packet(3, 3)) ? TftpServer::Packet(5, 0, "gone") : Packet);
   };
   ExpectFailure("tftp 10.0.2.2 f", "Kb\nUnable to download the file 'f' on 'eth0' - TFTP Error\n");
+}
+
+// A cable pulled for a while costs the tries that fall in that time, as lost answers would, whether it goes
+// before the request or in the middle of the file; only a loss that outlasts them all ends the download.
+class LostLinkTest : public TftpTest {
+protected:
+  // Pulls the cable as the server is about to give answer number Pulled (counting from 1), or before the
+  // request when it is 0, and plugs it back in Lasting milliseconds later.
+  void PullCable(UINTN Pulled, UINT64 Lasting) {
+    Link.SetCablePlugged(true);
+    mPulledAt.reset();
+    mLasting = Lasting;
+    UINTN Answers = 0;
+    Server.Answer = [this, Pulled, Answers](const std::string& Packet) mutable {
+      if (++Answers == Pulled) {
+        Pull();
+      } else if (!mPulledAt) {
+        Server.Send(Packet);
+      }
+    };
+    if (Pulled == 0) {
+      Pull();
+    }
+  }
+
+  void TearDown() override {
+    mTicks = {};
+    TftpTest::TearDown();
+  }
+
+private:
+  void Pull() {
+    Link.SetCablePlugged(false);
+    mPulledAt = ElapsedMilliseconds();
+  }
+
+  void OnTick() {
+    if (mPulledAt && ElapsedMilliseconds() - *mPulledAt >= mLasting) {
+      Link.SetCablePlugged(true);
+      mPulledAt.reset();
+    }
+  }
+
+  Event mTicks = [this] {
+    Event Made = Must(Event::Calling<&LostLinkTest::OnTick>(*this, TPL_CALLBACK, EVT_TIMER));
+    EXPECT_OK(Made.SetTimer(TimerPeriodic, 100 * 10'000));
+    return Made;
+  }();
+  UINT64 mLasting = 0;
+  std::optional<UINT64> mPulledAt;
+};
+
+TEST_F(LostLinkTest, SpendsTriesOnALostLinkAsOnLostAnswers) {
+  GiveAddress();
+  Server.File = Noise(5000);
+  ExpectFetched("tftp 10.0.2.2 f");
+  Volume().Write("f", Old);
+  PullCable(0, 60'000);
+  const UINT64 Before = ElapsedMilliseconds();
+  ExpectFailure("tftp -t 1 -c 3 10.0.2.2 f", "Unable to get the size of the file 'f' on 'eth0' - No Media\n");
+  EXPECT_NEAR(ElapsedMilliseconds() - Before, 3000, 300);
+  PullCable(4, 60'000);
+  ExpectFailure("tftp -t 1 -c 3 10.0.2.2 f", "Kb\nUnable to download the file 'f' on 'eth0' - No Media\n");
+  for (const UINTN Pulled : {0, 4}) {
+    PullCable(Pulled, 6000);
+    ExpectFetched("tftp -t 4 -c 6 10.0.2.2 f");
+  }
 }
 
 TEST_F(TftpTest, NeverReplacesADirectoryOrAFileThatItCannotDelete) {
