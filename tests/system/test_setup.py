@@ -4,6 +4,8 @@ import re
 import shutil
 import time
 
+import pytest
+
 CONTINUE = "{Down}" * 4 + "{Enter}"
 
 
@@ -55,6 +57,33 @@ def test_a_new_option_and_the_language_are_there_at_the_next_start(kestrane, tmp
 
     terminal = open_setup(kestrane, *state, first_page="Choisir la Langue")
     terminal.go(("{Down}{Down}{Enter}", "le Menu d'Option de Botte"), ("", "My own shell"))
+
+
+# The keys from the boot maintenance manager to the file explorer, and from where discarding leaves the user.
+ADD_OPTION = {
+    "boot": ("{Enter}{Down}{Enter}", "{Down}{Enter}"),
+    "driver": ("{Down}{Enter}{Down}{Enter}{Down}{Enter}", "{Enter}{Down}{Enter}"),
+}
+
+
+@pytest.mark.parametrize("kind", ADD_OPTION)
+def test_a_new_option_that_was_discarded_is_gone_when_its_page_comes_back(kestrane, tmp_path, kind):
+    shutil.copy(kestrane.built_image("Shell"), kestrane.volume / "Mine.efi")
+    state = ("--state", tmp_path / "state")
+    first, again = ADD_OPTION[kind]
+    pick_file = (("{Enter}", "Mine.efi"), ("{Enter}", "Input the description"))
+    terminal = open_setup(kestrane, *state)
+    terminal.go(("{Down}{Down}{Down}{Enter}", "Boot From File"), (first, "File Explorer"), *pick_file,
+                ("{Enter}Ghost1{Enter}", "Ghost1"), ("{Esc}", "Save Changes and exit?"), ("N", "Order"),
+                (again, "File Explorer"), *pick_file)
+    settle(terminal)
+    assert "Ghost1" not in terminal.text
+
+    to_commit = "{Down}" * (3 if kind == "driver" else 2) + "{Enter}"
+    terminal.go((to_commit, "Order"), ("{Esc}", "Boot From File"), ("{Esc}", "Select Language"))
+    terminal.type("{Down}{Enter}")
+    assert terminal.wait_for_exit() == 0
+    assert "Ghost1" not in kestrane.script(f"bcfg {kind} dump", *state).stdout
 
 
 def test_an_address_typed_in_the_device_manager_is_in_force_at_the_next_start(kestrane, tmp_path):
