@@ -1,6 +1,10 @@
 """The setup menus in a terminal."""
 
+import re
 import shutil
+import time
+
+import pytest
 
 CONTINUE = "{Down}" * 4 + "{Enter}"
 
@@ -55,6 +59,33 @@ def test_a_new_option_and_the_language_are_there_at_the_next_start(kestrane, tmp
     terminal.go(("{Down}{Down}{Enter}", "le Menu d'Option de Botte"), ("", "My own shell"))
 
 
+# The keys from the boot maintenance manager to the file explorer, and from where discarding leaves the user.
+ADD_OPTION = {
+    "boot": ("{Enter}{Down}{Enter}", "{Down}{Enter}"),
+    "driver": ("{Down}{Enter}{Down}{Enter}{Down}{Enter}", "{Enter}{Down}{Enter}"),
+}
+
+
+@pytest.mark.parametrize("kind", ADD_OPTION)
+def test_a_new_option_that_was_discarded_is_gone_when_its_page_comes_back(kestrane, tmp_path, kind):
+    shutil.copy(kestrane.built_image("Shell"), kestrane.volume / "Mine.efi")
+    state = ("--state", tmp_path / "state")
+    first, again = ADD_OPTION[kind]
+    pick_file = (("{Enter}", "Mine.efi"), ("{Enter}", "Input the description"))
+    terminal = open_setup(kestrane, *state)
+    terminal.go(("{Down}{Down}{Down}{Enter}", "Boot From File"), (first, "File Explorer"), *pick_file,
+                ("{Enter}Ghost1{Enter}", "Ghost1"), ("{Esc}", "Save Changes and exit?"), ("N", "Order"),
+                (again, "File Explorer"), *pick_file)
+    settle(terminal)
+    assert "Ghost1" not in terminal.text
+
+    to_commit = "{Down}" * (3 if kind == "driver" else 2) + "{Enter}"
+    terminal.go((to_commit, "Order"), ("{Esc}", "Boot From File"), ("{Esc}", "Select Language"))
+    terminal.type("{Down}{Enter}")
+    assert terminal.wait_for_exit() == 0
+    assert "Ghost1" not in kestrane.script(f"bcfg {kind} dump", *state).stdout
+
+
 def test_an_address_typed_in_the_device_manager_is_in_force_at_the_next_start(kestrane, tmp_path):
     state = ("--state", tmp_path / "state")
     terminal = open_setup(kestrane, *state)
@@ -70,3 +101,44 @@ def test_an_address_typed_in_the_device_manager_is_in_force_at_the_next_start(ke
     run = kestrane.script("ifconfig -l\nping -n 1 10.0.2.2", *state)
     for line in ("ipv4 address : 10.0.2.77", "default gateway: 10.0.2.2", "      10.0.2.3", "1 received"):
         assert line in run.stdout
+
+
+def highlighted(terminal):
+    """The first row of the highlighted statement, if the window shows it: a box or an action."""
+    for row in range(4, 20):
+        if any(cell.bg == "black" for cell in list(terminal.screen.buffer[row].values())[:54]):
+            return terminal.lines[row][:56].replace("[ ]", "").strip()
+    return None
+
+
+def settle(terminal):
+    """Reads until the program has drawn nothing for a moment, so that no page is seen half drawn."""
+    while True:
+        drawn = len(terminal.transcript)
+        until = time.monotonic() + 0.3
+        terminal.wait_until(lambda: time.monotonic() > until)
+        if len(terminal.transcript) == drawn:
+            return
+
+
+def test_pages_of_boxes_keep_the_highlighted_box_in_view(kestrane, tmp_path):
+    shutil.copy(kestrane.built_image("Shell"), kestrane.volume / "Mine.efi")
+    state = ("--state", tmp_path / "state")
+    # Each description takes two rows, and a page holds seven and a half of them.
+    add = 'bcfg boot add {0} fs0:\\Mine.efi "Option {0:02} of the many that this board boots"'
+    assert kestrane.script("\n".join(add.format(n) for n in range(45)), *state).returncode == 0
+    terminal = open_setup(kestrane, *state)
+    terminal.go(("{Down}{Down}{Down}{Enter}", "Boot From File"), ("{Enter}", "Delete Boot Option"),
+                ("{Down}{Down}{Enter}", "Option 00"))
+    settle(terminal)
+
+    for key, last in (("{PageDown}", "Discard Changes and Exit"), ("{PageUp}", "Option 00 of the many")):
+        seen = [highlighted(terminal)]
+        while seen[-1] != last:
+            terminal.type(key)
+            moved = lambda: highlighted(terminal) not in (None, seen[-1])
+            terminal.wait_until(moved, what=f"the highlight in view after {key}")
+            settle(terminal)
+            seen.append(highlighted(terminal))
+        numbers = [int(text.split()[1]) for text in seen if re.fullmatch(r"Option \d\d of the many", text)]
+        assert numbers == sorted(numbers, reverse=key == "{PageUp}") and len(numbers) >= 6, seen

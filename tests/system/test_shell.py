@@ -43,6 +43,14 @@ def test_scripts_and_shells_that_start_themselves_are_refused_in_time(shell):
     assert result.stdout.endswith("alive\n")
 
 
+def test_too_deep_a_nesting_has_one_message_whether_it_is_piped_or_not(shell):
+    (shell.volume / "self.nsh").write_text("self.nsh")
+    (shell.volume / "piped.nsh").write_text("echo a | piped.nsh")
+    # The bound falls on a script or on a pipe as the depth that a run starts at is odd or even.
+    result = shell.script(QUIET + "self\necho a | self\npiped\necho a | piped\necho alive")
+    assert result.stdout == "Script Error Status: Out of Resources (line number 1)\n" * 4 + "alive\n"
+
+
 def test_ctrl_c_ends_a_script_that_calls_itself_twice_at_once(kestrane):
     (kestrane.volume / "r2.nsh").write_text("@echo -off\nr2.nsh\nr2.nsh\n")
     terminal = kestrane.terminal()

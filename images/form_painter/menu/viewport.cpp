@@ -85,7 +85,16 @@ MoveOutcome Viewport::PageUp() {
     return {.Repaint = true, .ErasesInputError = false};
   }
   FpFindTopOfScreenStatement(mAt.TopOfScreen, mWindowRows - mAt.SkipValue);
-  mAt.Highlight = FpMoveToNextStatement(Direction::Down, mAt.TopOfScreen, mWindowRows - 1).Reached;
+  const UINTN Top = mAt.TopOfScreen;
+  mAt.Highlight = FpMoveToNextStatement(Direction::Down, Top, mWindowRows - 1).Reached;
+
+  // An option's value stands on its first row. One whose first rows lie above the window gives the highlight
+  // to those after it, which begin in the window, so that no key changes a value that cannot be seen.
+  const UINTN ShownRows = mOptions[Top].Rows - mAt.SkipValue;
+  if (mAt.Highlight == Top && mAt.SkipValue != 0 && ShownRows < mWindowRows &&
+      FpIsSelectable(mOptions[Top])) {
+    mAt.Highlight = FpMoveToNextStatement(Direction::Down, Top + 1, mWindowRows - 1 - ShownRows).Reached;
+  }
   return Finish({.Repaint = true});
 }
 
@@ -99,9 +108,15 @@ MoveOutcome Viewport::PageDown() {
     mAt.Highlight = FpMoveToNextStatement(Direction::Up, Last, RowsUsed).LastFitting;
     return Finish({.Repaint = false});
   }
-  mAt.TopOfScreen = Last;
+  const UINTN PreviousTop = std::exchange(mAt.TopOfScreen, Last);
   mAt.SkipValue = mOptions[Last].Rows - (RowsUsed - mWindowRows);
   mAt.Highlight = FpMoveToNextStatement(Direction::Down, Last, mWindowRows - 1).LastFitting;
+
+  // The option that ran past the window's end is shown from its first row, where its value stands, when it
+  // takes the highlight. It began in the window, so the page still moves on.
+  if (mAt.Highlight == Last && Last != PreviousTop && FpIsSelectable(mOptions[Last])) {
+    mAt.SkipValue = 0;
+  }
   return Finish({.Repaint = true});
 }
 

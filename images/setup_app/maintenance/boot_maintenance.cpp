@@ -289,9 +289,10 @@ void BootMaintenance::BmmOpenForm(OptionMenu& Options, DevicePathView File) {
                [&](PageBuilder& Page) { return Page.BmmShowChosenFile(File); });
   Ignore(Show(Kind.AddPage));
 
-  // The user has saved the texts or declined to. Either way, no later submit is to add an option for them.
-  mData.MarkSaved(Kind.NewTexts);
-  mData.BmmFakeNvData.NewDriverReconnect = 1;
+  // The user has stored the texts or declined them, and a browser that is left with Esc does not say which.
+  // Either way they are done with: the next visit of the page must not show them, nor a later submit add
+  // them.
+  Options.DiscardNewOption();
   mHasJustSubmitted = false;
 }
 

@@ -191,14 +191,10 @@ EFI_STATUS OptionMenu::InsertNewOption(UINT32 Attributes) const {
   return EfiBootManagerInsertLoadOption(Option);
 }
 
-// Texts that the user typed for another file are kept.
 EFI_STATUS OptionMenu::BeginNewOption(DevicePathView File) {
   mPendingFileInfo.reset();
   mPendingFileInfo = BMM_FILE_INFO{TRY(CloneDevicePath(File))};
-  mData.SavedNvData.*mKind.NewTexts = {};
-  if (mData.BmmFakeNvData.*mKind.NewTextsEdited == 0) {
-    mData.Revert(mKind.NewTexts);
-  }
+  mData.SetBoth(mKind.NewTexts, {});
   return EFI_SUCCESS;
 }
 

@@ -88,6 +88,18 @@ EFI_STATUS ChangeToMapping(ZStringView Name) {
   return Status == SHELL_OUT_OF_RESOURCES && !AffectsLastError ? EFI_OUT_OF_RESOURCES : EFI_SUCCESS;
 }
 
+// Whether the failure on its way out of a pipe's stage has had its message, which the pipe is not to follow
+// with its own: that of a pipe in the stage's own line (from an alias, since the line was split after its
+// variables were replaced), or that of nesting too deep.
+constinit bool gRefusalShown = false;
+
+// Too deep is one cause, with one message wherever a script, an image or a pipe finds it.
+EFI_STATUS CheckDepth(const NestingLevel& Level) {
+  const EFI_STATUS Status = Level.Status();
+  gRefusalShown |= IsError(Status);
+  return Status;
+}
+
 [[gnu::noinline]] EFI_STATUS RunImage(ZStringView FullName, std::u16string_view Line,
                                       EFI_STATUS& CommandStatus) {
   const auto Path =
@@ -110,7 +122,7 @@ EFI_STATUS RunByKind(const Operation& Wanted, String& Line, EFI_STATUS& CommandS
     return RunBuiltinCommand(Wanted.Name, Line, CommandStatus);
   }
   const NestingLevel Level;
-  TRY(Level.Status());
+  TRY(CheckDepth(Level));
   return Wanted.Kind == OperationKind::Script ? RunScript(Wanted.Name, Line)
                                               : RunImage(Wanted.Name, Line, CommandStatus);
 }
@@ -205,10 +217,6 @@ EFI_STATUS CheckPipeStage(std::u16string_view Stage) {
   return EFI_SUCCESS;
 }
 
-// Whether the failure on its way out of a stage is that of a pipe in the stage's own line, which has had
-// its message. Such a pipe comes from an alias, since the line was split after its variables were replaced.
-constinit bool gRefusalShown = false;
-
 EFI_STATUS RunStage(std::u16string_view Stage) {
   const EFI_STATUS Status = RunCommandLine(Stage);
   gRefusalShown = gRefusalShown && IsError(Status);
@@ -236,8 +244,6 @@ Result<File> RunLeftSide(const PipeSides& Sides, SHELL_FILE_HANDLE Input) {
 // The stages run one after another, each reading what the one before it wrote, so a line may hold any
 // number of them. The first reads what feeds the whole line.
 EFI_STATUS RunPipeStages(std::u16string_view Line) {
-  const NestingLevel Level;
-  TRY(Level.Status());
   SPLIT_LIST& Split = ShellInfoObject.SplitList;
   const SHELL_FILE_HANDLE LineInput = Split.SplitStdIn;
   const ScopedValue Outer(Split, Split);
@@ -252,7 +258,9 @@ EFI_STATUS RunPipeStages(std::u16string_view Line) {
 }
 
 [[gnu::noinline]] EFI_STATUS RunPipeLine(std::u16string_view Line) {
+  const NestingLevel Level;
   gRefusalShown = false;
+  TRY(Reported(CheckDepth(Level)));
   TRY(ValidatePipeStages(Line));
   const EFI_STATUS Status = RunPipeStages(Line);
   if (IsError(Status) && !gRefusalShown) {

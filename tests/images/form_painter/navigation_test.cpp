@@ -132,6 +132,39 @@ TEST_F(Navigation, TallStatementsScrollPartly) {
   Leave();
 }
 
+// A box's value stands on the first row of its prompt, which a page must not leave above the window while the
+// box is highlighted: Space would tick a box that the user cannot see.
+TEST_F(Navigation, PagesShowTheFirstRowOfTheHighlightedBox) {
+  for (int Count = 1; Count <= 20; ++Count) {
+    Items.push_back(&AddCheckBox(Numbered(u"Box ", Count) + u" of a list whose names wrap", false));
+  }
+  const auto HighlightedRow = [&] {
+    for (UINTN Row = 4; Row < 19; ++Row) {
+      if (Screen().At({30, Row}).Attribute == 0x07) {
+        return Screen().Row(Row);
+      }
+    }
+    return std::string();
+  };
+  struct PageStep {
+    const char* Keys;
+    int Box;
+    const char* TopRow;
+  };
+  Show();
+  for (const PageStep& Step : {PageStep{"{PgDn}", 8, "Box 8 of"}, PageStep{"{PgDn}", 15, "Box 15 of"},
+                               PageStep{"{PgDn}", 20, "Box 15 of"}, PageStep{"{PgUp}", 8, "names wrap"},
+                               PageStep{"{PgUp}", 1, "Box 1 of"}}) {
+    Type(Step.Keys);
+    EXPECT_EQ(Input.SelectedStatement, Items[Step.Box - 1]) << Step.Keys << Screen().Text();
+    EXPECT_TRUE(HighlightedRow().starts_with("   Box " + std::to_string(Step.Box) + " of"))
+        << Step.Keys << Screen().Text();
+    EXPECT_TRUE(Screen().Row(4).starts_with(std::string("   ") + Step.TopRow))
+        << Step.Keys << Screen().Text();
+  }
+  Leave();
+}
+
 TEST_F(Navigation, HighlightStaysWhileTextScrollsIn) {
   AddItems(1, 15);
   AddSubtitle(u"Note 1");

@@ -105,6 +105,37 @@ TEST_F(JourneyTest, WhatWasDiscardedIsNotStoredByALaterSave) {
   EXPECT_FALSE(VariableData(u"ConOut"));
 }
 
+// Esc and "n" leave the page without a callback, and what the user typed there must not come back with it.
+TEST_F(JourneyTest, TextsThatWereDiscardedAreGoneWhenTheAddPageComesBack) {
+  AddDiskWithShell();
+  Open();
+  const Numbers Before = Order();
+  Choose({Maintenance, "Boot Options", "Add Boot Option"});
+  PickShell();
+  Enter("Input the description", "Ghost1");
+  Type("{Esc}");
+  Type("n");
+  Choose({"Add Boot Option"});
+  PickShell();
+  EXPECT_THAT(Page(), Not(HasSubstr("Ghost")));
+  Choose({Commit});
+  EXPECT_EQ(Order(), Before);
+
+  Choose({"Go Back", "Driver Options", "Add Driver Option", "Using File"});
+  PickShell();
+  Enter("Input the description", "Ghost2");
+  Enter("Input Optional Data", "-x");
+  Choose({"Load Option Reconnect"});
+  Type("{Esc}");
+  Type("n");
+  Choose({"Add Driver Option", "Using File"});
+  PickShell();
+  EXPECT_THAT(Page(), Not(ContainsRegex("Ghost|-x")));
+  EXPECT_THAT(Page(), HasSubstr("[X]"));
+  Choose({Commit});
+  EXPECT_FALSE(VariableData(u"DriverOrder"));
+}
+
 TEST_F(JourneyTest, AddsDriversWithAndWithoutReconnecting) {
   AddDiskWithShell();
   Open();

@@ -102,11 +102,13 @@ TEST_F(PipelineTest, RunsAnyNumberOfStagesOneAfterAnother) {
   EXPECT_EQ(RunScript(Line + " |a s dump").Output, "7039380D0A\n");
 }
 
-// Only an alias can bring a bar into a stage, and one that names itself is stopped in time.
+// Only an alias can bring a bar into a stage, and one that names itself is stopped in time: not for a misuse
+// of the bar, but for nesting too deep.
 TEST_F(PipelineTest, APipeInsideAStageIsRefusedOnce) {
-  const std::string Invalid = "Invalid use of pipe (|).\n";
   Run("alias half \"echo a |\"\nalias loop \"echo | loop\"");
-  ExpectCases({{"echo x | half", Invalid}, {"echo x | loop", Invalid}, {"w alive", "[alive]\n"}});
+  ExpectCases({{"echo x | half", "Invalid use of pipe (|).\n"},
+               {"echo x | loop", "Command Error Status: Out of Resources\n"},
+               {"w alive", "[alive]\n"}});
 }
 
 TEST_F(PipelineTest, AnUnchangedLastErrorIsNotWrittenAgain) {

@@ -98,9 +98,10 @@ TEST_F(ScriptEngineTest, CtrlCAtThePromptDoesNotStopTheNextOne) {
   EXPECT_EQ(RunScript("w one\nw two").Output, "[one]\n[two]\n");
 }
 
+// Through a pipe or not, too deep is one cause with one message.
 TEST_F(ScriptEngineTest, AScriptThatCallsItselfIsRefusedInTime) {
-  ExpectScripts(
-      {{"test.nsh", "Script Error Status: Out of Resources (line number 1)\n"}, {"w alive", "[alive]\n"}});
+  const std::string TooDeep = "Script Error Status: Out of Resources (line number 1)\n";
+  ExpectScripts({{"test.nsh", TooDeep}, {"echo a | test.nsh", TooDeep}, {"w alive", "[alive]\n"}});
 }
 
 TEST_F(ScriptEngineTest, AScriptThatCannotBeReadRunsWhollyOrNotAtAll) {
