@@ -32,10 +32,6 @@ struct IP4_TX_WRAP final : PacketVector {
 struct IP4_RX_WRAP {
   using Holder = PacketRecord<IP4_RX_WRAP>;
 
-  // One is made for every datagram delivered, and the header, which is most of it, is always written over,
-  // so the record is not zeroed first.
-  IP4_RX_WRAP() {}
-
   LIST_LINK Link;
   const IP4_SERVICE_CONTEXT* Service;  // whose link the bytes are from; only compared
   NBUF Packet;

@@ -13,7 +13,7 @@ namespace {
 // the options, if the header has any, are read once its lengths have proved sound.
 EFI_STATUS ParseDatagram(Ip4Datagram& Datagram) {
   NBUF& Packet = Datagram.Packet;
-  Ip4WireHeader Wire;  // only the header's own bytes are written and read
+  Ip4WireHeader Wire{};
   if (NetbufCopy(Packet, 0, MutableBytesOf(Wire.Fixed)) != Ip4MinHeaderLength) {
     return EFI_INVALID_PARAMETER;
   }
