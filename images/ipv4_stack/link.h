@@ -39,6 +39,8 @@ struct IP4_LINK_TX_TOKEN {
   EFI_MANAGED_NETWORK_COMPLETION_TOKEN MnpToken{.Status = EFI_NOT_READY};
   UINTN FragmentRoom = 0;  // the most that MnpTxData's table holds
   EFI_MANAGED_NETWORK_TRANSMIT_DATA MnpTxData;
+
+  ByteSpan KeptBytes() const { return RecordBytes(*this); }
 };
 
 using FrameList = List<&IP4_LINK_TX_TOKEN::Link>;
