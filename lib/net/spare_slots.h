@@ -16,6 +16,8 @@
 
 // While something is kept, nothing may touch it. Under the address sanitizer a touch is then reported, as
 // it would be after its end; elsewhere these do nothing.
+inline constexpr bool MarksKept = __has_feature(address_sanitizer);
+
 inline void MarkKept([[maybe_unused]] ByteSpan Bytes) {
 #if __has_feature(address_sanitizer)
   __asan_poison_memory_region(Bytes.data(), Bytes.size());
@@ -60,7 +62,7 @@ public:
 
   // Keeps it, or ends it if every slot is full.
   void Give(T* Item) {
-    MarkKept(BytesOfKept(*Item));
+    Hide(*Item);
     for (T*& Slot : mSlots) {
       if (Item == nullptr) {
         return;
@@ -72,23 +74,26 @@ public:
     }
     if (Item != nullptr) {
       Reveal(*Item);
-      Delete()(Item);
+      End(Item);
     }
   }
 
   // Ends all that are kept.
   void Clear() {
     while (T* Item = Take()) {
-      Delete()(Item);
+      End(Item);
     }
   }
 
 private:
+  // Out of line, so that keeping one is no more than a look at the slots.
+  [[gnu::noinline]] static void End(T* Item) { Delete()(Item); }
+
   static T* Exchange(T*& Slot, T* Item) { return __atomic_exchange_n(&Slot, Item, __ATOMIC_ACQ_REL); }
 
   // Where it was, if that is still free, so that the look does not meet it again further on.
   void PutBack(T*& Slot, T* Item) {
-    MarkKept(BytesOfKept(*Item));
+    Hide(*Item);
     T* Free = nullptr;
     if (!__atomic_compare_exchange_n(&Slot, &Free, Item, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
       Reveal(*Item);
@@ -104,10 +109,19 @@ private:
     }
   }
 
+  // Only under the sanitizer: elsewhere the bytes need not even be counted.
+  static void Hide(T& Item) {
+    if constexpr (MarksKept) {
+      MarkKept(BytesOfKept(Item));
+    }
+  }
+
   // Its own bytes come first, since those tell how many more it has.
   static void Reveal(T& Item) {
-    MarkInUse(BytesAt(&Item, sizeof(T)));
-    MarkInUse(BytesOfKept(Item));
+    if constexpr (MarksKept) {
+      MarkInUse(BytesAt(&Item, sizeof(T)));
+      MarkInUse(BytesOfKept(Item));
+    }
   }
 
   std::span<T*> mSlots;
