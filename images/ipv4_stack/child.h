@@ -32,10 +32,9 @@ struct IP4_TX_WRAP final : PacketVector {
 struct IP4_RX_WRAP {
   using Holder = PacketRecord<IP4_RX_WRAP>;
 
-  // One is made for every datagram delivered, and the header, which is most of it, is always written over,
-  // so the record is not zeroed first.
-  IP4_RX_WRAP() {}
-
+  // From its delivery to its recycling. A client that signals twice reaches it while it is kept, so it is
+  // the one field that stays readable then.
+  bool IsWithClient = false;
   LIST_LINK Link;
   const IP4_SERVICE_CONTEXT* Service;  // whose link the bytes are from; only compared
   NBUF Packet;
@@ -43,9 +42,13 @@ struct IP4_RX_WRAP {
   EFI_STATUS Status;
   Lifetime Life;
   Event Recycled;
-  bool IsWithClient = false;  // from its delivery to its recycling
-  UINTN FragmentRoom = 0;     // the most that RxData's table holds
+  UINTN FragmentRoom = 0;  // the most that RxData's table holds
   EFI_IP4_RECEIVE_DATA RxData{};
+
+  ByteSpan KeptBytes() const {
+    const ByteSpan Whole = RecordBytes(*this);
+    return Whole.subspan(static_cast<UINTN>(reinterpret_cast<const UINT8*>(&Link) - Whole.data()));
+  }
 };
 
 enum class ChildState : UINT8 { Unconfigured, Configured, Destroying };

@@ -105,7 +105,7 @@ void Ip4RxWrapRecycled(EFI_EVENT, void* Context) {
   if (std::exchange(Wrap.IsWithClient, false)) {
     gDelivered.Remove(Wrap);
     Wrap.Packet = {};
-    const PacketRecord<IP4_RX_WRAP> Unkept(gSpareWraps.Keep(&Wrap));
+    gSpareWraps.Give(&Wrap);
   }
 }
 

@@ -36,9 +36,8 @@ void Ip4TxTokenDone(IP4_LINK_TX_TOKEN& Frame) {
 void FrameRelease::operator()(IP4_LINK_TX_TOKEN* Frame) const {
   if (Frame->Done && Frame->MnpToken.Status != EFI_NOT_READY && Frame->Done.IsIdle()) {
     Frame->Packet = {};
-    Frame = gSpareFrames.Keep(Frame);
-  }
-  if (Frame != nullptr) {
+    gSpareFrames.Give(Frame);
+  } else {
     PacketRecordDelete()(Frame);
   }
 }

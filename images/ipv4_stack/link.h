@@ -21,10 +21,6 @@ struct FrameRelease {
 struct IP4_LINK_TX_TOKEN {
   using Holder = std::unique_ptr<IP4_LINK_TX_TOKEN, FrameRelease>;
 
-  // One is made for every frame sent, and each field without a value here is written before it is read, so
-  // the record is not zeroed first.
-  IP4_LINK_TX_TOKEN() {}
-
   enum class Step : UINT8 {
     Transmit,  // hand it to the managed network
     Fail,      // complete it with the token's status
@@ -43,6 +39,8 @@ struct IP4_LINK_TX_TOKEN {
   EFI_MANAGED_NETWORK_COMPLETION_TOKEN MnpToken{.Status = EFI_NOT_READY};
   UINTN FragmentRoom = 0;  // the most that MnpTxData's table holds
   EFI_MANAGED_NETWORK_TRANSMIT_DATA MnpTxData;
+
+  ByteSpan KeptBytes() const { return RecordBytes(*this); }
 };
 
 using FrameList = List<&IP4_LINK_TX_TOKEN::Link>;

@@ -27,45 +27,31 @@ Result<PacketRecord<T>> NewPacketRecord(UINTN ExtraFragments = 0, Types&&... Arg
   return PacketRecord<T>(new (Memory) T(std::forward<Types>(Arguments)...));
 }
 
+// A record's bytes with the fragment table that follows it.
+template <typename T>
+ByteSpan RecordBytes(const T& Record) {
+  return BytesAt(&Record, sizeof(T) + Record.FragmentRoom * sizeof(NBUF_FRAGMENT));
+}
+
 // Whole records of one kind that have been let go, kept with the events that they own: making and closing
-// an event costs more than the rest of a frame's handling. Like the spare blocks, it may be used at any
-// level up to TPL_NOTIFY, and under the address sanitizer it keeps nothing.
+// an event costs more than the rest of a frame's handling. Each says in `FragmentRoom` how many entries
+// its fragment table holds.
 template <typename T, UINTN Count>
 class SpareRecords {
 public:
   // Null if none is kept that has room for this many fragments.
   T* Take(UINTN Fragments) {
-    for (T*& Slot : mSlots) {
-      if (Slot != nullptr && Slot->FragmentRoom >= Fragments) {
-        if (T* Record = __atomic_exchange_n(&Slot, nullptr, __ATOMIC_ACQ_REL)) {
-          return Record;
-        }
-      }
-    }
-    return nullptr;
+    return mSpares.Take([Fragments](const T& Record) { return Record.FragmentRoom >= Fragments; });
   }
 
-  // Gives the record that found no room, which the caller ends: this one, or one that a notification kept
-  // meanwhile. Null if all are kept.
-  [[nodiscard]] T* Keep(T* Record) {
-    for (T*& Slot : mSlots) {
-      if (Record != nullptr && Slot == nullptr) {
-        Record = __atomic_exchange_n(&Slot, Record, __ATOMIC_ACQ_REL);
-      }
-    }
-    return Record;
-  }
+  // Keeps it, or ends it if all the slots are full.
+  void Give(T* Record) { mSpares.Give(Record); }
 
-  void Clear() {
-    for (T*& Slot : mSlots) {
-      if (T* Record = __atomic_exchange_n(&Slot, nullptr, __ATOMIC_ACQ_REL)) {
-        PacketRecordDelete()(Record);
-      }
-    }
-  }
+  void Clear() { mSpares.Clear(); }
 
 private:
-  std::array<T*, __has_feature(address_sanitizer) ? 0 : Count> mSlots{};
+  std::array<T*, Count> mSlots{};
+  SpareSlots<T, PacketRecordDelete> mSpares{mSlots};
 };
 
 // Such a record that stands for a packet's bytes. It is made with `NewPacketVector`.

@@ -13,7 +13,6 @@ namespace {
 using Token = EFI_MANAGED_NETWORK_COMPLETION_TOKEN;
 
 constexpr UINTN LongestQueue = 256;
-constexpr UINTN MostSpareFrames = 16;
 constexpr UINT64 DefaultQueueTimeout = Seconds(10);
 constexpr UINT64 Microsecond = 10;
 
@@ -197,7 +196,7 @@ private:
         Frame.Recycle();
       }
     }
-    ReceivedFrame::FreeSpares(MostSpareFrames);
+    ReceivedFrame::TakeBackGiven();
   }
 
   bool Accepts(const EthernetAddress& Destination) const {

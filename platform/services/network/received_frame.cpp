@@ -1,27 +1,33 @@
 #include "services/network/received_frame.h"
 
+#include "net/spare_slots.h"
+
 namespace services {
 namespace {
 
-constinit List<&ReceivedFrame::Node> gSpares;
+// More would only hold the memory that a burst once needed.
+constinit std::array<ReceivedFrame*, 16> gSpareSlots{};
+constinit SpareSlots<ReceivedFrame, PoolDelete> gSpares(gSpareSlots);
 constinit List<&ReceivedFrame::Node> gLent;
 
-void TakeBackGiven() {
+}  // namespace
+
+void ReceivedFrame::TakeBackGiven() {
   for (ReceivedFrame& Frame : gLent) {
     if (Frame.Recycled.Check()) {
       gLent.Remove(Frame);
-      gSpares.Prepend(Frame);
+      gSpares.Give(&Frame);
     }
   }
 }
 
-}  // namespace
-
 Result<ReceivedFrame*> ReceivedFrame::TakeSpare() {
-  if (gSpares.empty()) {
+  ReceivedFrame* Spare = gSpares.Take();
+  if (Spare == nullptr) {
     TakeBackGiven();
+    Spare = gSpares.Take();
   }
-  if (ReceivedFrame* Spare = gSpares.TakeFirst()) {
+  if (Spare != nullptr) {
     return Spare;
   }
   Owned<ReceivedFrame> Made = TRY(New<ReceivedFrame>());
@@ -56,13 +62,11 @@ void ReceivedFrame::Describe(UINT32 PayloadSize) {
 
 void ReceivedFrame::Lend() { gLent.Append(*this); }
 
-void ReceivedFrame::Recycle() { gSpares.Prepend(*this); }
+void ReceivedFrame::Recycle() { gSpares.Give(this); }
 
-void ReceivedFrame::FreeSpares(UINTN Kept) {
+void ReceivedFrame::FreeSpares() {
   TakeBackGiven();
-  for (UINTN Count = gSpares.Count(); Count > Kept; --Count) {
-    Owned<ReceivedFrame>(gSpares.TakeFirst()).reset();
-  }
+  gSpares.Clear();
 }
 
 }  // namespace services

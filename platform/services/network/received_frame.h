@@ -24,7 +24,9 @@ struct ReceivedFrame : Pinned {
   void Lend();
   // Straight back, from the managed network itself.
   void Recycle();
-  static void FreeSpares(UINTN Kept = 0);
+  // Those that clients have given back are kept for use again, or freed once enough are kept.
+  static void TakeBackGiven();
+  static void FreeSpares();
 
   LIST_LINK Node{};
   UINT64 TimeQueued = 0;

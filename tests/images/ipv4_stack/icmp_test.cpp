@@ -28,12 +28,17 @@ TEST_F(IcmpTest, RepliesThatCannotBeSentCostNoMemory) {
   const auto AskFrom = [&](Ip Source) {
     Inject(Datagram{.Src = Source, .Protocol = Icmp, .Data = EchoRequest(Pattern(900))});
   };
-  AskFrom(Peer);
-  Link->TransmitStatus = EFI_DEVICE_ERROR;
-  const UINTN Before = PoolBytesInUse();
-  for (int Count = 0; Count < 10; ++Count) {
+  const auto AskFromBoth = [&] {
     AskFrom(Far);
     AskFrom(Peer);
+  };
+  AskFrom(Peer);
+  Link->TransmitStatus = EFI_DEVICE_ERROR;
+  // The first failures may leave records kept for the next frames, but no more than the first do.
+  AskFromBoth();
+  const UINTN Before = PoolBytesInUse();
+  for (int Count = 0; Count < 10; ++Count) {
+    AskFromBoth();
   }
   EXPECT_LE(PoolBytesInUse(), Before);
 }

@@ -1,5 +1,9 @@
 #include <random>
 
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "stack_fixture.h"
 
 namespace {
@@ -123,6 +127,26 @@ TEST_F(ReceiveTest, ChildrenThatShareADatagramEachHaveTheirOwnBytes) {
     EXPECT_EQ(Raw.DrainData(), Payloads{Sent.Wire()});
   }
 }
+
+#if __has_feature(address_sanitizer)
+
+// Its record is kept for the next datagram, and a client that reads on is caught.
+TEST_F(ReceiveTest, RecycledDataCannotBeRead) {
+  Client& Receiver = NewClient(Static());
+  Token& Got = Receiver.Listen();
+  Inject(Datagram{.Data = {1, 2}});
+  ASSERT_EQ(Got.Outcome(), EFI_SUCCESS);
+  const EFI_IP4_RECEIVE_DATA* Rx = Got.Packet.RxData;
+  const EFI_EVENT Recycle = Rx->RecycleSignal;
+  ASSERT_OK(gBS->SignalEvent(Recycle));
+  EXPECT_TRUE(__asan_address_is_poisoned(&Rx->DataLength));
+  EXPECT_TRUE(__asan_address_is_poisoned(&Rx->FragmentTable[0]));
+  EXPECT_OK(gBS->SignalEvent(Recycle)) << "a second signal changes nothing";
+  Inject(Datagram{.Data = {3}});
+  EXPECT_EQ(Receiver.DrainData(), Payloads{{3}});
+}
+
+#endif
 
 TEST_F(ReceiveTest, QueuedDatagramsExpireInWholeSeconds) {
   Client& Brief = NewClient(With(Static(), &Setting::ReceiveTimeout, 2'500'000));

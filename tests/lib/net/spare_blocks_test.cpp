@@ -8,7 +8,7 @@ namespace {
 using SpareBlocksTest = MachineTest;
 
 TEST_F(SpareBlocksTest, OnlyAsManySmallBlocksAreKeptAsThereAreSlots) {
-  std::array<void*, 2> Slots{};
+  std::array<SpareBlocks::Block*, 2> Slots{};
   SpareBlocks Spares(Slots);
   for (void* Block :
        {Spares.Take(SpareBlocks::BlockSize + 1), Spares.Take(1), Spares.Take(2), Spares.Take(3)}) {

@@ -1,5 +1,9 @@
 #include "uefi/managed_network.h"
 
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "base/tpl.h"
 #include "network_fixture.h"
 #include "uefi/deferred_call.h"
@@ -155,6 +159,29 @@ TEST_F(ManagedNetworkTest, AKeptFrameStaysWholeWhileOthersComeAndGo) {
             (Bytes{7, 7, 7}));
   EXPECT_OK(gBS->SignalEvent(Frame.RecycleEvent));
 }
+
+#if __has_feature(address_sanitizer)
+
+// It is kept for the frames to come, and a client that reads on is caught.
+TEST_F(ManagedNetworkTest, AFrameGivenBackCannotBeRead) {
+  auto* Child = Client({.EnableUnicastReceive = true});
+  Token Answered{NewEvent()};
+  EXPECT_OK(Child->Receive(Child, &Answered));
+  Link.Inject(EtherTypeIp4, Bytes{7});
+  PassMilliseconds(20);
+  ASSERT_TRUE(WasSignalled(Answered.Event));
+  const EFI_MANAGED_NETWORK_RECEIVE_DATA* Frame = Answered.Packet.RxData;
+  const void* Payload = Frame->PacketData;
+  EXPECT_OK(gBS->SignalEvent(Frame->RecycleEvent));
+  PassMilliseconds(1000);
+  EXPECT_TRUE(__asan_address_is_poisoned(Payload));
+  EXPECT_TRUE(__asan_address_is_poisoned(&Frame->DataLength));
+  Link.Inject(EtherTypeIp4, Bytes{8});
+  PassMilliseconds(20);
+  EXPECT_EQ(Drain(Child), Bytes{8});
+}
+
+#endif
 
 TEST_F(ManagedNetworkTest, AStartWithoutMemoryLeavesNothingBehind) {
   ForEachFault(
