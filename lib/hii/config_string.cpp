@@ -6,7 +6,6 @@
 #include "base/text.h"
 #include "base/text_builder.h"
 #include "device_path/view.h"
-#include "hii/digit_lanes.h"
 #include "hii/packages.h"
 
 namespace {
@@ -104,12 +103,7 @@ void AppendConfigValue(TextBuilder& Text, ByteSpan Bytes) {
     const UINTN Count = std::min<UINTN>(Run.size() / 2, Next - First);
     CHAR16* Out = Run.data();
     // The later of two bytes comes first, its high four bits before its low four.
-    for (UINTN Twos = Count / 2; Twos > 0; --Twos, Next -= 2, Out += 4) {
-      const UINT64 Two = LoadUnaligned16(Next - 2);
-      StoreUnaligned64(Out, digit_lanes::DigitsOf((Two >> 12 & 0xF) | (Two >> 8 & 0xF) << 16 |
-                                                  (Two >> 4 & 0xF) << 32 | (Two & 0xF) << 48));
-    }
-    if (Count % 2 != 0) {
+    for (const UINT8* const Stop = Next - Count; Next != Stop;) {
       const UINT8 Byte = *--Next;
       *Out++ = LowerDigits[Byte >> 4];
       *Out++ = LowerDigits[Byte & 0xF];

@@ -37,10 +37,6 @@ UINT16 NetblockChecksum(ByteSpan Block) {
     }
     std::span Pairs(reinterpret_cast<const UINT64*>(Words.data()), Words.size() / 2);
     const auto Halves = [](UINT64 Pair) { return (Pair & UINT32_MAX) + (Pair >> 32); };
-    // Four pairs a pass, since a pass of a loop costs the emulator about as much as the words that it reads.
-    for (; Pairs.size() >= 4; Pairs = Pairs.subspan(4)) {
-      Sum += Halves(Pairs[0]) + Halves(Pairs[1]) + Halves(Pairs[2]) + Halves(Pairs[3]);
-    }
     for (const UINT64 Pair : Pairs) {
       Sum += Halves(Pair);
     }

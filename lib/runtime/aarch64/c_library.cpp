@@ -7,14 +7,9 @@
 
 namespace {
 
-using Word = UINT64;
+using memory_move::Word;
 
-UINTN AddressOf(const void* Memory) { return reinterpret_cast<UINTN>(Memory); }
-
-template <typename Unit>
-bool IsAligned(const void* Memory) {
-  return AddressOf(Memory) % sizeof(Unit) == 0;
-}
+bool IsAligned(const void* Memory) { return memory_move::Misalignment(Memory) == 0; }
 
 }  // namespace
 
@@ -31,7 +26,7 @@ void* memset(void* Destination, int Value, size_t Length) {
   const auto Byte = static_cast<UINT8>(Value);
   const Word Pattern = Byte * Word{0x0101010101010101};
   auto* To = static_cast<UINT8*>(Destination);
-  for (; Length > 0 && !IsAligned<Word>(To); --Length) {
+  for (; Length > 0 && !IsAligned(To); --Length) {
     *To++ = Byte;
   }
   for (; Length >= sizeof(Word); Length -= sizeof(Word), To += sizeof(Word)) {
@@ -45,7 +40,7 @@ void* memset(void* Destination, int Value, size_t Length) {
 
 int memcmp(const void* Left, const void* Right, size_t Length) {
   UINTN Index = 0;
-  if (IsAligned<Word>(Left) && IsAligned<Word>(Right)) {
+  if (IsAligned(Left) && IsAligned(Right)) {
     const auto* LeftWord = static_cast<const Word*>(Left);
     const auto* RightWord = static_cast<const Word*>(Right);
     while (Length - Index >= sizeof(Word) && *LeftWord++ == *RightWord++) {

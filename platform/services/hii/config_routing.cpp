@@ -10,7 +10,6 @@
 #include "base/text.h"
 #include "base/text_builder.h"
 #include "hii/config_string.h"
-#include "hii/digit_lanes.h"
 #include "services/common/unsupported.h"
 
 namespace services {
@@ -54,9 +53,6 @@ Result<std::u16string_view> TakeField(std::u16string_view& Text, std::u16string_
   const CHAR16* const First = Text.data();
   const CHAR16* const End = First + Text.size();
   const CHAR16* Next = First;
-  while (End - Next >= 4 && digit_lanes::AreDigits(LoadUnaligned64(Next))) {
-    Next += 4;
-  }
   while (Next != End && DigitValue(*Next) != NotADigit) {
     ++Next;
   }
@@ -119,13 +115,7 @@ void StoreValue(MutableByteSpan Bytes, std::u16string_view Digits) {
   const UINT8* const Values = DigitValues.data();
   const CHAR16* Next = Digits.data() + Digits.size();
   UINT8* Byte = Bytes.data();
-  // The last two of each four digits make the first of their two bytes.
-  for (UINTN Fours = Digits.size() / 4; Fours > 0; --Fours, Next -= 4, Byte += 2) {
-    const UINT64 Four = digit_lanes::ValuesOf(LoadUnaligned64(Next - 4));
-    StoreUnaligned16(Byte, static_cast<UINT16>((Four >> 28 & 0xF0) | (Four >> 48 & 0xF) |
-                                               (Four << 12 & 0xF000) | (Four >> 8 & 0xF00)));
-  }
-  for (UINTN Pairs = Digits.size() % 4 / 2; Pairs > 0; --Pairs, Next -= 2) {
+  for (UINTN Pairs = Digits.size() / 2; Pairs > 0; --Pairs, Next -= 2) {
     *Byte++ = static_cast<UINT8>(Values[Next[-2]] << 4 | Values[Next[-1]]);
   }
   if (Digits.size() % 2 != 0) {

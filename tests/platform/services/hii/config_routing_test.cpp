@@ -92,7 +92,7 @@ TEST_F(ConfigRouting, ABadElementIsPointedAtAndNothingIsStored) {
   }
 }
 
-// Long enough to be read and written four digits at a time, and odd, so that the rest is read one by one.
+// A value of hundreds of bytes, and of an odd length, goes both ways, and a bad digit anywhere in it is found.
 TEST_F(ConfigRouting, ALongValueGoesBothWaysAndABadDigitAnywhereInItIsFound) {
   Settings.resize(515);
   for (UINTN Index = 0; Index < Settings.size(); ++Index) {
