@@ -1,0 +1,276 @@
+#include "qemu/fat_volumes.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "base/file.h"
+#include "base/path.h"
+#include "base/protocol.h"
+#include "base/text.h"
+#include "base/vector.h"
+#include "fat_space/free_space.h"
+#include "uefi/block_io.h"
+
+namespace qemu {
+namespace {
+
+using GetInfoMember = decltype(EFI_FILE_PROTOCOL::GetInfo);
+using SetInfoMember = decltype(EFI_FILE_PROTOCOL::SetInfo);
+
+// U-Boot gives every volume and every file the same members.
+constinit decltype(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::OpenVolume) gOpenVolume = nullptr;
+constinit decltype(EFI_FILE_PROTOCOL::Open) gOpen = nullptr;
+constinit decltype(EFI_FILE_PROTOCOL::Close) gClose = nullptr;
+constinit decltype(EFI_FILE_PROTOCOL::Delete) gDelete = nullptr;
+constinit GetInfoMember gGetInfo = nullptr;
+constinit SetInfoMember gSetInfo = nullptr;
+
+// U-Boot's files do not say which volume they lie on. Ours do, through their GetInfo member: there is one
+// for each volume, and one for the volumes beyond those.
+struct Volume {
+  EFI_SIMPLE_FILE_SYSTEM_PROTOCOL* Protocol;
+  EFI_HANDLE Handle;
+};
+constexpr UINTN MostVolumes = 16;
+constexpr UINTN Unknown = MostVolumes;
+constinit std::array<Volume, MostVolumes> gVolumes{};
+constinit UINTN gVolumeCount = 0;
+
+// U-Boot gives a file's information without its attributes, which only the file's entry in its directory
+// holds. So the path of each file from the root is kept while the file is open, to find that entry.
+struct OpenFile {
+  EFI_FILE_PROTOCOL* Handle;
+  String Path;  // "\" for the root
+};
+constinit Vector<OpenFile> gOpenFiles;
+
+const OpenFile* Find(const EFI_FILE_PROTOCOL* Handle) {
+  const auto Found = std::ranges::find(gOpenFiles, Handle, &OpenFile::Handle);
+  return Found != gOpenFiles.end() ? &*Found : nullptr;
+}
+
+void Forget(const EFI_FILE_PROTOCOL* Handle) {
+  gOpenFiles.EraseIf([Handle](const OpenFile& Open) { return Open.Handle == Handle; });
+}
+
+Result<String> PathFrom(const EFI_FILE_PROTOCOL* Directory, std::u16string_view Name) {
+  const OpenFile* Base = Find(Directory);
+  if (Base == nullptr) {
+    return Failure(EFI_NOT_FOUND);
+  }
+  String Path =
+      TRY(Name.starts_with(u'\\') ? String::Copy(Name) : String::Join({Base->Path.View(), u"\\", Name}));
+  NormalizePath(Path);
+  return Path;
+}
+
+UINTN SlotOfFile(const EFI_FILE_PROTOCOL& File);
+
+// The attributes in the file's directory entry, or those that U-Boot gives where its path is not known.
+Result<UINT64> AttributesOf(const EFI_FILE_PROTOCOL* Handle, const EFI_FILE_INFO& Given) {
+  const OpenFile* Known = Find(Handle);
+  const UINTN Slot = SlotOfFile(*Handle);
+  if (Known == nullptr || Slot >= gVolumeCount) {
+    return Given.Attribute;
+  }
+  const std::u16string_view Path = Known->Path.View();
+  const UINTN Cut = Path.rfind(u'\\');
+  if (Cut == std::u16string_view::npos || Cut + 1 == Path.size()) {
+    return Given.Attribute;
+  }
+  EFI_FILE_PROTOCOL* Root = nullptr;
+  TRY(gOpenVolume(gVolumes[Slot].Protocol, &Root));
+  const File Volume(Root);
+  const String Parent = TRY(String::Copy(Path.substr(0, std::max<UINTN>(Cut, 1))));
+  EFI_FILE_PROTOCOL* Opened = nullptr;
+  TRY(gOpen(Root, &Opened, Parent.c_str(), EFI_FILE_MODE_READ, 0));
+  const File Directory(Opened);
+  const std::u16string_view Name = Path.substr(Cut + 1);
+  for (;;) {
+    const FileInfo Entry = TRY(Directory.NextEntry());
+    if (!Entry) {
+      return Given.Attribute;
+    }
+    if (EqualsIgnoreCase(Entry->FileName, Name)) {
+      return Entry->Attribute;
+    }
+  }
+}
+
+// FAT keeps the times of creation and change to two seconds, and of the last access only the day.
+bool SameDay(const EFI_TIME& One, const EFI_TIME& Other) {
+  return One.Year == Other.Year && One.Month == Other.Month && One.Day == Other.Day;
+}
+bool SameTwoSeconds(const EFI_TIME& One, const EFI_TIME& Other) {
+  return SameDay(One, Other) && One.Hour == Other.Hour && One.Minute == Other.Minute &&
+         One.Second / 2 == Other.Second / 2;
+}
+
+// A field that was asked to change must read as asked.
+template <typename Field, typename Comparison>
+bool Took(const Field& Asked, const Field& Before, const Field& After, Comparison Same) {
+  return Same(Asked, Before) || Same(Asked, After);
+}
+
+// The name is left out: U-Boot refuses a rename, and the new name may be a path from the root.
+bool AllTook(const EFI_FILE_INFO& Asked, const EFI_FILE_INFO& Before, const EFI_FILE_INFO& After,
+             bool IsNewFile) {
+  // FAT marks a file for archiving at every write. A file is made with the mark, and cleared of it before
+  // anything is written, which the first write would undo anyway; only then may the mark stay.
+  const UINT64 Archive = IsNewFile ? Asked.Attribute & EFI_FILE_ARCHIVE : EFI_FILE_ARCHIVE;
+  const UINT64 Checked = EFI_FILE_READ_ONLY | EFI_FILE_HIDDEN | EFI_FILE_SYSTEM | Archive;
+  const auto SameAttributes = [Checked](UINT64 One, UINT64 Other) { return ((One ^ Other) & Checked) == 0; };
+  return Took(Asked.FileSize, Before.FileSize, After.FileSize, std::equal_to{}) &&
+         Took(Asked.Attribute, Before.Attribute, After.Attribute, SameAttributes) &&
+         Took(Asked.CreateTime, Before.CreateTime, After.CreateTime, SameTwoSeconds) &&
+         Took(Asked.ModificationTime, Before.ModificationTime, After.ModificationTime, SameTwoSeconds) &&
+         Took(Asked.LastAccessTime, Before.LastAccessTime, After.LastAccessTime, SameDay);
+}
+
+// What did take stays: U-Boot could not shrink a file again that it let grow.
+template <bool IsNewFile>
+EFI_STATUS SetInfo(EFI_FILE_PROTOCOL* This, const EFI_GUID* Type, UINTN Size, const void* Data) {
+  if (This == nullptr || Type == nullptr || !IsSameGuid(Type, &EFI_FILE_INFO::Guid) || Data == nullptr ||
+      Size < sizeof(EFI_FILE_INFO)) {
+    return gSetInfo(This, Type, Size, Data);
+  }
+  const FileView Changed(This);
+  const FileInfo Before = TRY(Changed.Info());
+  Before->Attribute = TRY(AttributesOf(This, *Before));
+  TRY(gSetInfo(This, Type, Size, Data));
+  const FileInfo After = TRY(Changed.Info());
+  After->Attribute = TRY(AttributesOf(This, *After));
+  return AllTook(*static_cast<const EFI_FILE_INFO*>(Data), *Before, *After, IsNewFile) ? EFI_SUCCESS
+                                                                                       : EFI_UNSUPPORTED;
+}
+
+// U-Boot's own record, with the free space and the cluster size of the volume's allocation table.
+EFI_STATUS GetInfo(UINTN Slot, EFI_FILE_PROTOCOL* This, const EFI_GUID* Type, UINTN* Size, void* Buffer) {
+  TRY(gGetInfo(This, Type, Size, Buffer));
+  if (Type == nullptr || !IsSameGuid(Type, &EFI_FILE_SYSTEM_INFO::Guid)) {
+    return EFI_SUCCESS;
+  }
+  if (Slot == Unknown) {
+    return EFI_UNSUPPORTED;
+  }
+  auto* Disk = TRY(ProtocolOn<EFI_BLOCK_IO_PROTOCOL>(gVolumes[Slot].Handle));
+  const fat_space::VolumeSpace Space = TRY(fat_space::MeasureFreeSpace(*Disk));
+  auto* Info = static_cast<EFI_FILE_SYSTEM_INFO*>(Buffer);
+  Info->FreeSpace = Space.FreeBytes;
+  Info->BlockSize = Space.BytesPerCluster;
+  return EFI_SUCCESS;
+}
+
+template <UINTN Slot>
+EFI_STATUS GetInfoOn(EFI_FILE_PROTOCOL* This, const EFI_GUID* Type, UINTN* Size, void* Buffer) {
+  return GetInfo(Slot, This, Type, Size, Buffer);
+}
+
+constexpr auto GetInfoOfSlot = []<UINTN... Slots>(std::index_sequence<Slots...>) {
+  return std::array<GetInfoMember, sizeof...(Slots)>{GetInfoOn<Slots>...};
+}(std::make_index_sequence<MostVolumes + 1>());
+
+UINTN SlotOfVolume(const EFI_SIMPLE_FILE_SYSTEM_PROTOCOL* Protocol) {
+  const auto Known = std::span(gVolumes).first(gVolumeCount);
+  const auto Found = std::ranges::find(Known, Protocol, &Volume::Protocol);
+  return Found != Known.end() ? Found - Known.begin() : Unknown;
+}
+
+UINTN SlotOfFile(const EFI_FILE_PROTOCOL& File) {
+  return std::min<UINTN>(std::ranges::find(GetInfoOfSlot, File.GetInfo) - GetInfoOfSlot.begin(), Unknown);
+}
+
+// Whether opening Name with the create bit will make it: U-Boot does not tell afterwards.
+bool WillMake(EFI_FILE_PROTOCOL* Directory, const CHAR16* Name, UINT64 Mode) {
+  if ((Mode & EFI_FILE_MODE_CREATE) == 0) {
+    return false;
+  }
+  EFI_FILE_PROTOCOL* Existing = nullptr;
+  const EFI_STATUS Status = gOpen(Directory, &Existing, Name, EFI_FILE_MODE_READ, 0);
+  const File Found(IsError(Status) ? nullptr : Existing);
+  return Status == EFI_NOT_FOUND;
+}
+
+EFI_STATUS Close(EFI_FILE_PROTOCOL* This) {
+  Forget(This);
+  return gClose(This);
+}
+
+EFI_STATUS Delete(EFI_FILE_PROTOCOL* This) {
+  Forget(This);
+  return gDelete(This);
+}
+
+EFI_STATUS Open(EFI_FILE_PROTOCOL*, EFI_FILE_PROTOCOL**, const CHAR16*, UINT64, UINT64);
+
+// A file that cannot be watched is closed again, so that no change to it goes unchecked.
+EFI_STATUS Watch(EFI_FILE_PROTOCOL* Opened, UINTN Slot, bool IsNewFile, Result<String> Path) {
+  if (gOpen == nullptr) {
+    gOpen = Opened->Open;
+    gClose = Opened->Close;
+    gDelete = Opened->Delete;
+    gGetInfo = Opened->GetInfo;
+    gSetInfo = Opened->SetInfo;
+  }
+  if (Opened->Open != gOpen || Opened->Close != gClose || Opened->Delete != gDelete ||
+      Opened->GetInfo != gGetInfo || Opened->SetInfo != gSetInfo) {
+    return EFI_SUCCESS;
+  }
+  if (StatusOf(Path) == EFI_OUT_OF_RESOURCES ||
+      (Path && IsError(gOpenFiles.Append({Opened, std::move(*Path)})))) {
+    Ignore(gClose(Opened));
+    return EFI_OUT_OF_RESOURCES;
+  }
+  Opened->Open = Open;
+  Opened->Close = Close;
+  Opened->Delete = Delete;
+  Opened->GetInfo = GetInfoOfSlot[Slot];
+  Opened->SetInfo = IsNewFile ? SetInfo<true> : SetInfo<false>;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS Open(EFI_FILE_PROTOCOL* This, EFI_FILE_PROTOCOL** Opened, const CHAR16* Name, UINT64 Mode,
+                UINT64 Attributes) {
+  const bool IsNewFile = WillMake(This, Name, Mode);
+  const EFI_STATUS Status = gOpen(This, Opened, Name, Mode, Attributes);
+  if (IsError(Status)) {
+    return Status;
+  }
+  TRY(Watch(*Opened, SlotOfFile(*This), IsNewFile, PathFrom(This, Name)));
+  return Status;
+}
+
+EFI_STATUS OpenVolume(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL* This, EFI_FILE_PROTOCOL** Root) {
+  const EFI_STATUS Status = gOpenVolume(This, Root);
+  if (IsError(Status)) {
+    return Status;
+  }
+  TRY(Watch(*Root, SlotOfVolume(This), false, String::Copy(u"\\")));
+  return Status;
+}
+
+}  // namespace
+
+EFI_STATUS MendFatVolumes() {
+  Result<Vector<EFI_HANDLE>> Volumes = HandlesWith<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>();
+  if (StatusOf(Volumes) == EFI_NOT_FOUND) {
+    return EFI_SUCCESS;
+  }
+  for (const EFI_HANDLE Handle : TRY(std::move(Volumes))) {
+    auto* Protocol = TRY(ProtocolOn<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(Handle));
+    if (gOpenVolume == nullptr) {
+      gOpenVolume = Protocol->OpenVolume;
+    }
+    if (Protocol->OpenVolume != gOpenVolume) {
+      continue;
+    }
+    Protocol->OpenVolume = OpenVolume;
+    if (gVolumeCount < MostVolumes) {
+      gVolumes[gVolumeCount++] = {Protocol, Handle};
+    }
+  }
+  return EFI_SUCCESS;
+}
+
+}  // namespace qemu
