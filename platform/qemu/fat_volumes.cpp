@@ -1,7 +1,6 @@
 #include "qemu/fat_volumes.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 #include "base/file.h"
@@ -15,33 +14,27 @@
 namespace qemu {
 namespace {
 
-using GetInfoMember = decltype(EFI_FILE_PROTOCOL::GetInfo);
-using SetInfoMember = decltype(EFI_FILE_PROTOCOL::SetInfo);
-
 // U-Boot gives every volume and every file the same members.
 constinit decltype(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::OpenVolume) gOpenVolume = nullptr;
 constinit decltype(EFI_FILE_PROTOCOL::Open) gOpen = nullptr;
 constinit decltype(EFI_FILE_PROTOCOL::Close) gClose = nullptr;
 constinit decltype(EFI_FILE_PROTOCOL::Delete) gDelete = nullptr;
-constinit GetInfoMember gGetInfo = nullptr;
-constinit SetInfoMember gSetInfo = nullptr;
+constinit decltype(EFI_FILE_PROTOCOL::GetInfo) gGetInfo = nullptr;
+constinit decltype(EFI_FILE_PROTOCOL::SetInfo) gSetInfo = nullptr;
 
-// U-Boot's files do not say which volume they lie on. Ours do, through their GetInfo member: there is one
-// for each volume, and one for the volumes beyond those.
 struct Volume {
-  EFI_SIMPLE_FILE_SYSTEM_PROTOCOL* Protocol;
-  EFI_HANDLE Handle;
+  EFI_SIMPLE_FILE_SYSTEM_PROTOCOL* FileSystem;
+  EFI_HANDLE Handle;  // which has the volume's block I/O
 };
-constexpr UINTN MostVolumes = 16;
-constexpr UINTN Unknown = MostVolumes;
-constinit std::array<Volume, MostVolumes> gVolumes{};
-constinit UINTN gVolumeCount = 0;
+constinit Vector<Volume> gVolumes;
 
-// U-Boot gives a file's information without its attributes, which only the file's entry in its directory
-// holds. So the path of each file from the root is kept while the file is open, to find that entry.
+// What U-Boot does not tell of a file: the volume that it lies on, its path from the root, where its
+// attributes are (only its entry in its directory holds them), and whether opening it made it.
 struct OpenFile {
   EFI_FILE_PROTOCOL* Handle;
+  const Volume* On;
   String Path;  // "\" for the root
+  bool IsNew;
 };
 constinit Vector<OpenFile> gOpenFiles;
 
@@ -54,33 +47,16 @@ void Forget(const EFI_FILE_PROTOCOL* Handle) {
   gOpenFiles.EraseIf([Handle](const OpenFile& Open) { return Open.Handle == Handle; });
 }
 
-Result<String> PathFrom(const EFI_FILE_PROTOCOL* Directory, std::u16string_view Name) {
-  const OpenFile* Base = Find(Directory);
-  if (Base == nullptr) {
-    return Failure(EFI_NOT_FOUND);
-  }
-  String Path =
-      TRY(Name.starts_with(u'\\') ? String::Copy(Name) : String::Join({Base->Path.View(), u"\\", Name}));
-  NormalizePath(Path);
-  return Path;
-}
-
-UINTN SlotOfFile(const EFI_FILE_PROTOCOL& File);
-
-// The attributes in the file's directory entry, or those that U-Boot gives where its path is not known.
-Result<UINT64> AttributesOf(const EFI_FILE_PROTOCOL* Handle, const EFI_FILE_INFO& Given) {
-  const OpenFile* Known = Find(Handle);
-  const UINTN Slot = SlotOfFile(*Handle);
-  if (Known == nullptr || Slot >= gVolumeCount) {
-    return Given.Attribute;
-  }
-  const std::u16string_view Path = Known->Path.View();
+// The attributes in the file's directory entry; the root has none, and a name that U-Boot found by its short
+// form is not in the listing, so for those the attributes that U-Boot gives stand.
+Result<UINT64> AttributesOf(const OpenFile& Known, const EFI_FILE_INFO& Given) {
+  const std::u16string_view Path = Known.Path.View();
   const UINTN Cut = Path.rfind(u'\\');
   if (Cut == std::u16string_view::npos || Cut + 1 == Path.size()) {
     return Given.Attribute;
   }
   EFI_FILE_PROTOCOL* Root = nullptr;
-  TRY(gOpenVolume(gVolumes[Slot].Protocol, &Root));
+  TRY(gOpenVolume(Known.On->FileSystem, &Root));
   const File Volume(Root);
   const String Parent = TRY(String::Copy(Path.substr(0, std::max<UINTN>(Cut, 1))));
   EFI_FILE_PROTOCOL* Opened = nullptr;
@@ -96,6 +72,12 @@ Result<UINT64> AttributesOf(const EFI_FILE_PROTOCOL* Handle, const EFI_FILE_INFO
       return Entry->Attribute;
     }
   }
+}
+
+Result<FileInfo> InfoOf(const OpenFile& Known) {
+  FileInfo Info = TRY(FileView(Known.Handle).Info());
+  Info->Attribute = TRY(AttributesOf(Known, *Info));
+  return Info;
 }
 
 // FAT keeps the times of creation and change to two seconds, and of the last access only the day.
@@ -129,32 +111,30 @@ bool AllTook(const EFI_FILE_INFO& Asked, const EFI_FILE_INFO& Before, const EFI_
 }
 
 // What did take stays: U-Boot could not shrink a file again that it let grow.
-template <bool IsNewFile>
 EFI_STATUS SetInfo(EFI_FILE_PROTOCOL* This, const EFI_GUID* Type, UINTN Size, const void* Data) {
-  if (This == nullptr || Type == nullptr || !IsSameGuid(Type, &EFI_FILE_INFO::Guid) || Data == nullptr ||
+  const OpenFile* Known = Find(This);
+  if (Known == nullptr || Type == nullptr || !IsSameGuid(Type, &EFI_FILE_INFO::Guid) || Data == nullptr ||
       Size < sizeof(EFI_FILE_INFO)) {
     return gSetInfo(This, Type, Size, Data);
   }
-  const FileView Changed(This);
-  const FileInfo Before = TRY(Changed.Info());
-  Before->Attribute = TRY(AttributesOf(This, *Before));
+  const FileInfo Before = TRY(InfoOf(*Known));
   TRY(gSetInfo(This, Type, Size, Data));
-  const FileInfo After = TRY(Changed.Info());
-  After->Attribute = TRY(AttributesOf(This, *After));
-  return AllTook(*static_cast<const EFI_FILE_INFO*>(Data), *Before, *After, IsNewFile) ? EFI_SUCCESS
-                                                                                       : EFI_UNSUPPORTED;
+  const FileInfo After = TRY(InfoOf(*Known));
+  return AllTook(*static_cast<const EFI_FILE_INFO*>(Data), *Before, *After, Known->IsNew) ? EFI_SUCCESS
+                                                                                          : EFI_UNSUPPORTED;
 }
 
 // U-Boot's own record, with the free space and the cluster size of the volume's allocation table.
-EFI_STATUS GetInfo(UINTN Slot, EFI_FILE_PROTOCOL* This, const EFI_GUID* Type, UINTN* Size, void* Buffer) {
+EFI_STATUS GetInfo(EFI_FILE_PROTOCOL* This, const EFI_GUID* Type, UINTN* Size, void* Buffer) {
   TRY(gGetInfo(This, Type, Size, Buffer));
   if (Type == nullptr || !IsSameGuid(Type, &EFI_FILE_SYSTEM_INFO::Guid)) {
     return EFI_SUCCESS;
   }
-  if (Slot == Unknown) {
-    return EFI_UNSUPPORTED;
+  const OpenFile* Known = Find(This);
+  if (Known == nullptr) {
+    return EFI_INVALID_PARAMETER;
   }
-  auto* Disk = TRY(ProtocolOn<EFI_BLOCK_IO_PROTOCOL>(gVolumes[Slot].Handle));
+  auto* Disk = TRY(ProtocolOn<EFI_BLOCK_IO_PROTOCOL>(Known->On->Handle));
   const fat_space::VolumeSpace Space = TRY(fat_space::MeasureFreeSpace(*Disk));
   auto* Info = static_cast<EFI_FILE_SYSTEM_INFO*>(Buffer);
   Info->FreeSpace = Space.FreeBytes;
@@ -162,23 +142,14 @@ EFI_STATUS GetInfo(UINTN Slot, EFI_FILE_PROTOCOL* This, const EFI_GUID* Type, UI
   return EFI_SUCCESS;
 }
 
-template <UINTN Slot>
-EFI_STATUS GetInfoOn(EFI_FILE_PROTOCOL* This, const EFI_GUID* Type, UINTN* Size, void* Buffer) {
-  return GetInfo(Slot, This, Type, Size, Buffer);
+EFI_STATUS Close(EFI_FILE_PROTOCOL* This) {
+  Forget(This);
+  return gClose(This);
 }
 
-constexpr auto GetInfoOfSlot = []<UINTN... Slots>(std::index_sequence<Slots...>) {
-  return std::array<GetInfoMember, sizeof...(Slots)>{GetInfoOn<Slots>...};
-}(std::make_index_sequence<MostVolumes + 1>());
-
-UINTN SlotOfVolume(const EFI_SIMPLE_FILE_SYSTEM_PROTOCOL* Protocol) {
-  const auto Known = std::span(gVolumes).first(gVolumeCount);
-  const auto Found = std::ranges::find(Known, Protocol, &Volume::Protocol);
-  return Found != Known.end() ? Found - Known.begin() : Unknown;
-}
-
-UINTN SlotOfFile(const EFI_FILE_PROTOCOL& File) {
-  return std::min<UINTN>(std::ranges::find(GetInfoOfSlot, File.GetInfo) - GetInfoOfSlot.begin(), Unknown);
+EFI_STATUS Delete(EFI_FILE_PROTOCOL* This) {
+  Forget(This);
+  return gDelete(This);
 }
 
 // Whether opening Name with the create bit will make it: U-Boot does not tell afterwards.
@@ -192,20 +163,10 @@ bool WillMake(EFI_FILE_PROTOCOL* Directory, const CHAR16* Name, UINT64 Mode) {
   return Status == EFI_NOT_FOUND;
 }
 
-EFI_STATUS Close(EFI_FILE_PROTOCOL* This) {
-  Forget(This);
-  return gClose(This);
-}
-
-EFI_STATUS Delete(EFI_FILE_PROTOCOL* This) {
-  Forget(This);
-  return gDelete(This);
-}
-
 EFI_STATUS Open(EFI_FILE_PROTOCOL*, EFI_FILE_PROTOCOL**, const CHAR16*, UINT64, UINT64);
 
 // A file that cannot be watched is closed again, so that no change to it goes unchecked.
-EFI_STATUS Watch(EFI_FILE_PROTOCOL* Opened, UINTN Slot, bool IsNewFile, Result<String> Path) {
+EFI_STATUS Watch(EFI_FILE_PROTOCOL* Opened, const Volume* On, Result<String> Path, bool IsNew) {
   if (gOpen == nullptr) {
     gOpen = Opened->Open;
     gClose = Opened->Close;
@@ -217,36 +178,47 @@ EFI_STATUS Watch(EFI_FILE_PROTOCOL* Opened, UINTN Slot, bool IsNewFile, Result<S
       Opened->GetInfo != gGetInfo || Opened->SetInfo != gSetInfo) {
     return EFI_SUCCESS;
   }
-  if (StatusOf(Path) == EFI_OUT_OF_RESOURCES ||
-      (Path && IsError(gOpenFiles.Append({Opened, std::move(*Path)})))) {
+  if (!Path || IsError(gOpenFiles.Append({Opened, On, std::move(*Path), IsNew}))) {
     Ignore(gClose(Opened));
     return EFI_OUT_OF_RESOURCES;
   }
   Opened->Open = Open;
   Opened->Close = Close;
   Opened->Delete = Delete;
-  Opened->GetInfo = GetInfoOfSlot[Slot];
-  Opened->SetInfo = IsNewFile ? SetInfo<true> : SetInfo<false>;
+  Opened->GetInfo = GetInfo;
+  Opened->SetInfo = SetInfo;
   return EFI_SUCCESS;
+}
+
+Result<String> PathFrom(const OpenFile& Directory, std::u16string_view Name) {
+  String Path =
+      TRY(Name.starts_with(u'\\') ? String::Copy(Name) : String::Join({Directory.Path.View(), u"\\", Name}));
+  NormalizePath(Path);
+  return Path;
 }
 
 EFI_STATUS Open(EFI_FILE_PROTOCOL* This, EFI_FILE_PROTOCOL** Opened, const CHAR16* Name, UINT64 Mode,
                 UINT64 Attributes) {
-  const bool IsNewFile = WillMake(This, Name, Mode);
+  const OpenFile* Directory = Find(This);
+  if (Directory == nullptr || Name == nullptr) {
+    return gOpen(This, Opened, Name, Mode, Attributes);
+  }
+  const bool IsNew = WillMake(This, Name, Mode);
   const EFI_STATUS Status = gOpen(This, Opened, Name, Mode, Attributes);
   if (IsError(Status)) {
     return Status;
   }
-  TRY(Watch(*Opened, SlotOfFile(*This), IsNewFile, PathFrom(This, Name)));
+  TRY(Watch(*Opened, Directory->On, PathFrom(*Directory, Name), IsNew));
   return Status;
 }
 
 EFI_STATUS OpenVolume(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL* This, EFI_FILE_PROTOCOL** Root) {
+  const auto On = std::ranges::find(gVolumes, This, &Volume::FileSystem);
   const EFI_STATUS Status = gOpenVolume(This, Root);
-  if (IsError(Status)) {
+  if (IsError(Status) || On == gVolumes.end()) {
     return Status;
   }
-  TRY(Watch(*Root, SlotOfVolume(This), false, String::Copy(u"\\")));
+  TRY(Watch(*Root, &*On, String::Copy(u"\\"), false));
   return Status;
 }
 
@@ -257,17 +229,16 @@ EFI_STATUS MendFatVolumes() {
   if (StatusOf(Volumes) == EFI_NOT_FOUND) {
     return EFI_SUCCESS;
   }
-  for (const EFI_HANDLE Handle : TRY(std::move(Volumes))) {
-    auto* Protocol = TRY(ProtocolOn<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(Handle));
+  const Vector<EFI_HANDLE> Handles = TRY(std::move(Volumes));
+  TRY(gVolumes.Reserve(Handles.size()));
+  for (const EFI_HANDLE Handle : Handles) {
+    auto* FileSystem = TRY(ProtocolOn<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(Handle));
     if (gOpenVolume == nullptr) {
-      gOpenVolume = Protocol->OpenVolume;
+      gOpenVolume = FileSystem->OpenVolume;
     }
-    if (Protocol->OpenVolume != gOpenVolume) {
-      continue;
-    }
-    Protocol->OpenVolume = OpenVolume;
-    if (gVolumeCount < MostVolumes) {
-      gVolumes[gVolumeCount++] = {Protocol, Handle};
+    if (FileSystem->OpenVolume == gOpenVolume) {
+      FileSystem->OpenVolume = OpenVolume;
+      TRY(gVolumes.Append({FileSystem, Handle}));
     }
   }
   return EFI_SUCCESS;
