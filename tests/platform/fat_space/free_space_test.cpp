@@ -19,7 +19,7 @@ struct Geometry {
   UINT16 RootEntries = 0;
   UINT32 TotalSectors = 0;
   UINT32 TableSectors = 0;
-  bool IsFat32 = false;
+  UINT32 EntryBits = 12;
   UINT16 Flags32 = 0;
   UINT16 BytesPerSector = SectorSize;
 };
@@ -38,7 +38,7 @@ protected:
                     .Tables = Shape.Tables,
                     .RootEntries = Shape.RootEntries,
                     .MediaKind = 0xF8};
-    if (Shape.IsFat32) {
+    if (Shape.EntryBits == 32) {
       Boot.TotalSectors32 = Shape.TotalSectors;
       Boot.TableSectors32 = Shape.TableSectors;
       Boot.Flags32 = Shape.Flags32;
@@ -53,7 +53,7 @@ protected:
   // Marks a cluster as taken in one table, the way the volume's kind packs its entries.
   void Take(UINT32 Cluster, UINT32 Value = 0x0FFF'FFFF, UINT8 Table = 0) {
     const UINT64 Start = (mShape.ReservedSectors + UINT64{Table} * mShape.TableSectors) * SectorSize;
-    const UINT32 Bits = mShape.IsFat32 ? 32 : mShape.TotalSectors > 20000 ? 16 : 12;
+    const UINT32 Bits = mShape.EntryBits;
     if (Bits == 12) {
       const UINT64 At = Start + Cluster + Cluster / 2;
       UINT16 Pair = 0;
@@ -90,13 +90,14 @@ TEST_F(FreeSpaceTest, Fat12EntriesAreTakenApartInPairs) {
   for (const UINT32 Cluster : {2, 3, 4, 2848}) {
     Take(Cluster, Cluster == 3 ? 0x004 : 0xFFF);
   }
-  Take(7, 0x100);  // only the high bits of its three bytes
-  Take(10, 0x001);
+  // Each of these has bits only in the byte that it shares with its neighbour, which stays free.
+  Take(7, 0x001);
+  Take(10, 0x800);
   EXPECT_EQ(FreeClusters(), 2847 - 6);
 }
 
 // 60,000 clusters, so the table does not fit in one piece of reading.
-constexpr Geometry Fat16{.RootEntries = 512, .TotalSectors = 60503, .TableSectors = 235};
+constexpr Geometry Fat16{.RootEntries = 512, .TotalSectors = 60503, .TableSectors = 235, .EntryBits = 16};
 
 TEST_F(FreeSpaceTest, Fat16IsCountedAcrossPiecesOfTheTable) {
   Format(Fat16);
@@ -111,7 +112,7 @@ constexpr Geometry Fat32{.SectorsPerCluster = 8,
                          .ReservedSectors = 32,
                          .TotalSectors = 32 + 2 * 547 + 8 * 70000,
                          .TableSectors = 547,
-                         .IsFat32 = true};
+                         .EntryBits = 32};
 
 TEST_F(FreeSpaceTest, Fat32IgnoresTheTopBitsAndReadsTheTableInUse) {
   Format(Fat32);
@@ -147,7 +148,7 @@ TEST_F(FreeSpaceTest, ABootSectorThatDoesNotDescribeTheVolumeIsRefused) {
       {"tables and root that fill the volume", With([](Geometry& S) { S.TableSectors = 1500; })},
       {"a table too short for its clusters", With([](Geometry& S) { S.TableSectors = 4; })},
       {"a FAT32 sector over too few clusters", With([](Geometry& S) {
-         S.IsFat32 = true;
+         S.EntryBits = 32;
          S.RootEntries = 0;
        })},
       {"a table in use that is not there",
