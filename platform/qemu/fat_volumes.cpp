@@ -28,8 +28,8 @@ struct Volume {
 };
 constinit Vector<Volume> gVolumes;
 
-// What U-Boot does not tell of a file: the volume that it lies on, its path from the root, where its
-// attributes are (only its entry in its directory holds them), and whether opening it made it.
+// What U-Boot does not tell of a file: the volume that it lies on, whether opening it made it, and its
+// attributes, which U-Boot gives only in the listing of the file's directory; its path leads there.
 struct OpenFile {
   EFI_FILE_PROTOCOL* Handle;
   const Volume* On;
@@ -57,7 +57,7 @@ Result<UINT64> AttributesOf(const OpenFile& Known, const EFI_FILE_INFO& Given) {
   }
   EFI_FILE_PROTOCOL* Root = nullptr;
   TRY(gOpenVolume(Known.On->FileSystem, &Root));
-  const File Volume(Root);
+  const File OwnedRoot(Root);
   const String Parent = TRY(String::Copy(Path.substr(0, std::max<UINTN>(Cut, 1))));
   EFI_FILE_PROTOCOL* Opened = nullptr;
   TRY(gOpen(Root, &Opened, Parent.c_str(), EFI_FILE_MODE_READ, 0));
