@@ -11,7 +11,7 @@
 #include "base/text.h"
 #include "device_path/view.h"
 #include "qemu/events.h"
-#include "qemu/file_changes.h"
+#include "qemu/fat_volumes.h"
 #include "qemu/keyboard.h"
 #include "qemu/languages.h"
 #include "qemu/network.h"
@@ -79,7 +79,7 @@ Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, const Orders& Giv
   TRY(InstallSerialPort());
   TRY(InstallPciRootBridge());
   TRY(GuardNetwork(Given.OnWire ? NetworkPeer::Wire : NetworkPeer::MaybeSlirp));
-  TRY(CheckFileChanges());
+  TRY(MendFatVolumes());
   return FolderOf(Image);
 }
 

@@ -3,33 +3,16 @@
 #include "base/event.h"
 #include "base/variable.h"
 #include "qemu/boot_services.h"
+#include "services/common/clock_zone.h"
 
 namespace qemu {
 namespace {
 
-// A board's firmware keeps them in its settings, so that they outlive a reset as the clock does.
-constexpr ZStringView ZoneVariable = u"TimeZone";
-constexpr EFI_GUID ClockVendor = "C808AC99-0ADD-47EB-AD38-5E50DA461FC7"_guid;
-constexpr UINT32 ZoneAttributes = EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS;
-constexpr INT16 WidestZone = 24 * 60;
+using services::ClockZone;
 
-struct [[gnu::packed]] Zone {
-  INT16 TimeZone = EFI_UNSPECIFIED_TIMEZONE;
-  UINT8 Daylight = 0;
-
-  bool operator==(const Zone&) const = default;
-};
-static_assert(sizeof(Zone) == 3);
-
-constinit Zone gZone{};
+constinit ClockZone gZone{};
 constinit decltype(EFI_RUNTIME_SERVICES::GetTime) gFirmwareGetTime = nullptr;
 constinit decltype(EFI_RUNTIME_SERVICES::SetTime) gFirmwareSetTime = nullptr;
-
-bool IsValid(Zone Kept) {
-  const bool IsKnown = Kept.TimeZone == EFI_UNSPECIFIED_TIMEZONE ||
-                       (Kept.TimeZone >= -WidestZone && Kept.TimeZone <= WidestZone);
-  return IsKnown && (Kept.Daylight & ~(EFI_TIME_ADJUST_DAYLIGHT | EFI_TIME_IN_DAYLIGHT)) == 0;
-}
 
 EFI_STATUS GetTime(EFI_TIME* Time, EFI_TIME_CAPABILITIES* Capabilities) {
   const EFI_STATUS Status = gFirmwareGetTime(Time, Capabilities);
@@ -46,13 +29,14 @@ EFI_STATUS SetTime(const EFI_TIME* Time) {
   if (Time == nullptr) {
     return gFirmwareSetTime(Time);
   }
-  const Zone Wanted{Time->TimeZone, Time->Daylight};
-  if (!IsValid(Wanted)) {
+  const ClockZone Wanted{Time->TimeZone, Time->Daylight};
+  if (!Wanted.IsValid()) {
     return EFI_INVALID_PARAMETER;
   }
   TRY(gFirmwareSetTime(Time));
   if (Wanted != gZone) {
-    if (IsError(WriteVariable(ZoneVariable, ClockVendor, ZoneAttributes, BytesOf(Wanted)))) {
+    if (IsError(
+            WriteVariable(ClockZone::Variable, ClockZone::Vendor, ClockZone::Attributes, BytesOf(Wanted)))) {
       return EFI_DEVICE_ERROR;
     }
     gZone = Wanted;
@@ -75,7 +59,8 @@ void HandBack(EFI_EVENT, void*) {
 
 EFI_STATUS KeepTimeZone() {
   // A damaged variable counts as local time.
-  if (const Result<Zone> Kept = ReadVariableAs<Zone>(ZoneVariable, ClockVendor); Kept && IsValid(*Kept)) {
+  if (const Result<ClockZone> Kept = ReadVariableAs<ClockZone>(ClockZone::Variable, ClockZone::Vendor);
+      Kept && Kept->IsValid()) {
     gZone = *Kept;
   }
   Ignore(TRY(Event::Create(EVT_SIGNAL_EXIT_BOOT_SERVICES, TPL_CALLBACK, HandBack)).Release());

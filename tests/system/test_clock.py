@@ -2,8 +2,6 @@
 
 import re
 
-import pytest
-
 QUIET = "@echo -off\n"
 BEIJING = "UTC+08:00, Beijing, Chongqing, Hong Kong, Urumqi, Taipei, Perth"
 
@@ -15,7 +13,6 @@ def test_the_zone_and_the_daylight_flags_read_as_they_were_set(kestrane):
     assert re.fullmatch(r"\d\d:\d\d:\d\d \(UTC\+08:00\) DST: Affected and Adjusted", lines[2])
 
 
-@pytest.mark.only("qemu")
 def test_the_zone_outlives_a_reset_where_the_board_keeps_its_settings(kestrane, tmp_path):
     state = ("--state", tmp_path / "state")
     kestrane.script(QUIET + "timezone -s -03:30\ntime -d 1", *state)

@@ -1,5 +1,9 @@
 """The two editors on a real terminal, on both platforms."""
 
+import re
+
+import pytest
+
 
 def start_at_fs0(kestrane):
     terminal = kestrane.terminal()
@@ -64,3 +68,17 @@ def test_characters_without_a_cell_of_their_own_keep_the_text_in_step_and_are_sa
     step(terminal, "{Ctrl-Q}", "FS0:\\>")
     terminal.leave()
     assert (kestrane.volume / "marks.txt").read_bytes() == data
+
+
+@pytest.mark.only("host")
+def test_hexedit_reaches_all_that_the_memory_map_describes_and_no_more(kestrane):
+    runs = re.findall(r"^\w+ +([0-9A-F]{16})-([0-9A-F]{16}) ", kestrane.script("memmap").stdout, re.MULTILINE)
+    start, end = min(int(first, 16) for first, _ in runs), max(int(last, 16) for _, last in runs) + 1
+    terminal = start_at_fs0(kestrane)
+    # A number without 0x and without a letter is decimal, as the help says.
+    for address, size, text in ((start, "0x10", "2 Lines Read"), (end - 16, "0x10", "2 Lines Read"),
+                                (end - 16, "0x11", "Memory Specified Not Accessible")):
+        step(terminal, f"hexedit -m 0x{address:X} {size}{{Enter}}", text)
+        if text.endswith("Read"):
+            step(terminal, "{Ctrl-Q}", "FS0:\\>")
+    terminal.leave()

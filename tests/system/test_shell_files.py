@@ -1,12 +1,14 @@
 """The file commands on both platforms. Under QEMU they work on real FAT, through a driver that cannot rename."""
 
 import os
+import re
 import shutil
 from datetime import datetime
 
 import pytest
 
 QUIET = "@echo -off\nfs0:\n"
+MIB = 1 << 20
 LARGE = bytes(range(256)) * 50
 TREE = {"d/Long name [1].txt": b"hello", "d/e/large.bin": LARGE, "d/empty": b""}
 
@@ -78,15 +80,28 @@ def test_a_change_that_the_driver_does_not_keep_fails_and_leaves_the_file_as_it_
     changed = datetime(2026, 12, 28, 13, 45, 30).timestamp()
     os.utime(shell.volume / "d/empty", (changed, changed))
     result = shell.script(
-        QUIET + "attrib +r d\\empty\necho %lasterror%\nattrib +h +s d\\empty\nattrib d\\empty\n"
-        "touch d\\empty\necho %lasterror%\nls -sfo d\\empty | parse FileInfo 10\nrm -q d\\empty\necho %lasterror%")
+        QUIET + "attrib +r d\\empty\necho %lasterror%\nattrib +h +s d\\empty\nattrib -a d\\empty\n"
+        "echo %lasterror%\nattrib d\\empty\ntouch d\\empty\necho %lasterror%\nls -sfo d\\empty | parse FileInfo 10\n"
+        "rm -q d\\empty\necho %lasterror%")
     assert result.stdout.splitlines() == [
         "attrib: File access error - 'd\\empty'", "0xF", "attrib: File access error - 'd\\empty'",
-        "Attrib:  A    empty",
+        "attrib: File access error - 'd\\empty'", "0xF", "Attrib:  A    empty",
         "touch: Cannot open file - 'FS0:\\d\\empty'", "touch: Cannot open file - 'empty'", "0xE", "13:45:30",
         "0x0",
     ]
     assert contents(shell.volume) == {name: data for name, data in TREE.items() if name != "d/empty"}
+
+
+@pytest.mark.only("qemu")
+def test_the_free_space_is_what_the_allocation_table_leaves(shell):
+    (shell.volume / "big").write_bytes(bytes(MIB))
+    output = shell.script(QUIET + "vol\ncp -q big copy\nvol\nrm -q copy\nvol").stdout
+    figures = [tuple(map(int, found)) for found in re.findall(
+        r"(\d+) bytes total disk space\n(\d+) bytes available on disk\n(\d+) bytes in each allocation unit", output)]
+    assert len(figures) == 3, output
+    (total, before, cluster), (_, during, _), (_, after, _) = figures
+    assert cluster == 4096 and before < total - MIB
+    assert (before - during, after) == (MIB, before)
 
 
 def test_load_starts_a_driver_and_refuses_an_application(kestrane):

@@ -1,27 +1,30 @@
 #include "host/core/clock.h"
 
+#include <cstring>
+
 namespace host {
 
 using namespace std::chrono;
+using services::ClockZone;
 
 namespace {
 
 constexpr sys_seconds VirtualPowerOn = sys_days(2025y / January / 15) + 12h;
-constexpr int MinutesPerDay = 24 * 60;
 
 year_month_day DateOf(const EFI_TIME& Time) { return year(Time.Year) / month(Time.Month) / day(Time.Day); }
 
 bool IsValid(const EFI_TIME& Time) {
   return Time.Year >= 1900 && Time.Year <= 9999 && DateOf(Time).ok() && Time.Hour < 24 && Time.Minute < 60 &&
          Time.Second < 60 && nanoseconds(Time.Nanosecond) < 1s &&
-         (Time.TimeZone == EFI_UNSPECIFIED_TIMEZONE || std::abs(Time.TimeZone) <= MinutesPerDay) &&
-         (Time.Daylight & ~(EFI_TIME_ADJUST_DAYLIGHT | EFI_TIME_IN_DAYLIGHT)) == 0;
+         ClockZone{Time.TimeZone, Time.Daylight}.IsValid();
 }
 
 }  // namespace
 
-Clock::Clock(TimeSource Source)
-    : mSource(Source), mCalendarAtPowerOn(IsReal() ? floor<Ticks>(system_clock::now()) : VirtualPowerOn) {}
+Clock::Clock(TimeSource Source, Variables& Settings)
+    : mSource(Source),
+      mSettings(Settings),
+      mCalendarAtPowerOn(IsReal() ? floor<Ticks>(system_clock::now()) : VirtualPowerOn) {}
 
 Ticks Clock::Now() const {
   return IsReal() ? mSkipped + floor<Ticks>(steady_clock::now() - mPowerOn) : mSkipped;
@@ -34,6 +37,7 @@ EFI_TIME Clock::Calendar() const {
   const sys_days Midnight = floor<days>(Moment);
   const year_month_day Date(Midnight);
   const hh_mm_ss Time(Moment - Midnight);
+  const ClockZone Kept = Zone();
   return {
       .Year = static_cast<UINT16>(int{Date.year()}),
       .Month = static_cast<UINT8>(unsigned{Date.month()}),
@@ -41,8 +45,8 @@ EFI_TIME Clock::Calendar() const {
       .Hour = static_cast<UINT8>(Time.hours().count()),
       .Minute = static_cast<UINT8>(Time.minutes().count()),
       .Second = static_cast<UINT8>(Time.seconds().count()),
-      .TimeZone = mTimeZone,
-      .Daylight = mDaylight,
+      .TimeZone = Kept.TimeZone,
+      .Daylight = Kept.Daylight,
   };
 }
 
@@ -52,9 +56,22 @@ EFI_STATUS Clock::SetTime(const EFI_TIME* Time) {
   }
   mCalendarAtPowerOn =
       sys_days(DateOf(*Time)) + hours(Time->Hour) + minutes(Time->Minute) + seconds(Time->Second) - Now();
-  mTimeZone = Time->TimeZone;
-  mDaylight = Time->Daylight;
+  const ClockZone Wanted{Time->TimeZone, Time->Daylight};
+  if (Wanted != Zone() && IsError(mSettings.SetVariable(ClockZone::Variable.c_str(), &ClockZone::Vendor,
+                                                        ClockZone::Attributes, sizeof(Wanted), &Wanted))) {
+    return EFI_DEVICE_ERROR;
+  }
   return EFI_SUCCESS;
+}
+
+// A damaged variable counts as local time.
+ClockZone Clock::Zone() const {
+  ClockZone Kept;
+  const StoredVariable* Stored = mSettings.Find(ClockZone::Variable, ClockZone::Vendor);
+  if (Stored != nullptr && Stored->Data.size() == sizeof(Kept)) {
+    std::memcpy(&Kept, Stored->Data.data(), sizeof(Kept));
+  }
+  return Kept.IsValid() ? Kept : ClockZone{};
 }
 
 }  // namespace host

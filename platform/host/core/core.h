@@ -14,7 +14,7 @@ namespace host {
 
 class Core {
 public:
-  explicit Core(TimeSource Source) : Time(Source) {}
+  explicit Core(TimeSource Source) : Time(Source, VariableStore) {}
 
   static Core& Current() { return Machine::Current().Internals(); }
 
@@ -33,13 +33,13 @@ public:
 
   FaultPlan Faults;
   Ledger Held;
+  Variables VariableStore{Faults};
   Clock Time;
   Memory Ram{Held, Faults};
   Events AllEvents{Time, Held, Faults};
   Scheduler Waits{Time, AllEvents, [this] { PollDevices(); }};
   Protocols Database{Ram, AllEvents, Held, Faults};
   DriverModel Drivers{Database, AllEvents};
-  Variables VariableStore{Faults};
   Tables Services{AllEvents};
   Images Loader{Ram, AllEvents, Database, Services.System};
 

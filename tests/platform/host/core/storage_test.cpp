@@ -1,6 +1,7 @@
 // Pages, tables, variables and the calendar.
 #include "host/temporary_folder.h"
 #include "host/variable_file.h"
+#include "services/common/clock_zone.h"
 #include "support/machine_test.h"
 
 namespace {
@@ -115,6 +116,31 @@ TEST_F(HostStorage, TheCalendarRunsOnFromAValidTimeAndKeepsItsZone) {
   EXPECT_OK(gRT->GetTime(&(Time = {}), nullptr));
   EXPECT_EQ(std::tuple(Time.Month, Time.Day, Time.Hour, Time.Second, Time.TimeZone, Time.Daylight),
             std::tuple(3, 1, 0, 1, -60, 3));
+}
+
+TEST_F(HostStorage, TheZoneOutlivesTheMachineWithItsStateAndTheTimeDoesNot) {
+  const host::TemporaryFolder State;
+  Machine().Attach<host::VariableFile>(State.Folder());
+  EFI_TIME Time{.Year = 2030, .Month = 6, .Day = 1, .TimeZone = -345, .Daylight = 1};
+  EXPECT_OK(gRT->SetTime(&Time));
+
+  // A zone that cannot be kept fails, and the time stays set.
+  FailNth(Fault::VariableWrite, 1);
+  Time.TimeZone = 60;
+  Time.Year = 2031;
+  EXPECT_EQ(gRT->SetTime(&Time), EFI_DEVICE_ERROR);
+  EXPECT_OK(gRT->GetTime(&(Time = {}), nullptr));
+  EXPECT_EQ(std::tuple(Time.Year, Time.TimeZone, Time.Daylight), std::tuple(2031, -345, 1));
+
+  ReplaceMachine();
+  Machine().Attach<host::VariableFile>(State.Folder());
+  EXPECT_OK(gRT->GetTime(&(Time = {}), nullptr));
+  EXPECT_EQ(std::tuple(Time.Year, Time.TimeZone, Time.Daylight), std::tuple(2025, -345, 1));
+
+  // A damaged record is local time.
+  PutVariable(services::ClockZone::Variable, services::ClockZone::Vendor, {0x00, 0x08, 0});
+  EXPECT_OK(gRT->GetTime(&(Time = {}), nullptr));
+  EXPECT_EQ(Time.TimeZone, EFI_UNSPECIFIED_TIMEZONE);
 }
 
 }  // namespace

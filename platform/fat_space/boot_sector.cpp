@@ -1,0 +1,81 @@
+#include "fat_space/boot_sector.h"
+
+#include <bit>
+
+#include "base/arithmetic.h"
+#include "base/byte_reader.h"
+
+namespace fat_space {
+namespace {
+
+constexpr UINT16 SectorSignature = 0xAA55;
+constexpr UINTN SignatureOffset = 510;
+constexpr UINT32 DirectoryEntrySize = 32;
+// The kind follows from the number of clusters alone.
+constexpr UINT32 MostFat12Clusters = 4084;
+constexpr UINT32 MostFat16Clusters = 65524;
+constexpr UINT32 MostFat32Clusters = 0x0FFF'FFF5;
+// FAT32 may keep one table up to date and leave the others be.
+constexpr UINT16 OnlyOneTableUsed = 0x80;
+constexpr UINT16 UsedTableMask = 0x0F;
+
+Result<FatLayout> Refuse() { return Failure(EFI_VOLUME_CORRUPTED); }
+
+constexpr UINT32 BitsPerEntry(FatKind Kind) {
+  return Kind == FatKind::Fat12 ? 12 : Kind == FatKind::Fat16 ? 16 : 32;
+}
+
+constexpr FatKind KindFor(UINT64 Clusters) {
+  return Clusters <= MostFat12Clusters   ? FatKind::Fat12
+         : Clusters <= MostFat16Clusters ? FatKind::Fat16
+                                         : FatKind::Fat32;
+}
+
+}  // namespace
+
+Result<FatLayout> FatLayout::Parse(ByteSpan Sector, const EFI_BLOCK_IO_MEDIA& Medium) {
+  const Result<BootSector> Read = ReadAt<BootSector>(Sector);
+  const Result<UINT16> Signature = ReadAt<UINT16>(Sector, SignatureOffset);
+  if (!Read || !Signature || *Signature != SectorSignature) {
+    return Refuse();
+  }
+  const BootSector& Boot = *Read;
+  if (Boot.BytesPerSector < 512 || Boot.BytesPerSector > 4096 || !std::has_single_bit(Boot.BytesPerSector) ||
+      Boot.BytesPerSector != Medium.BlockSize || !std::has_single_bit(Boot.SectorsPerCluster) ||
+      Boot.SectorsPerCluster > 128 || Boot.ReservedSectors == 0 || Boot.Tables == 0) {
+    return Refuse();
+  }
+  const UINT64 TableSectors = Boot.TableSectors16 != 0 ? Boot.TableSectors16 : Boot.TableSectors32;
+  const UINT64 TotalSectors = Boot.TotalSectors16 != 0 ? Boot.TotalSectors16 : Boot.TotalSectors32;
+  const UINT64 RootSectors =
+      DivideRoundingUp(UINT64{Boot.RootEntries} * DirectoryEntrySize, Boot.BytesPerSector);
+  const UINT64 Overhead = Boot.ReservedSectors + Boot.Tables * TableSectors + RootSectors;
+  if (TableSectors == 0 || TotalSectors == 0 || TotalSectors - 1 > Medium.LastBlock ||
+      Overhead >= TotalSectors) {
+    return Refuse();
+  }
+  const UINT64 ClusterCount = (TotalSectors - Overhead) / Boot.SectorsPerCluster;
+  const FatKind VolumeKind = KindFor(ClusterCount);
+  // A FAT32 boot sector has neither the older count of table sectors nor a root directory of fixed size.
+  const bool IsFat32Sector = Boot.TableSectors16 == 0 && Boot.RootEntries == 0;
+  if (ClusterCount == 0 || ClusterCount > MostFat32Clusters ||
+      (VolumeKind == FatKind::Fat32) != IsFat32Sector) {
+    return Refuse();
+  }
+  UINT64 UsedTable = 0;
+  if (VolumeKind == FatKind::Fat32 && (Boot.Flags32 & OnlyOneTableUsed) != 0) {
+    UsedTable = Boot.Flags32 & UsedTableMask;
+  }
+  const UINT64 BytesOfTable = DivideRoundingUp((ClusterCount + 2) * BitsPerEntry(VolumeKind), 8);
+  if (UsedTable >= Boot.Tables || BytesOfTable > TableSectors * Boot.BytesPerSector) {
+    return Refuse();
+  }
+  return FatLayout{.Kind = VolumeKind,
+                   .BytesPerSector = Boot.BytesPerSector,
+                   .BytesPerCluster = UINT32{Boot.BytesPerSector} * Boot.SectorsPerCluster,
+                   .Clusters = static_cast<UINT32>(ClusterCount),
+                   .TableStart = Boot.ReservedSectors + UsedTable * TableSectors,
+                   .TableBytes = BytesOfTable};
+}
+
+}  // namespace fat_space

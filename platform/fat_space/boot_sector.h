@@ -1,0 +1,50 @@
+// The layout of a FAT volume, as its boot sector gives it (Microsoft's FAT specification). The boot sector
+// comes from the disk and is checked once here: a layout that parses lies whole on its medium, and its
+// allocation table has an entry for every cluster.
+#pragma once
+
+#include "base/memory.h"
+#include "base/result.h"
+#include "uefi/block_io.h"
+
+namespace fat_space {
+
+// The fields that the FAT12, FAT16 and FAT32 boot sectors share, and FAT32's next three.
+struct [[gnu::packed]] BootSector {
+  UINT8 Jump[3];
+  CHAR8 MakerName[8];
+  UINT16 BytesPerSector;
+  UINT8 SectorsPerCluster;
+  UINT16 ReservedSectors;
+  UINT8 Tables;
+  UINT16 RootEntries;
+  UINT16 TotalSectors16;
+  UINT8 MediaKind;
+  UINT16 TableSectors16;
+  UINT16 SectorsPerTrack;
+  UINT16 Heads;
+  UINT32 HiddenSectors;
+  UINT32 TotalSectors32;
+  UINT32 TableSectors32;
+  UINT16 Flags32;
+  UINT16 Version32;
+};
+static_assert(sizeof(BootSector) == 44 && offsetof(BootSector, BytesPerSector) == 11 &&
+              offsetof(BootSector, TableSectors16) == 22 && offsetof(BootSector, TotalSectors32) == 32 &&
+              offsetof(BootSector, Flags32) == 40);
+
+enum class FatKind : UINT8 { Fat12, Fat16, Fat32 };
+
+struct FatLayout {
+  FatKind Kind;
+  UINT32 BytesPerSector;
+  UINT32 BytesPerCluster;
+  UINT32 Clusters;     // numbered from 2 on
+  EFI_LBA TableStart;  // the table that is in use
+  UINT64 TableBytes;   // what the entries of the clusters and the two before them take
+
+  // Anything that is not a FAT volume as big as the medium or smaller is EFI_VOLUME_CORRUPTED.
+  static Result<FatLayout> Parse(ByteSpan Sector, const EFI_BLOCK_IO_MEDIA& Medium);
+};
+
+}  // namespace fat_space
