@@ -5,11 +5,24 @@
 #include "base/result.h"
 
 namespace network_mode {
-namespace {
 
-constexpr UINTN EthernetAddressSize = 6;
-
-}  // namespace
+EFI_SIMPLE_NETWORK_MODE EthernetMode(const EFI_MAC_ADDRESS& Own, const Abilities& What) {
+  const bool HasGroups = (What.Filters & EFI_SIMPLE_NETWORK_RECEIVE_MULTICAST) != 0;
+  return {.State = EfiSimpleNetworkStopped,
+          .HwAddressSize = EthernetAddressSize,
+          .MediaHeaderSize = EthernetHeaderSize,
+          .MaxPacketSize = EthernetMtu,
+          .ReceiveFilterMask = What.Filters,
+          .MaxMCastFilterCount = HasGroups ? UINT32{MAX_MCAST_FILTER_CNT} : 0,
+          .CurrentAddress = Own,
+          .BroadcastAddress = {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+          .PermanentAddress = Own,
+          .IfType = EthernetIfType,
+          .MacAddressChangeable = What.AddressChangeable,
+          .MultipleTxSupported = What.MultipleTransmits,
+          .MediaPresentSupported = What.MediaPresentSupported,
+          .MediaPresent = true};
+}
 
 EFI_STATUS Require(const EFI_SIMPLE_NETWORK_MODE& Mode, EFI_SIMPLE_NETWORK_STATE State) {
   if (Mode.State == State) {
