@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <ostream>
 #include <vector>
 
 #include "host/machine.h"
@@ -122,6 +123,11 @@ private:
   UINT32 mPageSize = 0;
 };
 
+inline void PrintTo(const FakeNetworkDevice::Kind& Made, std::ostream* Out) {
+  *Out << (Made.Legacy ? "legacy" : "modern") << (Made.HasControlQueue ? ", with" : ", without")
+       << " a control queue";
+}
+
 inline UINT16* FakeNetworkDevice::AvailableRing(const Queue& Of) const {
   return fake_device::At<UINT16>(Of.Available);
 }
@@ -138,8 +144,11 @@ inline UINT16 FakeNetworkDevice::TakeOffered(Queue& Of) const {
   return AvailableRing(Of)[2 + Of.NextAvailable++ % Of.Size];
 }
 
+// A queue that is not set up has no ring to say it in.
 inline void FakeNetworkDevice::SetNoticeWanted(Queue& Of, bool Wanted) const {
-  fake_device::At<UINT16>(Of.Used)[0] = Wanted ? 0 : virtio_net::VirtqUsedNoNotify;
+  if (Of.Ready) {
+    fake_device::At<UINT16>(Of.Used)[0] = Wanted ? 0 : virtio_net::VirtqUsedNoNotify;
+  }
 }
 
 inline void FakeNetworkDevice::Use(Queue& Of, UINT32 Id, UINT32 Length) const {

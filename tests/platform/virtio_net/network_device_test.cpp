@@ -71,9 +71,7 @@ protected:
     ASSERT_OK(virtio_net::TakeOver(Interface, FakeNetworkDevice::Base));
     ASSERT_OK(Interface.Start(&Interface));
     ASSERT_OK(Interface.Initialize(&Interface, 0, 0));
-    ASSERT_OK(Interface.ReceiveFilters(
-        &Interface, EFI_SIMPLE_NETWORK_RECEIVE_UNICAST | EFI_SIMPLE_NETWORK_RECEIVE_BROADCAST, 0, false, 0,
-        nullptr));
+    ASSERT_OK(Filter(Unicast | ToAll));
   }
 
   EFI_STATUS Send(Bytes& Frame) {
