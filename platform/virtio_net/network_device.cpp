@@ -253,9 +253,9 @@ EFI_STATUS Driver::SetUpDevice() {
   const UINT64 Features = OrEmpty(mDevice.Negotiate(FeatureStatus, NeededFeatures(mDevice) | mControls));
   const UINT16 ReceiveSize = mDevice.QueueSize(ReceiveQueue, ReceiveBuffers);
   const UINT16 TransmitSize = mDevice.QueueSize(TransmitQueue, TransmitBuffers);
-  const UINT16 ControlSize =
-      mControls != 0 ? mDevice.QueueSize(ControlQueue, ControlBuffers) : ControlBuffers;
-  if (Features == 0 || ReceiveSize == 0 || TransmitSize == 0 || ControlSize != ControlBuffers) {
+  const bool LacksControlQueue =
+      mControls != 0 && mDevice.QueueSize(ControlQueue, ControlBuffers) != ControlBuffers;
+  if (Features == 0 || ReceiveSize == 0 || TransmitSize == 0 || LacksControlQueue) {
     mDevice.Fail();
     return EFI_DEVICE_ERROR;
   }
