@@ -35,6 +35,11 @@ constexpr IpClass NetGetIpClass(UINT32 Ip) {
 }
 
 constexpr bool NetIp4IsMulticast(UINT32 Ip) { return NetGetIpClass(Ip) == IpClass::D; }
+
+// The Ethernet address of a multicast group, by RFC 1112: the low 23 bits of the group go into it.
+constexpr EFI_MAC_ADDRESS Ip4GroupMacAddress(EFI_IPv4_ADDRESS Group) {
+  return {{0x01, 0x00, 0x5E, static_cast<UINT8>(Group.Addr[1] & 0x7F), Group.Addr[2], Group.Addr[3]}};
+}
 constexpr bool NetIp4SameSubnet(UINT32 First, UINT32 Second, UINT32 NetMask) {
   return ((First ^ Second) & NetMask) == 0;
 }

@@ -22,6 +22,8 @@ inline constexpr UINTN MAX_MCAST_FILTER_CNT = 16;
 
 // An `IfType`, as ARP and DHCP number hardware.
 inline constexpr UINT8 EthernetIfType = 1;
+// The bytes of an EFI_MAC_ADDRESS that an Ethernet address fills; the rest are 0.
+inline constexpr UINTN EthernetAddressSize = 6;
 
 struct EFI_SIMPLE_NETWORK_MODE {
   EFI_SIMPLE_NETWORK_STATE State;

@@ -15,7 +15,6 @@ namespace {
 constexpr UINTN FirstTransport = 0x0A000000;
 constexpr UINTN TransportSize = 0x200;
 constexpr UINTN TransportCount = 32;
-constexpr UINTN EthernetAddressSize = 6;
 constexpr UINT16 ReceiveQueue = 0;  // receiveq1, as the VIRTIO standard numbers a network device's queues
 
 // The device, while U-Boot's driver keeps it.

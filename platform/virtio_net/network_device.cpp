@@ -6,30 +6,80 @@
 #include "base/pages.h"
 #include "base/pool.h"
 #include "base/processor.h"
+#include "net/ip4_address.h"
 #include "network_mode/mode_rules.h"
 #include "virtio_net/transport.h"
 
 namespace virtio_net {
 namespace {
 
+using network_mode::EthernetHeaderSize;
+using network_mode::EthernetMtu;
+
 constexpr UINT16 ReceiveQueue = 0;
 constexpr UINT16 TransmitQueue = 1;
+constexpr UINT16 ControlQueue = 2;  // with a single pair of queues
 constexpr UINT16 ReceiveBuffers = 128;
 constexpr UINT16 TransmitBuffers = 64;
+constexpr UINT16 ControlBuffers = 2;  // one command and the room for its answer
 
 // The device's features that the driver takes when offered.
 constexpr UINT64 FeatureMac = UINT64{1} << 5;
 constexpr UINT64 FeatureStatus = UINT64{1} << 16;
+constexpr UINT64 FeatureControlQueue = UINT64{1} << 17;
+constexpr UINT64 FeatureControlReceive = UINT64{1} << 18;
+constexpr UINT64 FeatureControlAddress = UINT64{1} << 23;
 
 // The device's configuration, by offsets.
 constexpr UINTN ConfigMac = 0;
 constexpr UINTN ConfigStatus = 6;
 constexpr UINT16 LinkUp = 1;
-constexpr UINT64 MediaReadsPerSecond = 100;
 
-constexpr UINT32 MediaHeaderSize = 14;
-constexpr UINT32 Mtu = 1500;
-constexpr UINTN MacSize = 6;
+constexpr UINT64 MediaReadsPerSecond = 100;
+// The inverse of the longest wait for the answer to a command, which QEMU gives before its notice returns.
+constexpr UINT64 AnswersPerSecond = 10;
+// A device that was distrusted is set up again at most this often, so that one that keeps failing costs
+// its callers little.
+constexpr UINT64 RecoveriesPerSecond = 5;
+
+// Without the control queue's receive commands a device need pass only the frames to its own address, and
+// broadcasts.
+constexpr UINT32 GuaranteedFilters =
+    EFI_SIMPLE_NETWORK_RECEIVE_UNICAST | EFI_SIMPLE_NETWORK_RECEIVE_BROADCAST;
+
+// The control queue's commands, by class, and the device's answer to one that it carried out.
+struct ControlHeader {
+  UINT8 Class;
+  UINT8 Command;
+};
+static_assert(sizeof(ControlHeader) == 2);
+
+constexpr ControlHeader SetPromiscuous{0, 0};
+constexpr ControlHeader SetAllMulticast{0, 1};
+constexpr ControlHeader SetAddressTable{1, 0};
+constexpr ControlHeader SetAddress{1, 1};
+constexpr UINT8 CommandDone = 0;
+constexpr UINT8 CommandFailed = 1;
+
+// The data of SetAddressTable: no unicast addresses but the station's own, then the groups. Its counts are
+// little-endian, which is also the order of a legacy device on AArch64.
+struct AddressTable {
+  UINT32 UnicastCount;
+  UINT32 GroupCount;
+  std::array<std::array<UINT8, EthernetAddressSize>, MAX_MCAST_FILTER_CNT> Groups;
+};
+static_assert(sizeof(AddressTable) == 8 + 6 * MAX_MCAST_FILTER_CNT);
+
+// The filters that widen what the device passes, and the commands that switch them. It cannot be told of the
+// others without the extra receive commands, which the driver does not take.
+struct ToldFilter {
+  UINT32 Filter;
+  ControlHeader Command;
+};
+constexpr ToldFilter ToldFilters[] = {
+    {EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS, SetPromiscuous},
+    {EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS_MULTICAST, SetAllMulticast},
+};
 
 // Each buffer holds the device's header, and then a whole frame.
 constexpr UINTN SlotSize = 2048;
@@ -37,15 +87,33 @@ constexpr UINTN SlotSize = 2048;
 constexpr UINTN LegacyHeaderSize = 10;
 constexpr UINTN ModernHeaderSize = 12;
 
-constexpr UINTN QueuesSize = SplitQueue::BytesFor(ReceiveBuffers) + SplitQueue::BytesFor(TransmitBuffers);
-constexpr UINTN MemorySize = QueuesSize + SlotSize * (ReceiveBuffers + TransmitBuffers);
+constexpr UINTN QueuesSize = SplitQueue::BytesFor(ReceiveBuffers) + SplitQueue::BytesFor(TransmitBuffers) +
+                             SplitQueue::BytesFor(ControlBuffers);
+// The receive buffers, the transmit buffers, and one for a command and its answer.
+constexpr UINTN MemorySize = QueuesSize + SlotSize * (ReceiveBuffers + TransmitBuffers + 1);
 
 // The legacy device may want the header in a buffer of its own, unless it takes any layout.
 UINT64 NeededFeatures(const MmioTransport& Device) {
   return FeatureMac | (Device.IsLegacy() ? FeatureAnyLayout : 0);
 }
 
-constexpr EFI_MAC_ADDRESS Broadcast{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+// The control queue serves the filters, and the station address where the device lets that be set; a
+// device without the receive commands is not given one.
+UINT64 ControlFeatures(const MmioTransport& Device) {
+  constexpr UINT64 Filters = FeatureControlQueue | FeatureControlReceive;
+  if (!Device.Offers(Filters)) {
+    return 0;
+  }
+  return Filters | (Device.Offers(FeatureControlAddress) ? FeatureControlAddress : 0);
+}
+
+// The groups that the device is to pass.
+std::span<const EFI_MAC_ADDRESS> GroupsOf(const EFI_SIMPLE_NETWORK_MODE& Mode) {
+  if ((Mode.ReceiveFilterSetting & EFI_SIMPLE_NETWORK_RECEIVE_MULTICAST) == 0) {
+    return {};
+  }
+  return std::span(Mode.MCastFilter).first(Mode.MCastFilterCount);
+}
 
 class Driver {
 public:
@@ -54,8 +122,9 @@ public:
         mDevice(Device),
         mMemory(std::move(Memory)),
         mHasStatus(Device.Offers(FeatureStatus)),
+        mControls(ControlFeatures(Device)),
         mHeaderSize(Device.IsLegacy() ? LegacyHeaderSize : ModernHeaderSize),
-        mMode(InitialMode(Device, mHasStatus)) {}
+        mMode(InitialMode(Device, mHasStatus, mControls)) {}
 
   EFI_SIMPLE_NETWORK_MODE& Mode() { return mMode; }
   Event& WaitForPacket() { return mWaitForPacket; }
@@ -72,9 +141,7 @@ public:
   EFI_STATUS Reset();
   EFI_STATUS Shutdown();
   EFI_STATUS ReceiveFilters(UINT32 Enable, UINT32 Disable, BOOLEAN ResetGroups, UINTN GroupCount,
-                            const EFI_MAC_ADDRESS* Groups) {
-    return network_mode::SetReceiveFilters(mMode, Enable, Disable, ResetGroups, GroupCount, Groups);
-  }
+                            const EFI_MAC_ADDRESS* Groups);
   EFI_STATUS StationAddress(BOOLEAN Reset, const EFI_MAC_ADDRESS* New);
   EFI_STATUS MCastIpToMac(BOOLEAN Ipv6, const EFI_IP_ADDRESS* Ip, EFI_MAC_ADDRESS* Mac) const;
   EFI_STATUS GetStatus(UINT32* InterruptStatus, void** TxBuffer);
@@ -84,41 +151,48 @@ public:
                      EFI_MAC_ADDRESS* Destination, UINT16* Protocol);
 
   bool HasArrived();
-  void Quiet();
+  EFI_STATUS Quiet() const { return mDevice.Reset(); }
 
 private:
-  static EFI_SIMPLE_NETWORK_MODE InitialMode(const MmioTransport& Device, bool HasStatus);
+  static EFI_SIMPLE_NETWORK_MODE InitialMode(const MmioTransport& Device, bool HasStatus, UINT64 Controls);
 
+  bool Controls(UINT64 Feature) const { return (mControls & Feature) != 0; }
   EFI_STATUS Require(EFI_SIMPLE_NETWORK_STATE State) const;
+  EFI_STATUS RequireWorking();
+  EFI_STATUS Restart();
   EFI_STATUS SetUpDevice();
+  EFI_STATUS TellDevice();
+  EFI_STATUS TellFilters(const EFI_SIMPLE_NETWORK_MODE* Told);
+  EFI_STATUS Command(ControlHeader Header, ByteSpan Data);
   void RefreshMedia(bool Now = false);
   Result<std::optional<VirtqUsedElement>> NextArrived();
   void GiveBack(UINT16 Slot);
   EFI_STATUS ReclaimSent();
+  EFI_STATUS Failed();
   EFI_STATUS Distrust();
-  EFI_STATUS RequireWorking() const {
-    TRY(Require(EfiSimpleNetworkInitialized));
-    return mDeviceFailed ? EFI_DEVICE_ERROR : EFI_SUCCESS;
-  }
 
   MutableByteSpan ReceiveSlot(UINT16 Slot) const {
     return mMemory.Bytes().subspan(QueuesSize + SlotSize * Slot, SlotSize);
   }
   MutableByteSpan TransmitSlot(UINT16 Slot) const { return ReceiveSlot(ReceiveBuffers + Slot); }
+  MutableByteSpan ControlSlot() const { return TransmitSlot(TransmitBuffers); }
 
   EFI_SIMPLE_NETWORK_PROTOCOL& mInterface;
   MmioTransport mDevice;
   Pages mMemory;
   bool mHasStatus;
+  UINT64 mControls;  // the features of the control queue that the driver takes
   UINTN mHeaderSize;
   EFI_SIMPLE_NETWORK_MODE mMode;
   Event mWaitForPacket;
   bool mBusy = false;
   bool mDeviceFailed = false;
+  UINT64 mFailedAt = 0;     // in counts of the timer
   UINT64 mMediaReadAt = 0;  // in counts of the timer
 
   SplitQueue mReceived;
   SplitQueue mSent;
+  SplitQueue mControl;
   // Buffers of the transmit queue that the device has given back.
   std::array<UINT16, TransmitBuffers> mFreeSlots{};
   UINT16 mFreeCount = 0;
@@ -133,51 +207,67 @@ constinit Driver* gDriver = nullptr;
 
 EFI_MAC_ADDRESS AddressOf(const MmioTransport& Device) {
   EFI_MAC_ADDRESS Own{};
-  for (UINTN Index = 0; Index < MacSize; ++Index) {
+  for (UINTN Index = 0; Index < EthernetAddressSize; ++Index) {
     Own.Addr[Index] = Device.ReadConfig8(ConfigMac + Index);
   }
   return Own;
 }
 
-EFI_SIMPLE_NETWORK_MODE Driver::InitialMode(const MmioTransport& Device, bool HasStatus) {
-  const EFI_MAC_ADDRESS Own = AddressOf(Device);
-  // The device hears every frame, and the driver keeps what the filters let through.
-  return {.State = EfiSimpleNetworkStopped,
-          .HwAddressSize = MacSize,
-          .MediaHeaderSize = MediaHeaderSize,
-          .MaxPacketSize = Mtu,
-          .ReceiveFilterMask = network_mode::EveryFilter,
-          .MaxMCastFilterCount = MAX_MCAST_FILTER_CNT,
-          .CurrentAddress = Own,
-          .BroadcastAddress = Broadcast,
-          .PermanentAddress = Own,
-          .IfType = EthernetIfType,
-          .MacAddressChangeable = true,
-          .MultipleTxSupported = true,
-          .MediaPresentSupported = HasStatus,
-          .MediaPresent = true};
+// The device guarantees no more than the control queue lets the driver ask of it; the filters drop in
+// software whatever it lets through beyond them.
+EFI_SIMPLE_NETWORK_MODE Driver::InitialMode(const MmioTransport& Device, bool HasStatus, UINT64 Controls) {
+  return network_mode::EthernetMode(
+      AddressOf(Device),
+      {.Filters = (Controls & FeatureControlReceive) != 0 ? network_mode::EveryFilter : GuaranteedFilters,
+       .AddressChangeable = (Controls & FeatureControlAddress) != 0,
+       .MultipleTransmits = true,
+       .MediaPresentSupported = HasStatus});
 }
 
 EFI_STATUS Driver::Require(EFI_SIMPLE_NETWORK_STATE State) const {
   return network_mode::Require(mMode, State);
 }
 
+// A device that was distrusted is set up afresh by a later call, once it has had a while to settle.
+EFI_STATUS Driver::RequireWorking() {
+  TRY(Require(EfiSimpleNetworkInitialized));
+  if (!mDeviceFailed) {
+    return EFI_SUCCESS;
+  }
+  return HasPassed(mFailedAt, RecoveriesPerSecond) ? Restart() : EFI_DEVICE_ERROR;
+}
+
+// Sets the device up, and tells it again what a reset made it forget. A device that fails at it is left
+// reset.
+EFI_STATUS Driver::Restart() {
+  if (IsError(SetUpDevice()) || IsError(TellDevice())) {
+    return Distrust();
+  }
+  mDeviceFailed = false;
+  return EFI_SUCCESS;
+}
+
 // Resets the device, and gives it new queues with every receive buffer in them.
 EFI_STATUS Driver::SetUpDevice() {
-  mDeviceFailed = false;
-  mDevice.Reset();
-  const UINT64 Features = OrEmpty(mDevice.Negotiate(FeatureStatus, NeededFeatures(mDevice)));
+  TRY(mDevice.Reset());
+  const UINT64 Features = OrEmpty(mDevice.Negotiate(FeatureStatus, NeededFeatures(mDevice) | mControls));
   const UINT16 ReceiveSize = mDevice.QueueSize(ReceiveQueue, ReceiveBuffers);
   const UINT16 TransmitSize = mDevice.QueueSize(TransmitQueue, TransmitBuffers);
-  if (Features == 0 || ReceiveSize == 0 || TransmitSize == 0) {
+  const bool LacksControlQueue =
+      mControls != 0 && mDevice.QueueSize(ControlQueue, ControlBuffers) != ControlBuffers;
+  if (Features == 0 || ReceiveSize == 0 || TransmitSize == 0 || LacksControlQueue) {
     mDevice.Fail();
     return EFI_DEVICE_ERROR;
   }
   const MutableByteSpan Queues = mMemory.Bytes().first(QueuesSize);
+  constexpr UINTN TransmitAt = SplitQueue::BytesFor(ReceiveBuffers);
+  constexpr UINTN ControlAt = TransmitAt + SplitQueue::BytesFor(TransmitBuffers);
   mReceived = SplitQueue(Queues, ReceiveSize);
-  mSent = SplitQueue(Queues.subspan(SplitQueue::BytesFor(ReceiveBuffers)), TransmitSize);
+  mSent = SplitQueue(Queues.subspan(TransmitAt), TransmitSize);
+  mControl = SplitQueue(Queues.subspan(ControlAt), ControlBuffers);
   if (IsError(mDevice.SetUpQueue(ReceiveQueue, mReceived)) ||
-      IsError(mDevice.SetUpQueue(TransmitQueue, mSent))) {
+      IsError(mDevice.SetUpQueue(TransmitQueue, mSent)) ||
+      (mControls != 0 && IsError(mDevice.SetUpQueue(ControlQueue, mControl)))) {
     mDevice.Fail();
     return EFI_DEVICE_ERROR;
   }
@@ -191,56 +281,131 @@ EFI_STATUS Driver::SetUpDevice() {
     // The header asks for nothing: no checksum to fill in, no segmentation.
     ZeroMem(TransmitSlot(Slot).data(), mHeaderSize);
   }
-  mDoneFirst = mDoneCount = 0;
-  mHasSent = false;
   mDevice.Ready();
   mDevice.Notify(ReceiveQueue);
   return EFI_SUCCESS;
 }
 
+// The station address, where it was changed, and the filters.
+EFI_STATUS Driver::TellDevice() {
+  if (!Controls(FeatureControlReceive)) {
+    return EFI_SUCCESS;
+  }
+  if (Controls(FeatureControlAddress) && AddressOf(mDevice) != mMode.CurrentAddress) {
+    TRY(Command(SetAddress, std::span(mMode.CurrentAddress.Addr).first(EthernetAddressSize)));
+  }
+  return TellFilters(nullptr);
+}
+
+// Tells the device what the mode's filters need of it and Told's did not, or all of it when Told is null:
+// a device that was just reset has an empty table of addresses, but may pass every frame or none.
+EFI_STATUS Driver::TellFilters(const EFI_SIMPLE_NETWORK_MODE* Told) {
+  for (const auto& [Filter, Header] : ToldFilters) {
+    const bool IsOn = (mMode.ReceiveFilterSetting & Filter) != 0;
+    if (Told == nullptr || IsOn != ((Told->ReceiveFilterSetting & Filter) != 0)) {
+      const UINT8 Switch = IsOn ? 1 : 0;
+      TRY(Command(Header, BytesOf(Switch)));
+    }
+  }
+  const std::span<const EFI_MAC_ADDRESS> Groups = GroupsOf(mMode);
+  if (Told == nullptr ? Groups.empty() : std::ranges::equal(Groups, GroupsOf(*Told))) {
+    return EFI_SUCCESS;
+  }
+  AddressTable Table{.UnicastCount = 0, .GroupCount = static_cast<UINT32>(Groups.size())};
+  for (UINTN Index = 0; Index < Groups.size(); ++Index) {
+    std::copy_n(Groups[Index].Addr.begin(), EthernetAddressSize, Table.Groups[Index].begin());
+  }
+  return Command(SetAddressTable,
+                 BytesOf(Table).first(offsetof(AddressTable, Groups) + Groups.size() * EthernetAddressSize));
+}
+
+// One command, and the device's answer. A device that keeps the command, or gives back what it was not
+// given, is distrusted; one that refuses it has failed only at it.
+EFI_STATUS Driver::Command(ControlHeader Header, ByteSpan Data) {
+  const MutableByteSpan Slot = ControlSlot();
+  const UINTN Size = CopyBytes(Slot, BytesOf(Header));
+  const MutableByteSpan Request = Slot.first(Size + CopyBytes(Slot.subspan(Size), Data));
+  const MutableByteSpan Answer = Slot.last(1);
+  Answer[0] = CommandFailed;
+  mControl.OfferRequest(0, Request, Answer);
+  mDevice.Notify(ControlQueue);
+  const UINT64 Start = ProcessorTimerCount();
+  while (true) {
+    const Result<std::optional<VirtqUsedElement>> Used = mControl.Peek();
+    if (!Used || (!Used->has_value() && HasPassed(Start, AnswersPerSecond))) {
+      return Distrust();
+    }
+    if (Used->has_value()) {
+      mControl.Pop();
+      return Answer[0] == CommandDone ? EFI_SUCCESS : EFI_DEVICE_ERROR;
+    }
+  }
+}
+
 EFI_STATUS Driver::Initialize() {
   TRY(Require(EfiSimpleNetworkStarted));
-  TRY(SetUpDevice());
+  TRY(Restart());
   mMode.State = EfiSimpleNetworkInitialized;
   RefreshMedia(true);
   return EFI_SUCCESS;
 }
 
-// The filters and the station address stay as they were.
+// The filters and the station address stay as they were, and so do the frames that GetStatus has yet to
+// hand back, since the driver sent copies of them.
 EFI_STATUS Driver::Reset() {
   TRY(Require(EfiSimpleNetworkInitialized));
-  const EFI_STATUS Status = SetUpDevice();
+  const EFI_STATUS Status = Restart();
   if (IsError(Status)) {
     mMode.State = EfiSimpleNetworkStarted;
   }
   return Status;
 }
 
-void Driver::Quiet() {
-  mDevice.Reset();
-  mDoneFirst = mDoneCount = 0;
-}
-
 EFI_STATUS Driver::Shutdown() {
   TRY(Require(EfiSimpleNetworkInitialized));
-  Quiet();
+  if (IsError(Quiet())) {
+    return Failed();
+  }
   mMode.State = EfiSimpleNetworkStarted;
   mMode.ReceiveFilterSetting = 0;
   mMode.MCastFilterCount = 0;
+  mDoneFirst = mDoneCount = 0;
   return EFI_SUCCESS;
 }
 
-EFI_STATUS Driver::StationAddress(BOOLEAN Reset, const EFI_MAC_ADDRESS* New) {
-  TRY(Require(EfiSimpleNetworkInitialized));
-  if (Reset) {
-    mMode.CurrentAddress = mMode.PermanentAddress;
+// A device that has failed is told the filters when it is set up again.
+EFI_STATUS Driver::ReceiveFilters(UINT32 Enable, UINT32 Disable, BOOLEAN ResetGroups, UINTN GroupCount,
+                                  const EFI_MAC_ADDRESS* Groups) {
+  const EFI_SIMPLE_NETWORK_MODE Told = mMode;
+  TRY(network_mode::SetReceiveFilters(mMode, Enable, Disable, ResetGroups, GroupCount, Groups));
+  if (!Controls(FeatureControlReceive) || mDeviceFailed) {
     return EFI_SUCCESS;
   }
-  if (New == nullptr || (New->Addr[0] & 1) != 0) {
+  const EFI_STATUS Status = TellFilters(&Told);
+  if (IsError(Status)) {
+    mMode = Told;
+  }
+  return Status;
+}
+
+// A device that has failed is told the address when it is set up again.
+EFI_STATUS Driver::StationAddress(BOOLEAN Reset, const EFI_MAC_ADDRESS* New) {
+  TRY(Require(EfiSimpleNetworkInitialized));
+  if (!Reset && (New == nullptr || (New->Addr[0] & 1) != 0)) {
     return EFI_INVALID_PARAMETER;
   }
-  mMode.CurrentAddress = {};
-  std::copy_n(New->Addr.begin(), MacSize, mMode.CurrentAddress.Addr.begin());
+  if (!mMode.MacAddressChangeable) {
+    return EFI_UNSUPPORTED;
+  }
+  EFI_MAC_ADDRESS Wanted = mMode.PermanentAddress;
+  if (!Reset) {
+    Wanted = {};
+    std::copy_n(New->Addr.begin(), EthernetAddressSize, Wanted.Addr.begin());
+  }
+  if (!mDeviceFailed) {
+    TRY(Command(SetAddress, std::span(Wanted.Addr).first(EthernetAddressSize)));
+  }
+  mMode.CurrentAddress = Wanted;
   return EFI_SUCCESS;
 }
 
@@ -260,29 +425,33 @@ EFI_STATUS Driver::MCastIpToMac(BOOLEAN Ipv6, const EFI_IP_ADDRESS* Ip, EFI_MAC_
     *Mac = {{0x33, 0x33, Address[12], Address[13], Address[14], Address[15]}};
     return EFI_SUCCESS;
   }
-  const auto& Address = Ip->v4.Addr;
-  if ((Address[0] & 0xF0) != 0xE0) {
+  if (!NetIp4IsMulticast(ToHostOrder(Ip->v4))) {
     return EFI_INVALID_PARAMETER;
   }
-  *Mac = {{0x01, 0x00, 0x5E, static_cast<UINT8>(Address[1] & 0x7F), Address[2], Address[3]}};
+  *Mac = Ip4GroupMacAddress(Ip->v4);
   return EFI_SUCCESS;
 }
 
 // Each read of the device's registers leaves the emulated processor, and a caller may ask after every
 // frame; a cable is not plugged in faster than this.
 void Driver::RefreshMedia(bool Now) {
-  const UINT64 Time = ProcessorTimerCount();
-  if (mHasStatus && (Now || Time - mMediaReadAt >= ProcessorTimerFrequency() / MediaReadsPerSecond)) {
-    mMediaReadAt = Time;
+  if (mHasStatus && (Now || HasPassed(mMediaReadAt, MediaReadsPerSecond))) {
+    mMediaReadAt = ProcessorTimerCount();
     mMode.MediaPresent = (mDevice.ReadConfig16(ConfigStatus) & LinkUp) != 0;
   }
 }
 
-// A device that gives back what it was not given is not to be trusted with memory again, until a reset.
-EFI_STATUS Driver::Distrust() {
+EFI_STATUS Driver::Failed() {
   mDeviceFailed = true;
-  Quiet();
+  mFailedAt = ProcessorTimerCount();
   return EFI_DEVICE_ERROR;
+}
+
+// A device that gives back what it was not given is not to be trusted with memory again, until it is set up
+// afresh.
+EFI_STATUS Driver::Distrust() {
+  Ignore(Quiet());
+  return Failed();
 }
 
 EFI_STATUS Driver::ReclaimSent() {
@@ -321,14 +490,14 @@ EFI_STATUS Driver::GetStatus(UINT32* InterruptStatus, void** TxBuffer) {
 EFI_STATUS Driver::Transmit(UINTN HeaderSize, UINTN Size, void* Frame, const EFI_MAC_ADDRESS* Source,
                             const EFI_MAC_ADDRESS* Destination, const UINT16* Protocol) {
   TRY(RequireWorking());
-  if (Frame == nullptr ||
-      (HeaderSize != 0 && (HeaderSize != MediaHeaderSize || Destination == nullptr || Protocol == nullptr))) {
+  if (Frame == nullptr || (HeaderSize != 0 && (HeaderSize != EthernetHeaderSize || Destination == nullptr ||
+                                               Protocol == nullptr))) {
     return EFI_INVALID_PARAMETER;
   }
-  if (Size < MediaHeaderSize) {
+  if (Size < EthernetHeaderSize) {
     return EFI_BUFFER_TOO_SMALL;
   }
-  if (Size > MediaHeaderSize + Mtu) {
+  if (Size > EthernetHeaderSize + EthernetMtu) {
     return EFI_INVALID_PARAMETER;
   }
   TRY(ReclaimSent());
@@ -338,10 +507,10 @@ EFI_STATUS Driver::Transmit(UINTN HeaderSize, UINTN Size, void* Frame, const EFI
   auto* Bytes = static_cast<UINT8*>(Frame);
   if (HeaderSize != 0) {
     const EFI_MAC_ADDRESS& From = Source != nullptr ? *Source : mMode.CurrentAddress;
-    std::copy_n(Destination->Addr.begin(), MacSize, Bytes);
-    std::copy_n(From.Addr.begin(), MacSize, Bytes + MacSize);
-    Bytes[2 * MacSize] = static_cast<UINT8>(*Protocol >> 8);
-    Bytes[2 * MacSize + 1] = static_cast<UINT8>(*Protocol);
+    std::copy_n(Destination->Addr.begin(), EthernetAddressSize, Bytes);
+    std::copy_n(From.Addr.begin(), EthernetAddressSize, Bytes + EthernetAddressSize);
+    Bytes[2 * EthernetAddressSize] = static_cast<UINT8>(*Protocol >> 8);
+    Bytes[2 * EthernetAddressSize + 1] = static_cast<UINT8>(*Protocol);
   }
   const UINT16 Slot = mFreeSlots[--mFreeCount];
   const MutableByteSpan Buffer = TransmitSlot(Slot);
@@ -372,8 +541,8 @@ Result<std::optional<VirtqUsedElement>> Driver::NextArrived() {
       return std::nullopt;
     }
     const ByteSpan Frame = ReceiveSlot(static_cast<UINT16>(Used->Id)).first(Used->Length);
-    if (Frame.size() >= mHeaderSize + MediaHeaderSize &&
-        network_mode::Passes(mMode, Frame.subspan(mHeaderSize, MacSize))) {
+    if (Frame.size() >= mHeaderSize + EthernetHeaderSize &&
+        network_mode::Passes(mMode, Frame.subspan(mHeaderSize, EthernetAddressSize))) {
       return Used;
     }
     mReceived.Pop();
@@ -409,18 +578,19 @@ EFI_STATUS Driver::Receive(UINTN* HeaderSize, UINTN* Size, void* Frame, EFI_MAC_
   }
   CopyMem(Frame, Arrived.data(), Arrived.size());
   if (HeaderSize != nullptr) {
-    *HeaderSize = MediaHeaderSize;
+    *HeaderSize = EthernetHeaderSize;
   }
   if (Destination != nullptr) {
     *Destination = {};
-    std::copy_n(Arrived.begin(), MacSize, Destination->Addr.begin());
+    std::copy_n(Arrived.begin(), EthernetAddressSize, Destination->Addr.begin());
   }
   if (Source != nullptr) {
     *Source = {};
-    std::copy_n(Arrived.begin() + MacSize, MacSize, Source->Addr.begin());
+    std::copy_n(Arrived.begin() + EthernetAddressSize, EthernetAddressSize, Source->Addr.begin());
   }
   if (Protocol != nullptr) {
-    *Protocol = static_cast<UINT16>(Arrived[2 * MacSize] << 8 | Arrived[2 * MacSize + 1]);
+    *Protocol =
+        static_cast<UINT16>(Arrived[2 * EthernetAddressSize] << 8 | Arrived[2 * EthernetAddressSize + 1]);
   }
   mReceived.Pop();
   GiveBack(Slot);
@@ -468,7 +638,7 @@ void SignalWhenArrived(EFI_EVENT Self, void*) {
 // The device must not write into memory that the next owner of it has been given.
 void QuietAtExit(EFI_EVENT, void*) {
   if (gDriver != nullptr && gDriver->Mode().State == EfiSimpleNetworkInitialized) {
-    gDriver->Quiet();
+    Ignore(gDriver->Quiet());
   }
 }
 
@@ -502,7 +672,7 @@ EFI_STATUS TakeOver(EFI_SIMPLE_NETWORK_PROTOCOL& Interface, UINTN Base) {
   if (Interface.Mode->State == EfiSimpleNetworkStarted) {
     Ignore(Interface.Stop(&Interface));
   }
-  Device->Reset();
+  TRY(Device->Reset());
   gDriver = Made.release();
   Interface = {
       .Revision = EFI_SIMPLE_NETWORK_PROTOCOL_REVISION,

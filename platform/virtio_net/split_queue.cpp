@@ -20,10 +20,33 @@ void SplitQueue::Offer(UINT16 Id, UINT64 Address, UINT32 Length, bool DeviceWrit
                       .Length = Length,
                       .Flags = DeviceWrites ? VirtqDescriptorWrite : UINT16{0},
                       .Next = 0};
+  MakeAvailable(Id);
+}
+
+void SplitQueue::OfferRequest(UINT16 Id, ByteSpan Request, MutableByteSpan Reply) {
+  const auto Next = static_cast<UINT16>(Id + 1);
+  ASSERT(Next < mSize && !IsOffered(Id) && !IsOffered(Next));
+  mDescriptors[Id] = {.Address = reinterpret_cast<UINTN>(Request.data()),
+                      .Length = static_cast<UINT32>(Request.size()),
+                      .Flags = VirtqDescriptorNext,
+                      .Next = Next};
+  mDescriptors[Next] = {.Address = reinterpret_cast<UINTN>(Reply.data()),
+                        .Length = static_cast<UINT32>(Reply.size()),
+                        .Flags = VirtqDescriptorWrite,
+                        .Next = 0};
+  MakeAvailable(Id);
+}
+
+void SplitQueue::MakeAvailable(UINT16 Id) {
   mOffered[Id / 64] |= UINT64{1} << Id % 64;
   AvailableEntries()[mNextAvailable % mSize] = Id;
   // The device may read the entry as soon as it sees the index.
   __atomic_store_n(&mAvailable->Index, ++mNextAvailable, __ATOMIC_RELEASE);
+}
+
+UINT32 SplitQueue::WritableLength(UINT16 Id) const {
+  const VirtqDescriptor& First = mDescriptors[Id];
+  return (First.Flags & VirtqDescriptorNext) != 0 ? mDescriptors[First.Next].Length : First.Length;
 }
 
 bool SplitQueue::DeviceWantsNotice() const {
@@ -43,7 +66,7 @@ Result<std::optional<VirtqUsedElement>> SplitQueue::Peek() const {
   }
   const VirtqUsedElement Element = UsedEntries()[mNextUsed % mSize];
   if (Element.Id >= mSize || !IsOffered(static_cast<UINT16>(Element.Id)) ||
-      Element.Length > mDescriptors[Element.Id].Length) {
+      Element.Length > WritableLength(static_cast<UINT16>(Element.Id))) {
     return Failure(EFI_DEVICE_ERROR);
   }
   return Element;

@@ -1,6 +1,6 @@
 // One split virtqueue, as the VIRTIO 1.x standard lays it out, from the driver's side: a table of
-// descriptors, the ring of those offered to the device, and the ring of those it has used. Each descriptor
-// stands alone here, without chaining, and its number is the buffer's own.
+// descriptors, the ring of those offered to the device, and the ring of those it has used. A buffer's number
+// is that of its descriptor; only a request with room for its reply takes two, chained.
 #pragma once
 
 #include <optional>
@@ -24,6 +24,7 @@ struct VirtqUsedElement {
 };
 static_assert(sizeof(VirtqUsedElement) == 8);
 
+inline constexpr UINT16 VirtqDescriptorNext = 1;    // the buffer goes on in the descriptor that Next names
 inline constexpr UINT16 VirtqDescriptorWrite = 2;   // the device writes the buffer, rather than reads it
 inline constexpr UINT16 VirtqAvailNoInterrupt = 1;  // the driver polls, and wants no interrupts
 inline constexpr UINT16 VirtqUsedNoNotify = 1;      // the device needs no notice of new buffers
@@ -51,11 +52,14 @@ public:
 
   // Hands buffer Id to the device. It must not be with the device already.
   void Offer(UINT16 Id, UINT64 Address, UINT32 Length, bool DeviceWrites);
+  // Hands the device a request to read, and room for its reply, as buffer Id; descriptor Id + 1 holds the
+  // room. Neither may be with the device already.
+  void OfferRequest(UINT16 Id, ByteSpan Request, MutableByteSpan Reply);
   // Whether the device asked to be told of new buffers, seen after all that was offered before.
   bool DeviceWantsNotice() const;
 
   // The oldest buffer that the device has given back, still in the ring, or nothing.
-  // EFI_DEVICE_ERROR when the device gave back what it was not given.
+  // EFI_DEVICE_ERROR when the device gave back what it was not given, or wrote more than it had room for.
   Result<std::optional<VirtqUsedElement>> Peek() const;
   // Takes the one that Peek showed.
   void Pop();
@@ -72,6 +76,10 @@ private:
     UINT16 Flags;
     UINT16 Index;
   };
+
+  void MakeAvailable(UINT16 Id);
+  // What the device may write into buffer Id: all of it, or the room for a request's reply.
+  UINT32 WritableLength(UINT16 Id) const;
 
   UINT16* AvailableEntries() const { return reinterpret_cast<UINT16*>(mAvailable + 1); }
   VirtqUsedElement* UsedEntries() const { return reinterpret_cast<VirtqUsedElement*>(mUsed + 1); }

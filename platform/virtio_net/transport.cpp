@@ -1,6 +1,7 @@
 #include "virtio_net/transport.h"
 
 #include "base/mmio.h"
+#include "base/processor.h"
 
 namespace virtio_net {
 namespace {
@@ -35,8 +36,13 @@ constexpr UINTN QueueUsedHigh = 0x0A4;
 constexpr UINTN Config = 0x100;
 
 constexpr UINT32 PageSize = 4096;
+constexpr UINT64 ResetsPerSecond = 10;  // the inverse of the longest wait for one
 
 }  // namespace
+
+bool HasPassed(UINT64 Since, UINT64 PerSecond) {
+  return ProcessorTimerCount() - Since >= ProcessorTimerFrequency() / PerSecond;
+}
 
 std::optional<MmioTransport> MmioTransport::At(UINTN Base, UINT32 DeviceId) {
   if (MemoryMappedRead32(Base + MagicValue) != Magic ||
@@ -60,11 +66,16 @@ void MmioTransport::Write(UINTN Offset, UINT32 Value) const {
 
 void MmioTransport::AddStatus(UINT32 Bits) const { Write(Status, Read(Status) | Bits); }
 
-void MmioTransport::Reset() const {
+EFI_STATUS MmioTransport::Reset() const {
   Write(Status, 0);
   // A modern device may take its time, and shows 0 once it is done.
-  for (UINTN Reads = 0; Reads < 1000 && Read(Status) != 0; ++Reads) {
+  const UINT64 Start = ProcessorTimerCount();
+  while (Read(Status) != 0) {
+    if (HasPassed(Start, ResetsPerSecond)) {
+      return EFI_TIMEOUT;
+    }
   }
+  return EFI_SUCCESS;
 }
 
 UINT64 MmioTransport::Offered() const {

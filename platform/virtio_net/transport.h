@@ -19,6 +19,9 @@ inline constexpr UINT32 StatusFailed = 128;
 inline constexpr UINT64 FeatureVersion1 = UINT64{1} << 32;
 inline constexpr UINT64 FeatureAnyLayout = UINT64{1} << 27;
 
+// Whether a PerSecond-th of a second has passed since Since, a count of the processor's timer.
+bool HasPassed(UINT64 Since, UINT64 PerSecond);
+
 class MmioTransport {
 public:
   // The transport at Base, if a device of that kind sits behind it.
@@ -28,8 +31,9 @@ public:
 
   // Whether the device has all that Needed names, as far as can be seen without disturbing it.
   bool Offers(UINT64 Needed) const;
-  // Stops the device: it forgets its queues and touches memory no more.
-  void Reset() const;
+  // Stops the device: it forgets its queues and touches memory no more. EFI_TIMEOUT when a modern device has
+  // not said within a tenth of a second that it is done, and may still be at work.
+  EFI_STATUS Reset() const;
   void Fail() const;
   // After a reset: says that a driver has found the device, takes what the driver wants of what the device
   // has, and gives what was agreed, or EFI_UNSUPPORTED when the device lacks something that Needed names or

@@ -8,26 +8,17 @@
 namespace host {
 namespace {
 
+using network_mode::EthernetHeaderSize;
+using network_mode::EthernetMtu;
+
 constexpr EFI_GUID ControllerGuid = "7D0B6E52-3C41-4F8A-9B27-5E1A84C3D690"_guid;
-constexpr UINT32 MediaHeaderSize = 14;
-constexpr UINT32 Mtu = 1500;
 constexpr UINTN ReceiveRingSize = 1024;
 
 constexpr auto NotOffered = [](auto...) { return EFI_UNSUPPORTED; };
 
 EFI_SIMPLE_NETWORK_MODE InitialMode(UINT8 Index) {
   const EFI_MAC_ADDRESS Own{{0x52, 0x54, 0x00, 0x12, 0x34, static_cast<UINT8>(0x56 + Index)}};
-  return {.HwAddressSize = sizeof(MacAddress),
-          .MediaHeaderSize = MediaHeaderSize,
-          .MaxPacketSize = Mtu,
-          .ReceiveFilterMask = network_mode::EveryFilter,
-          .MaxMCastFilterCount = MAX_MCAST_FILTER_CNT,
-          .CurrentAddress = Own,
-          .BroadcastAddress = {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
-          .PermanentAddress = Own,
-          .IfType = EthernetIfType,
-          .MediaPresentSupported = true,
-          .MediaPresent = true};
+  return network_mode::EthernetMode(Own, {.MediaPresentSupported = true});
 }
 
 }  // namespace
@@ -62,8 +53,8 @@ MacAddress EthernetPort::Address() const {
 }
 
 void EthernetPort::Arrive(std::span<const UINT8> Frame) {
-  if (mIsPlugged && !mIsDeaf && Frame.size() >= MediaHeaderSize &&
-      network_mode::Passes(mMode, Frame.first(sizeof(MacAddress))) && mArrived.size() < ReceiveRingSize) {
+  if (mIsPlugged && !mIsDeaf && Frame.size() >= EthernetHeaderSize &&
+      network_mode::Passes(mMode, Frame.first(EthernetAddressSize)) && mArrived.size() < ReceiveRingSize) {
     mArrived.emplace_back(Frame.begin(), Frame.end());
   }
 }
@@ -122,7 +113,7 @@ EFI_STATUS EthernetPort::Transmit(UINTN HeaderSize, UINTN Size, void* Frame, con
   if (HeaderSize != 0) {
     return EFI_UNSUPPORTED;
   }
-  if (Frame == nullptr || Size < MediaHeaderSize || Size > MediaHeaderSize + Mtu) {
+  if (Frame == nullptr || Size < EthernetHeaderSize || Size > EthernetHeaderSize + EthernetMtu) {
     return EFI_INVALID_PARAMETER;
   }
   TRY(mIsPlugged ? Carry({static_cast<const UINT8*>(Frame), Size}) : EFI_SUCCESS);

@@ -11,7 +11,7 @@
 
 namespace host {
 
-using MacAddress = std::array<UINT8, 6>;
+using MacAddress = std::array<UINT8, EthernetAddressSize>;
 
 class EthernetPort : public Device {
 public:

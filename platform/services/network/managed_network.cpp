@@ -76,7 +76,6 @@ private:
     return Status;
   }
 
-  // RFC 1112: the low 23 bits of the group go into the address.
   EFI_STATUS McastIpToMac(BOOLEAN Ipv6, const EFI_IP_ADDRESS* Ip, EFI_MAC_ADDRESS* Mac) {
     if (Ipv6) {
       return EFI_UNSUPPORTED;
@@ -85,8 +84,7 @@ private:
       return EFI_INVALID_PARAMETER;
     }
     TRY(RequireConfigured());
-    const auto& Group = Ip->v4.Addr;
-    *Mac = ToMacAddress({0x01, 0x00, 0x5E, static_cast<UINT8>(Group[1] & 0x7F), Group[2], Group[3]});
+    *Mac = Ip4GroupMacAddress(Ip->v4);
     return EFI_SUCCESS;
   }
 

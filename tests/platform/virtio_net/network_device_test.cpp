@@ -13,8 +13,19 @@ using Outcome = std::variant<EFI_STATUS, Bytes>;  // a frame received, or why th
 
 constexpr UINTN SlotCount = 128;   // the driver's receive buffers
 constexpr UINTN MostPending = 64;  // and transmit buffers
-constexpr std::array<UINT8, 6> Own{0x52, 0x54, 0x00, 0x12, 0x34, 0x56};
+constexpr std::array<UINT8, 6> Own = FakeNetworkDevice::Permanent;
 constexpr std::array<UINT8, 6> Peer{0x02, 0x00, 0x00, 0x00, 0x00, 0x01};
+constexpr std::array<UINT8, 6> Group{0x01, 0x00, 0x5E, 0x00, 0x00, 0x01};
+
+constexpr UINT32 Unicast = EFI_SIMPLE_NETWORK_RECEIVE_UNICAST;
+constexpr UINT32 Multicast = EFI_SIMPLE_NETWORK_RECEIVE_MULTICAST;
+constexpr UINT32 ToAll = EFI_SIMPLE_NETWORK_RECEIVE_BROADCAST;
+constexpr UINT32 Promiscuous = EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS;
+constexpr UINT32 AnyGroup = EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS_MULTICAST;
+constexpr UINT32 EveryFilter = Unicast | Multicast | ToAll | Promiscuous | AnyGroup;
+
+// How long a distrusted device is left alone before a call sets it up again.
+constexpr UINT64 RecoveryMilliseconds = 200;
 
 // A frame of Size bytes to Destination, with a counter in its payload so that order shows.
 Bytes FrameTo(std::array<UINT8, 6> Destination, UINT8 Counter = 0, UINTN Size = 60) {
@@ -48,7 +59,7 @@ EFI_STATUS FirmwareStop(Protocol*) {
   return EFI_SUCCESS;
 }
 
-class NetworkDeviceTest : public MachineTest {
+class NetworkDeviceTest : public MachineTest, public testing::WithParamInterface<FakeNetworkDevice::Kind> {
 protected:
   NetworkDeviceTest() {
     gFirmwareMode = {.State = EfiSimpleNetworkInitialized};
@@ -60,9 +71,7 @@ protected:
     ASSERT_OK(virtio_net::TakeOver(Interface, FakeNetworkDevice::Base));
     ASSERT_OK(Interface.Start(&Interface));
     ASSERT_OK(Interface.Initialize(&Interface, 0, 0));
-    ASSERT_OK(Interface.ReceiveFilters(
-        &Interface, EFI_SIMPLE_NETWORK_RECEIVE_UNICAST | EFI_SIMPLE_NETWORK_RECEIVE_BROADCAST, 0, false, 0,
-        nullptr));
+    ASSERT_OK(Filter(Unicast | ToAll));
   }
 
   EFI_STATUS Send(Bytes& Frame) {
@@ -91,11 +100,28 @@ protected:
     return Buffers;
   }
 
-  FakeNetworkDevice& Device = Machine().Attach<FakeNetworkDevice>();
+  bool HasControlQueue() const { return GetParam().HasControlQueue; }
+
+  EFI_STATUS Filter(UINT32 Filters, UINTN GroupCount = 0, const EFI_MAC_ADDRESS* Groups = nullptr) {
+    return Interface.ReceiveFilters(&Interface, Filters, ~Filters & Interface.Mode->ReceiveFilterMask,
+                                    GroupCount == 0, GroupCount, Groups);
+  }
+
+  FakeNetworkDevice& Device = Machine().Attach<FakeNetworkDevice>(GetParam());
   Protocol Interface{};
 };
 
-TEST_F(NetworkDeviceTest, TakingOverStopsTheFirmwareAndShowsTheDevice) {
+INSTANTIATE_TEST_SUITE_P(, NetworkDeviceTest,
+                         testing::Values(FakeNetworkDevice::Kind{.Legacy = true, .HasControlQueue = true},
+                                         FakeNetworkDevice::Kind{.Legacy = true, .HasControlQueue = false},
+                                         FakeNetworkDevice::Kind{.Legacy = false, .HasControlQueue = true},
+                                         FakeNetworkDevice::Kind{.Legacy = false, .HasControlQueue = false}),
+                         [](const testing::TestParamInfo<FakeNetworkDevice::Kind>& Info) {
+                           return std::string(Info.param.Legacy ? "Legacy" : "Modern") +
+                                  (Info.param.HasControlQueue ? "WithControlQueue" : "WithoutControlQueue");
+                         });
+
+TEST_P(NetworkDeviceTest, TakingOverStopsTheFirmwareAndShowsTheDevice) {
   ASSERT_OK(virtio_net::TakeOver(Interface, FakeNetworkDevice::Base));
   EXPECT_EQ(gFirmwareMode.State, EfiSimpleNetworkStopped);
   EXPECT_EQ(gFirmwareCalls, 2U);
@@ -110,25 +136,34 @@ TEST_F(NetworkDeviceTest, TakingOverStopsTheFirmwareAndShowsTheDevice) {
   EXPECT_EQ(Mode.MediaHeaderSize, 14U);
   EXPECT_EQ(Mode.MaxPacketSize, 1500U);
   EXPECT_EQ(Mode.IfType, EthernetIfType);
-  EXPECT_EQ(Mode.MaxMCastFilterCount, MAX_MCAST_FILTER_CNT);
+  EXPECT_EQ(Mode.ReceiveFilterMask, HasControlQueue() ? EveryFilter : Unicast | ToAll)
+      << "only what the device guarantees";
+  EXPECT_EQ(Mode.MaxMCastFilterCount, HasControlQueue() ? MAX_MCAST_FILTER_CNT : 0);
+  EXPECT_EQ(Mode.MacAddressChangeable, HasControlQueue());
   EXPECT_TRUE(Mode.MediaPresentSupported);
   EXPECT_NE(Interface.WaitForPacket, nullptr);
   EXPECT_EQ(virtio_net::PermanentAddress(FakeNetworkDevice::Base), Mac(Own));
 
   ASSERT_OK(Interface.Start(&Interface));
   ASSERT_OK(Interface.Initialize(&Interface, 0, 0));
-  EXPECT_EQ(Device.Status, 1U | 2U | 8U | 4U);
+  const UINT64 Layout = GetParam().Legacy ? fake_device::AnyLayout : fake_device::Version1;
+  EXPECT_EQ(Device.DriverFeatures,
+            fake_device::Mac | fake_device::Status | Layout | (HasControlQueue() ? fake_device::Controls : 0))
+      << "and never mergeable buffers, whose header is another";
+  EXPECT_EQ(Device.Status, GetParam().Legacy ? 1U | 2U | 4U : 1U | 2U | 8U | 4U);
   EXPECT_TRUE(Device.Queues[0].Ready && Device.Queues[1].Ready);
+  EXPECT_EQ(Device.Queues[2].Ready, HasControlQueue());
   EXPECT_EQ(Device.Queues[0].Size, SlotCount);
   EXPECT_EQ(Device.Queues[1].Size, MostPending);
   EXPECT_EQ(Device.Notices[0], 1U);
+  EXPECT_FALSE(HasControlQueue() && Device.Promiscuous) << "told that no filter is on";
 
   ASSERT_OK(Interface.Shutdown(&Interface));
   EXPECT_EQ(Device.Status, 0U);
   EXPECT_OK(Interface.Stop(&Interface));
 }
 
-TEST_F(NetworkDeviceTest, NoDeviceLeavesTheInterfaceAlone) {
+TEST_P(NetworkDeviceTest, NoDeviceLeavesTheInterfaceAlone) {
   Device.IsPresent = false;
   EXPECT_EQ(virtio_net::PermanentAddress(FakeNetworkDevice::Base), std::nullopt);
   EXPECT_EQ(virtio_net::TakeOver(Interface, FakeNetworkDevice::Base), EFI_UNSUPPORTED);
@@ -136,7 +171,7 @@ TEST_F(NetworkDeviceTest, NoDeviceLeavesTheInterfaceAlone) {
   EXPECT_EQ(gFirmwareCalls, 0U);
 }
 
-TEST_F(NetworkDeviceTest, FramesGoAndComeWholeAndInOrder) {
+TEST_P(NetworkDeviceTest, FramesGoAndComeWholeAndInOrder) {
   TakeOverAndStart();
   std::vector<Bytes> Frames;
   for (UINT8 Counter = 0; Counter < 3; ++Counter) {
@@ -161,7 +196,7 @@ TEST_F(NetworkDeviceTest, FramesGoAndComeWholeAndInOrder) {
   EXPECT_EQ(Take(), Outcome(EFI_NOT_READY));
 }
 
-TEST_F(NetworkDeviceTest, TheDriverFillsInAndReadsTheMediaHeader) {
+TEST_P(NetworkDeviceTest, TheDriverFillsInAndReadsTheMediaHeader) {
   TakeOverAndStart();
   Bytes Frame(60, 0xAB);
   const EFI_MAC_ADDRESS To = Mac(Peer);
@@ -191,7 +226,7 @@ TEST_F(NetworkDeviceTest, TheDriverFillsInAndReadsTheMediaHeader) {
 
 // The device has as many buffers as the driver gives it; a burst beyond them loses its tail, as on any NIC,
 // and the device hears again as soon as the driver has taken frames.
-TEST_F(NetworkDeviceTest, ABurstBeyondTheRingDropsItsTailAndTheDeviceHearsOn) {
+TEST_P(NetworkDeviceTest, ABurstBeyondTheRingDropsItsTailAndTheDeviceHearsOn) {
   TakeOverAndStart();
   UINTN Kept = 0;
   for (UINTN Counter = 0; Counter < SlotCount + 40; ++Counter) {
@@ -210,7 +245,7 @@ TEST_F(NetworkDeviceTest, ABurstBeyondTheRingDropsItsTailAndTheDeviceHearsOn) {
   EXPECT_EQ(Device.Notices[0], NoticesBefore + 2) << "one for each time it ran dry, and no more";
 }
 
-TEST_F(NetworkDeviceTest, ASlowDeviceMakesTransmitWaitNotHang) {
+TEST_P(NetworkDeviceTest, ASlowDeviceMakesTransmitWaitNotHang) {
   TakeOverAndStart();
   Device.HoldsTransmits = true;
   std::vector<Bytes> Frames(MostPending + 1, FrameTo(Peer));
@@ -226,47 +261,69 @@ TEST_F(NetworkDeviceTest, ASlowDeviceMakesTransmitWaitNotHang) {
   EXPECT_EQ(Device.Sent.size(), MostPending + 1);
 }
 
-TEST_F(NetworkDeviceTest, TheFiltersChooseWhatIsReceived) {
+// Each filter that the interface offers is kept, by the device where it can be told and by the driver
+// where it cannot.
+TEST_P(NetworkDeviceTest, TheFiltersChooseWhatIsReceived) {
   TakeOverAndStart();
-  const std::array<UINT8, 6> Group{0x01, 0x00, 0x5E, 0x00, 0x00, 0x01};
   const std::array<UINT8, 6> OtherGroup{0x01, 0x00, 0x5E, 0x00, 0x00, 0x02};
-  const std::array<UINT8, 6> Broadcast{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  constexpr UINT32 Unicast = EFI_SIMPLE_NETWORK_RECEIVE_UNICAST;
-  constexpr UINT32 Multicast = EFI_SIMPLE_NETWORK_RECEIVE_MULTICAST;
-  constexpr UINT32 ToAll = EFI_SIMPLE_NETWORK_RECEIVE_BROADCAST;
-  constexpr UINT32 Promiscuous = EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS;
-  constexpr UINT32 AnyGroup = EFI_SIMPLE_NETWORK_RECEIVE_PROMISCUOUS_MULTICAST;
   const struct {
     UINT32 Filters;
     std::array<UINT8, 6> Destination;
     bool Passes;
   } Cases[] = {
-      {Unicast, Own, true},           {Unicast, Peer, false},          {ToAll, Own, false},
-      {ToAll, Broadcast, true},       {Unicast, Broadcast, false},     {Multicast, Group, true},
-      {Multicast, OtherGroup, false}, {AnyGroup, OtherGroup, true},    {AnyGroup, Broadcast, false},
-      {Promiscuous, Peer, true},      {Promiscuous, OtherGroup, true}, {0, Own, false},
+      {Unicast, Own, true},
+      {Unicast, Peer, false},
+      {ToAll, Own, false},
+      {ToAll, fake_device::Broadcast, true},
+      {Unicast, fake_device::Broadcast, false},
+      {Multicast, Group, true},
+      {Multicast, OtherGroup, false},
+      {AnyGroup, OtherGroup, true},
+      {AnyGroup, fake_device::Broadcast, false},
+      {Promiscuous, Peer, true},
+      {Promiscuous | Unicast, OtherGroup, true},
+      {Unicast | ToAll, Group, false},
+      {0, Own, false},
   };
   const EFI_MAC_ADDRESS Groups[] = {Mac(Group)};
   for (const auto& Case : Cases) {
-    ASSERT_OK(Interface.ReceiveFilters(&Interface, Case.Filters,
-                                       ~Case.Filters & Interface.Mode->ReceiveFilterMask, false, 1, Groups));
-    ASSERT_TRUE(Device.Arrive(FrameTo(Case.Destination)));
+    if ((Case.Filters & ~Interface.Mode->ReceiveFilterMask) != 0) {
+      EXPECT_EQ(Filter(Case.Filters), EFI_INVALID_PARAMETER);
+      continue;
+    }
+    const bool HasGroups = (Case.Filters & Multicast) != 0;
+    ASSERT_OK(Filter(Case.Filters, HasGroups ? 1 : 0, Groups));
+    Device.Arrive(FrameTo(Case.Destination));
     EXPECT_EQ(Take() != Outcome(EFI_NOT_READY), Case.Passes)
         << "filters " << Case.Filters << " to " << int(Case.Destination[0]) << "..."
         << int(Case.Destination[5]);
+    if (HasControlQueue()) {
+      EXPECT_EQ(Device.Promiscuous, (Case.Filters & Promiscuous) != 0);
+      EXPECT_EQ(Device.AllMulticast, (Case.Filters & AnyGroup) != 0);
+      EXPECT_EQ(Device.GroupTable.size(), HasGroups ? 1U : 0U);
+      EXPECT_TRUE(Device.UnicastTable.empty());
+    }
   }
 
-  // A new station address is the one that unicast frames must have.
+  // A new station address is the one that unicast frames must have, where the device can be given one.
   const EFI_MAC_ADDRESS Moved = Mac(Peer);
-  ASSERT_OK(Interface.ReceiveFilters(&Interface, Unicast, 0, true, 0, nullptr));
+  ASSERT_OK(Filter(Unicast));
+  if (!HasControlQueue()) {
+    EXPECT_EQ(Interface.StationAddress(&Interface, false, &Moved), EFI_UNSUPPORTED);
+    EXPECT_EQ(Interface.Mode->CurrentAddress, Mac(Own));
+    return;
+  }
   ASSERT_OK(Interface.StationAddress(&Interface, false, &Moved));
+  EXPECT_EQ(Device.Address, Peer);
   ASSERT_TRUE(Device.Arrive(FrameTo(Peer)));
   EXPECT_EQ(Take(), Outcome(FrameTo(Peer)));
+  EXPECT_FALSE(Device.Arrive(FrameTo(Own)));
   ASSERT_OK(Interface.StationAddress(&Interface, true, nullptr));
   EXPECT_EQ(Interface.Mode->CurrentAddress, Mac(Own));
+  EXPECT_EQ(Device.Address, Own);
 }
 
-TEST_F(NetworkDeviceTest, CallsOutOfTurnOrWithBadArgumentsAreRefused) {
+TEST_P(NetworkDeviceTest, CallsOutOfTurnOrWithBadArgumentsAreRefused) {
   ASSERT_OK(virtio_net::TakeOver(Interface, FakeNetworkDevice::Base));
   Bytes Frame = FrameTo(Peer);
   EXPECT_EQ(Send(Frame), EFI_NOT_STARTED);
@@ -281,7 +338,7 @@ TEST_F(NetworkDeviceTest, CallsOutOfTurnOrWithBadArgumentsAreRefused) {
 
   const EFI_MAC_ADDRESS To = Mac(Peer);
   const UINT16 Type = 0x0800;
-  const EFI_MAC_ADDRESS Unicast = Mac(Peer);
+  const EFI_MAC_ADDRESS Single = Mac(Peer);
   const EFI_MAC_ADDRESS Groups[17] = {};
   UINTN Size = 0;
   EXPECT_EQ(Interface.Transmit(&Interface, 14, Frame.size(), Frame.data(), nullptr, nullptr, &Type),
@@ -300,16 +357,16 @@ TEST_F(NetworkDeviceTest, CallsOutOfTurnOrWithBadArgumentsAreRefused) {
   EXPECT_EQ(Interface.ReceiveFilters(&Interface, 0x20, 0, false, 0, nullptr), EFI_INVALID_PARAMETER);
   EXPECT_EQ(Interface.ReceiveFilters(&Interface, 0, 0, false, 17, Groups), EFI_INVALID_PARAMETER);
   EXPECT_EQ(Interface.ReceiveFilters(&Interface, 0, 0, false, 1, nullptr), EFI_INVALID_PARAMETER);
-  EXPECT_EQ(Interface.ReceiveFilters(&Interface, 0, 0, false, 1, &Unicast), EFI_INVALID_PARAMETER);
-  const EFI_MAC_ADDRESS Group = Mac({0x01, 0, 0, 0, 0, 0});
-  EXPECT_EQ(Interface.StationAddress(&Interface, false, &Group), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(Interface.ReceiveFilters(&Interface, 0, 0, false, 1, &Single), EFI_INVALID_PARAMETER);
+  const EFI_MAC_ADDRESS AGroup = Mac({0x01, 0, 0, 0, 0, 0});
+  EXPECT_EQ(Interface.StationAddress(&Interface, false, &AGroup), EFI_INVALID_PARAMETER);
   EXPECT_EQ(Interface.StationAddress(&Interface, false, nullptr), EFI_INVALID_PARAMETER);
   EXPECT_EQ(Interface.Statistics(&Interface, false, &Size, nullptr), EFI_UNSUPPORTED);
   Protocol Other = Interface;
   EXPECT_EQ(Other.Start(&Other), EFI_INVALID_PARAMETER) << "the driver answers only its own interface";
 }
 
-TEST_F(NetworkDeviceTest, GroupAddressesFollowTheirStandards) {
+TEST_P(NetworkDeviceTest, GroupAddressesFollowTheirStandards) {
   ASSERT_OK(virtio_net::TakeOver(Interface, FakeNetworkDevice::Base));
   using Mapped = std::variant<EFI_STATUS, EFI_MAC_ADDRESS>;
   const auto Map = [this](bool Ipv6, std::vector<UINT8> Address) -> Mapped {
@@ -332,11 +389,12 @@ TEST_F(NetworkDeviceTest, GroupAddressesFollowTheirStandards) {
   EXPECT_EQ(Map(true, {0xFE, 0x80}), Mapped(EFI_INVALID_PARAMETER));
 }
 
-TEST_F(NetworkDeviceTest, WaitForPacketIsSignalledWhenAFrameWaits) {
+TEST_P(NetworkDeviceTest, WaitForPacketIsSignalledWhenAFrameWaits) {
   TakeOverAndStart();
   EXPECT_EQ(gBS->CheckEvent(Interface.WaitForPacket), EFI_NOT_READY);
-  ASSERT_TRUE(Device.Arrive(FrameTo(Peer)));
-  EXPECT_EQ(gBS->CheckEvent(Interface.WaitForPacket), EFI_NOT_READY) << "the filters dropped it";
+  Device.Arrive(FrameTo(Peer));
+  EXPECT_EQ(gBS->CheckEvent(Interface.WaitForPacket), EFI_NOT_READY)
+      << "the device or the filters dropped it";
   ASSERT_TRUE(Device.Arrive(FrameTo(Own)));
   EXPECT_OK(gBS->CheckEvent(Interface.WaitForPacket));
   UINT32 Interrupts = 0;
@@ -344,7 +402,7 @@ TEST_F(NetworkDeviceTest, WaitForPacketIsSignalledWhenAFrameWaits) {
   EXPECT_EQ(Interrupts, EFI_SIMPLE_NETWORK_RECEIVE_INTERRUPT);
 }
 
-TEST_F(NetworkDeviceTest, MediaFollowsTheLink) {
+TEST_P(NetworkDeviceTest, MediaFollowsTheLink) {
   TakeOverAndStart();
   EXPECT_TRUE(Interface.Mode->MediaPresent);
   Device.LinkUp = false;
@@ -355,25 +413,112 @@ TEST_F(NetworkDeviceTest, MediaFollowsTheLink) {
   EXPECT_FALSE(Interface.Mode->MediaPresent);
 }
 
-TEST_F(NetworkDeviceTest, ADeviceThatGivesBackWhatItWasNotGivenIsStopped) {
+// A device that misbehaves is stopped at once, and set up again a while later with all that the interface
+// had told it; the frames that it was given are handed back all the same, since the driver sent copies.
+TEST_P(NetworkDeviceTest, ADistrustedDeviceIsStoppedAndLaterSetUpAsItWas) {
   TakeOverAndStart();
-  ASSERT_TRUE(Device.Arrive(FrameTo(Own)));
-  Device.GivesBackWrongBuffer = true;
-  ASSERT_TRUE(Device.Arrive(FrameTo(Own)));
-  EXPECT_EQ(Take(), Outcome(FrameTo(Own)));
-  EXPECT_EQ(Take(), Outcome(EFI_DEVICE_ERROR));
-  EXPECT_EQ(Device.Status, 0U) << "reset, so that it writes nowhere";
+  const EFI_MAC_ADDRESS Moved = Mac(Peer);
+  if (HasControlQueue()) {
+    ASSERT_OK(Interface.StationAddress(&Interface, false, &Moved));
+    ASSERT_OK(Filter(Unicast | AnyGroup));
+  }
+  const std::array<UINT8, 6> Station = HasControlQueue() ? Peer : Own;
   Bytes Frame = FrameTo(Peer);
-  EXPECT_EQ(Send(Frame), EFI_DEVICE_ERROR) << "until the interface is reset";
-  ASSERT_OK(Interface.Reset(&Interface, false));
-  ASSERT_TRUE(Device.Arrive(FrameTo(Own)));
-  EXPECT_EQ(Take(), Outcome(FrameTo(Own)));
+  const struct {
+    const char* Fault;
+    std::function<void()> Make;
+  } Faults[] = {
+      {"a received buffer beyond the queue",
+       [&] {
+         ASSERT_TRUE(Device.Arrive(FrameTo(Station)));
+         Device.GivesBackWrongBuffer = true;
+         ASSERT_TRUE(Device.Arrive(FrameTo(Station)));
+         EXPECT_EQ(Take(), Outcome(FrameTo(Station)));
+         EXPECT_EQ(Take(), Outcome(EFI_DEVICE_ERROR));
+       }},
+      {"a sent buffer beyond the queue",
+       [&] {
+         Device.GivesBackWrongBuffer = true;
+         ASSERT_OK(Send(Frame));
+         EXPECT_EQ(Send(Frame), EFI_DEVICE_ERROR);
+         EXPECT_EQ(Recycled(), std::vector<void*>{Frame.data()}) << "nothing is lost";
+       }},
+  };
+  for (const auto& [Fault, Make] : Faults) {
+    SCOPED_TRACE(Fault);
+    Make();
+    EXPECT_EQ(Device.Status, 0U) << "reset, so that it writes nowhere";
+    const UINTN SentBefore = Device.Sent.size();
+    EXPECT_EQ(Take(), Outcome(EFI_DEVICE_ERROR));
+    EXPECT_EQ(Send(Frame), EFI_DEVICE_ERROR);
+    EXPECT_EQ(Device.Sent.size(), SentBefore);
 
-  Device.GivesBackWrongBuffer = true;
-  ASSERT_OK(Send(Frame));
-  EXPECT_EQ(Send(Frame), EFI_DEVICE_ERROR);
-  EXPECT_EQ(Device.Status, 0U);
-  EXPECT_EQ(Take(), Outcome(EFI_DEVICE_ERROR));
+    PassMilliseconds(RecoveryMilliseconds);
+    EXPECT_EQ(Take(), Outcome(EFI_NOT_READY)) << "set up afresh";
+    EXPECT_EQ(Device.Address, Station);
+    EXPECT_FALSE(HasControlQueue() && Device.Promiscuous);
+    EXPECT_EQ(Device.AllMulticast, HasControlQueue());
+    ASSERT_TRUE(Device.Arrive(FrameTo(Station)));
+    EXPECT_EQ(Take(), Outcome(FrameTo(Station)));
+    ASSERT_OK(Send(Frame));
+    EXPECT_EQ(Device.Sent.back(), Frame);
+    EXPECT_EQ(Recycled().size(), 1U);
+  }
+}
+
+// Once a command has gone unanswered for a tenth of a second the device is distrusted; one that it refuses
+// fails alone. Either way the filters stay as they were.
+TEST_P(NetworkDeviceTest, ACommandThatTheDeviceKeepsOrRefusesChangesNothing) {
+  if (!HasControlQueue()) {
+    GTEST_SKIP() << "no commands";
+  }
+  TakeOverAndStart();
+  const EFI_MAC_ADDRESS Moved = Mac(Peer);
+  for (const bool Keeps : {true, false}) {
+    SCOPED_TRACE(Keeps ? "kept" : "refused");
+    Device.HoldsCommands = Keeps;
+    Device.RefusesCommands = !Keeps;
+    const UINT64 Before = ElapsedMilliseconds();
+    EXPECT_EQ(Filter(Unicast | ToAll | Promiscuous), EFI_DEVICE_ERROR);
+    EXPECT_EQ(Interface.StationAddress(&Interface, false, &Moved), Keeps ? EFI_SUCCESS : EFI_DEVICE_ERROR)
+        << "a failed device is told the address when it is set up again";
+    EXPECT_LT(ElapsedMilliseconds() - Before, 2 * RecoveryMilliseconds);
+    EXPECT_EQ(Interface.Mode->ReceiveFilterSetting, Unicast | ToAll);
+    EXPECT_EQ(Device.Status == 0, Keeps) << "reset only when distrusted";
+
+    Device.HoldsCommands = Device.RefusesCommands = false;
+    PassMilliseconds(RecoveryMilliseconds);
+    EXPECT_EQ(Take(), Outcome(EFI_NOT_READY));
+    EXPECT_FALSE(Device.Promiscuous);
+    EXPECT_EQ(Device.Address, Keeps ? Peer : Own);
+    ASSERT_OK(Interface.StationAddress(&Interface, true, nullptr));
+  }
+}
+
+// A modern device that never finishes its reset may still be at work, and is not waited for without end.
+TEST_P(NetworkDeviceTest, AResetThatNeverEndsFailsInBoundedTime) {
+  TakeOverAndStart();
+  Device.FinishesResets = false;
+  const UINT64 Before = ElapsedMilliseconds();
+  EXPECT_EQ(Interface.Reset(&Interface, false), EFI_DEVICE_ERROR);
+  EXPECT_EQ(Interface.Mode->State, EfiSimpleNetworkStarted);
+  EXPECT_EQ(Interface.Initialize(&Interface, 0, 0), EFI_DEVICE_ERROR);
+  EXPECT_LT(ElapsedMilliseconds() - Before, 1000U);
+
+  Device.FinishesResets = true;
+  ASSERT_OK(Interface.Initialize(&Interface, 0, 0));
+  Device.FinishesResets = false;
+  EXPECT_EQ(Interface.Shutdown(&Interface), EFI_DEVICE_ERROR);
+  Device.FinishesResets = true;
+  PassMilliseconds(RecoveryMilliseconds);
+  EXPECT_EQ(Take(), Outcome(EFI_NOT_READY)) << "set up again";
+  ASSERT_OK(Interface.Shutdown(&Interface));
+
+  Protocol Firmware{.Stop = FirmwareStop, .Shutdown = FirmwareShutdown, .Mode = &gFirmwareMode};
+  Device.FinishesResets = false;
+  Device.Status = 1;
+  EXPECT_EQ(virtio_net::TakeOver(Firmware, FakeNetworkDevice::Base), EFI_TIMEOUT);
+  EXPECT_EQ(Firmware.Mode, &gFirmwareMode) << "left with the firmware";
 }
 
 }  // namespace
