@@ -92,7 +92,8 @@ TEST_F(ConfigRouting, ABadElementIsPointedAtAndNothingIsStored) {
   }
 }
 
-// A value of hundreds of bytes, and of an odd length, goes both ways, and a bad digit anywhere in it is found.
+// A value of hundreds of bytes, and of an odd length, goes both ways, and a bad digit anywhere in it is
+// found.
 TEST_F(ConfigRouting, ALongValueGoesBothWaysAndABadDigitAnywhereInItIsFound) {
   Settings.resize(515);
   for (UINTN Index = 0; Index < Settings.size(); ++Index) {
