@@ -5,17 +5,15 @@
 #include "setup_app/common/form_set_links.h"
 #include "uefi/device_path_nodes.h"
 #include "uefi/pci.h"
+#include "uefi/simple_network.h"
 
 namespace setup {
 namespace {
 
-constexpr UINT8 EthernetInterfaceType = 1;
-constexpr UINTN EthernetAddressSize = 6;
-
 // Rest is what follows the node.
 Result<String> DmMacAddressText(const MAC_ADDR_DEVICE_PATH& Node, DevicePathView Rest) {
   const EFI_MAC_ADDRESS Address = Node.MacAddress;
-  const UINTN Size = Node.IfType <= EthernetInterfaceType ? EthernetAddressSize : sizeof(Address);
+  const UINTN Size = Node.IfType <= EthernetIfType ? EthernetAddressSize : sizeof(Address);
   TextBuilder Text;
   Text.Append(u"MAC");
   for (const UINT8 Byte : BytesAt(&Address, Size)) {

@@ -11,6 +11,7 @@
 #include "uefi/block_io.h"
 #include "uefi/device_path_nodes.h"
 #include "uefi/file_system.h"
+#include "uefi/simple_network.h"
 #include "uefi/usb_io.h"
 
 namespace shell {
@@ -147,10 +148,8 @@ void ConsistMapSerialI2o(MappingItem& Item, const I2O_DEVICE_PATH& Node) {
 }
 
 void ConsistMapSerialMac(MappingItem& Item, const MAC_ADDR_DEVICE_PATH& Node) {
-  constexpr UINT8 LastEthernetType = 1;
-  constexpr UINTN EthernetAddressSize = 6;
   const ByteSpan Address = BytesOf(Node.MacAddress);
-  Item.AppendHexBytes(Node.IfType <= LastEthernetType ? Address.first(EthernetAddressSize) : Address);
+  Item.AppendHexBytes(Node.IfType <= EthernetIfType ? Address.first(EthernetAddressSize) : Address);
 }
 
 void ConsistMapSerialInfiniband(MappingItem& Item, const INFINIBAND_DEVICE_PATH& Node) {

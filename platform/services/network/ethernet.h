@@ -3,6 +3,7 @@
 
 #include "base/memory.h"
 #include "uefi/network_address.h"
+#include "uefi/simple_network.h"
 
 namespace services {
 
@@ -19,7 +20,7 @@ private:
 
 // Every frame is compared with several addresses, and memcmp's loop over six bytes costs more than a
 // comparison of all of them at once.
-struct EthernetAddress : std::array<UINT8, 6> {
+struct EthernetAddress : std::array<UINT8, EthernetAddressSize> {
   friend constexpr bool operator==(const EthernetAddress& Left, const EthernetAddress& Right) {
     UINT8 Differences = 0;
     for (UINTN Index = 0; Index < Left.size(); ++Index) {
