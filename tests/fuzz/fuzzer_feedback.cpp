@@ -52,6 +52,10 @@ void FuzzerFeedback::Survey() {
       Size += Region.size();
     }
   }
+  if (mIsUnderFuzzer && mCounters.empty()) {
+    throw std::runtime_error(std::string("libFuzzer is linked in, but no object has a section ") +
+                             CountersSection + ": tests/fuzz/fuzzer_feedback.h says what to look for");
+  }
   if (!mOwn.empty()) {
     munmap(mOwn.data(), mOwn.size());
     mOwn = {};
@@ -82,9 +86,10 @@ void FuzzerFeedback::Parse(const dl_phdr_info& Info) {
   if (!IsProgram) {
     return;
   }
+  mIsUnderFuzzer = File->Symbol(FuzzerItself).has_value();
   if (const std::optional<Elf64_Sym> Tracer = File->Symbol(Comparisons)) {
     mComparisons = {reinterpret_cast<std::uint8_t*>(Info.dlpi_addr + Tracer->st_value), Tracer->st_size};
-  } else if (File->Symbol(FuzzerItself)) {
+  } else if (mIsUnderFuzzer) {
     throw std::runtime_error(std::string("libFuzzer is linked in, but its ") + Comparisons +
                              " (fuzzer::TPC) is not: tests/fuzz/fuzzer_feedback.h says what to look for");
   }

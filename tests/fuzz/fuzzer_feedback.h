@@ -16,10 +16,12 @@
 //   the first look after the time-out (fuzz/fuzzer.cpp, which has each copy show its stack a second before
 //   and then waits for the report).
 //
-// An upgrade of libFuzzer that renamed or moved `fuzzer::TPC` out of the program stops the first copied
-// run with an error that names the symbol. One that moved the tables out of the object would go unnoticed
-// here, and shows as the planted-fault drill's plants no longer being found by `CMP` mutations (see
-// docs/developing.md): run the drill after every upgrade.
+// An upgrade of libFuzzer or of the compiler that renamed `fuzzer::TPC` or the counters' sections stops the
+// first copied run with an error that names what is missing. One that moved the tables out of the object
+// would go unnoticed here, and shows as the planted-fault drill's plants no longer being found by `CMP`
+// mutations (see docs/developing.md): run the drill after every upgrade. One that looked at the clock less
+// often shows as a hang that ends with "the input hung in its copy of the machine" and no report of
+// libFuzzer's.
 #pragma once
 
 #include <sys/types.h>
@@ -54,6 +56,7 @@ private:
   std::map<std::uintptr_t, std::vector<std::span<std::uint8_t>>> mObjects;
   std::vector<std::span<std::uint8_t>> mCounters;
   std::span<std::uint8_t> mComparisons;
+  bool mIsUnderFuzzer = false;
   // What is read out of a copy, and then what its comparisons began with. Only this process needs it.
   std::span<std::uint8_t> mOwn;
 };
