@@ -57,16 +57,21 @@ struct StringId {
 inline constexpr EFI_STRING_ID FirstMessageId = 2;
 inline constexpr EFI_STRING_ID MessageIdLimit = 1024;
 
-// Declares `Table` in the current namespace.
+// Declares `Table` in the current namespace. Each id that a message takes also defines
+// `IdIsTakenByAnotherMessage<Id>`, so that a second message with the same id stops the compiler with
+// "redefinition of 'IdIsTakenByAnotherMessage<Id>'", pointing at the first.
 #define MESSAGE_TABLE                    \
   struct Table {                         \
     template <EFI_STRING_ID Id>          \
     static constexpr Message Entry = {}; \
+    template <EFI_STRING_ID Id>          \
+    struct IdIsTakenByAnotherMessage;    \
   }
 
-// A second message with the same id does not compile.
 #define MESSAGE(Name, Id, ...)                                    \
   static_assert((Id) >= FirstMessageId && (Id) < MessageIdLimit); \
+  template <>                                                     \
+  struct Table::IdIsTakenByAnotherMessage<Id> {};                 \
   inline constexpr Message Name{Id, __VA_ARGS__};                 \
   template <>                                                     \
   inline constexpr Message Table::Entry<Id> = Name

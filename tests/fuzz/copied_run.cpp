@@ -1,18 +1,12 @@
 #include "fuzz/copied_run.h"
 
-#include <elf.h>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <link.h>
-#include <sched.h>
-#include <sys/inotify.h>
-#include <sys/mman.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,15 +15,18 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <map>
 #include <optional>
-#include <ranges>
-#include <span>
-#include <string>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "fuzz/failure_count.h"
+#include "fuzz/fuzzer_feedback.h"
+#include "fuzz/huge_pages.h"
+#include "fuzz/kept_folders.h"
 #include "host/temporary_folder.h"
 
 // Absent from a build without the sanitizer.
@@ -39,357 +36,6 @@
 extern "C" void __sanitizer_purge_allocator();
 extern "C" void __sanitizer_print_stack_trace();
 extern "C" void __sanitizer_set_death_callback(void (*Callback)());
-
-namespace fs = std::filesystem;
-
-namespace {
-
-// What a child's run taught libFuzzer: memory at the same addresses in both processes, which this process
-// reads out of the child after its run and before it ends, so that the child copies nothing.
-//
-// The counters are the sections "__sancov_cntrs" of the program and of each image. libFuzzer keeps the
-// recent comparisons in one object, fuzzer::TPC, beside what it has learnt since the child was made, so
-// of that object only the parts that the child's run changed are taken: this process remembers what the
-// object held when the child was made. A child that loaded an object of its own has changed the list of
-// counters in it too, and gives nothing of it.
-class Feedback {
-public:
-  // Finds the program's and the images' counters, as far as they are loaded.
-  void Survey();
-  // As the machine's keeper is made: what the comparisons of every child begin with.
-  void Remember();
-  // From a child that has run and not yet ended. False if its memory cannot be read.
-  bool Take(pid_t Child, bool WithComparisons);
-
-private:
-  void Parse(const dl_phdr_info& Info);
-  std::span<std::uint8_t> Start() { return mOwn.last(mComparisons.size()); }
-
-  std::map<std::uintptr_t, std::vector<std::span<std::uint8_t>>> mObjects;
-  std::vector<std::span<std::uint8_t>> mCounters;
-  std::span<std::uint8_t> mComparisons;
-  // What is read out of a child, and then what its comparisons began with. Only this process needs it.
-  std::span<std::uint8_t> mOwn;
-};
-
-// Writes the pieces of To where Now differs from Then. A page that this process writes after a fork is
-// copied first, so the rest is left alone.
-void CopyChanges(const std::uint8_t* Now, const std::uint8_t* Then, std::span<std::uint8_t> To) {
-  constexpr std::size_t Piece = 512;
-  for (std::size_t Offset = 0; Offset < To.size(); Offset += Piece) {
-    const std::size_t Size = std::min(Piece, To.size() - Offset);
-    if (std::memcmp(Now + Offset, Then + Offset, Size) != 0) {
-      std::memcpy(&To[Offset], Now + Offset, Size);
-    }
-  }
-}
-
-// The sections and symbols of an ELF file, as far as they are asked for.
-class ElfFile {
-public:
-  static std::optional<ElfFile> Open(const std::string& Name) {
-    std::ifstream File(Name, std::ios::binary);
-    Elf64_Ehdr Header{};
-    if (!File.read(reinterpret_cast<char*>(&Header), sizeof(Header)) ||
-        std::memcmp(Header.e_ident, ELFMAG, SELFMAG) != 0 || Header.e_shentsize != sizeof(Elf64_Shdr)) {
-      return std::nullopt;
-    }
-    ElfFile Elf;
-    Elf.mFile = std::move(File);
-    Elf.mSections.resize(Header.e_shnum);
-    Elf.mFile.seekg(static_cast<std::streamoff>(Header.e_shoff));
-    Elf.mFile.read(reinterpret_cast<char*>(Elf.mSections.data()),
-                   static_cast<std::streamsize>(Elf.mSections.size() * sizeof(Elf64_Shdr)));
-    if (!Elf.mFile || Header.e_shstrndx >= Elf.mSections.size()) {
-      return std::nullopt;
-    }
-    Elf.mNames = Elf.Contents(Elf.mSections[Header.e_shstrndx]);
-    return Elf;
-  }
-
-  const Elf64_Shdr* Section(std::string_view Name) {
-    for (const Elf64_Shdr& Section : mSections) {
-      if (Section.sh_name < mNames.size() && mNames.c_str() + Section.sh_name == Name) {
-        return &Section;
-      }
-    }
-    return nullptr;
-  }
-
-  // Its address and size.
-  std::optional<Elf64_Sym> Symbol(std::string_view Name) {
-    const Elf64_Shdr* Table = Section(".symtab");
-    const Elf64_Shdr* Strings = Section(".strtab");
-    if (Table == nullptr || Strings == nullptr) {
-      return std::nullopt;
-    }
-    const std::string Symbols = Contents(*Table);
-    const std::string Texts = Contents(*Strings);
-    for (std::size_t Offset = 0; Offset + sizeof(Elf64_Sym) <= Symbols.size(); Offset += sizeof(Elf64_Sym)) {
-      Elf64_Sym Symbol{};
-      std::memcpy(&Symbol, &Symbols[Offset], sizeof(Symbol));
-      if (Symbol.st_name < Texts.size() && Texts.c_str() + Symbol.st_name == Name) {
-        return Symbol;
-      }
-    }
-    return std::nullopt;
-  }
-
-private:
-  ElfFile() = default;
-
-  std::string Contents(const Elf64_Shdr& Section) {
-    std::string Bytes(Section.sh_size, '\0');
-    mFile.seekg(static_cast<std::streamoff>(Section.sh_offset));
-    mFile.read(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-    return mFile ? Bytes : std::string();
-  }
-
-  std::ifstream mFile;
-  std::vector<Elf64_Shdr> mSections;
-  std::string mNames;
-};
-
-void Feedback::Survey() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* Info, size_t, void* Self) {
-        static_cast<Feedback*>(Self)->Parse(*Info);
-        return 0;
-      },
-      this);
-  mCounters.clear();
-  std::size_t Size = 2 * mComparisons.size();
-  for (const auto& [Base, Counters] : mObjects) {
-    mCounters.insert(mCounters.end(), Counters.begin(), Counters.end());
-    for (const std::span<std::uint8_t> Region : Counters) {
-      Size += Region.size();
-    }
-  }
-  if (!mOwn.empty()) {
-    munmap(mOwn.data(), mOwn.size());
-    mOwn = {};
-  }
-  if (Size > 0) {
-    void* Made = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (Made == MAP_FAILED || madvise(Made, Size, MADV_DONTFORK) != 0) {
-      throw std::system_error(errno, std::generic_category(), "cannot map the feedback's memory");
-    }
-    mOwn = {static_cast<std::uint8_t*>(Made), Size};
-  }
-}
-
-void Feedback::Parse(const dl_phdr_info& Info) {
-  const auto [Found, IsNew] = mObjects.try_emplace(Info.dlpi_addr);
-  if (!IsNew) {
-    return;
-  }
-  const bool IsProgram = Info.dlpi_name == nullptr || *Info.dlpi_name == '\0';
-  std::optional<ElfFile> File = ElfFile::Open(IsProgram ? "/proc/self/exe" : Info.dlpi_name);
-  if (!File) {
-    return;
-  }
-  if (const Elf64_Shdr* Counters = File->Section("__sancov_cntrs")) {
-    Found->second.emplace_back(reinterpret_cast<std::uint8_t*>(Info.dlpi_addr + Counters->sh_addr),
-                               Counters->sh_size);
-  }
-  if (IsProgram) {
-    if (const std::optional<Elf64_Sym> Tracer = File->Symbol("_ZN6fuzzer3TPCE")) {
-      mComparisons = {reinterpret_cast<std::uint8_t*>(Info.dlpi_addr + Tracer->st_value), Tracer->st_size};
-    }
-  }
-}
-
-void Feedback::Remember() { std::ranges::copy(mComparisons, Start().begin()); }
-
-bool Feedback::Take(pid_t Child, bool WithComparisons) {
-  std::vector<iovec> Wanted;
-  for (const std::span<std::uint8_t> Region : mCounters) {
-    Wanted.push_back({Region.data(), Region.size()});
-  }
-  WithComparisons = WithComparisons && !mComparisons.empty();
-  if (WithComparisons) {
-    Wanted.push_back({mComparisons.data(), mComparisons.size()});
-  }
-  const std::size_t Size = mOwn.size() - (WithComparisons ? 1 : 2) * mComparisons.size();
-  const iovec Into{mOwn.data(), Size};
-  // At most IOV_MAX pieces at a time; there are far fewer images than that.
-  if (process_vm_readv(Child, &Into, 1, Wanted.data(), Wanted.size(), 0) != static_cast<ssize_t>(Size)) {
-    return false;
-  }
-  const std::uint8_t* Next = mOwn.data();
-  // The counters here were cleared for this run.
-  for (const std::span<std::uint8_t> Region : mCounters) {
-    CopyChanges(Next, Region.data(), Region);
-    Next += Region.size();
-  }
-  if (WithComparisons) {
-    CopyChanges(Next, Start().data(), mComparisons);
-  }
-  return true;
-}
-
-Feedback& TheFeedback() {
-  static Feedback* Only = new Feedback;  // never destroyed, like libFuzzer's own state
-  return *Only;
-}
-
-// A folder's contents, down to the times and the permissions, so that a volume over it looks the same.
-// Any change to an entry gives it a new status time, which nothing can set.
-struct FolderEntryState {
-  fs::path Relative;
-  bool IsDirectory;
-  mode_t Mode;
-  off_t Size;
-  timespec Modified;
-  timespec Changed;
-  std::string Contents;
-};
-using FolderState = std::vector<FolderEntryState>;
-
-bool operator==(const timespec& One, const timespec& Other) {
-  return One.tv_sec == Other.tv_sec && One.tv_nsec == Other.tv_nsec;
-}
-
-// Parents before their children. Anything but files and directories is left out.
-FolderState StateOf(const fs::path& Folder, bool WithContents) {
-  FolderState State;
-  const auto Note = [&](const fs::path& Path) {
-    struct stat Status{};
-    if (lstat(Path.c_str(), &Status) != 0 || (!S_ISDIR(Status.st_mode) && !S_ISREG(Status.st_mode))) {
-      return;
-    }
-    FolderEntryState& Entry =
-        State.emplace_back(Path.lexically_relative(Folder), S_ISDIR(Status.st_mode), Status.st_mode & 07777,
-                           Status.st_size, Status.st_mtim, Status.st_ctim);
-    if (WithContents && !Entry.IsDirectory) {
-      std::ifstream File(Path, std::ios::binary);
-      Entry.Contents.assign(std::istreambuf_iterator<char>(File), {});
-    }
-  };
-  Note(Folder);
-  std::error_code Ignored;
-  for (auto It = fs::recursive_directory_iterator(Folder, Ignored); It != fs::recursive_directory_iterator();
-       It.increment(Ignored)) {
-    Note(It->path());
-  }
-  return State;
-}
-
-bool IsSame(const FolderEntryState& One, const FolderEntryState& Other) {
-  return One.Relative == Other.Relative && One.IsDirectory == Other.IsDirectory && One.Mode == Other.Mode &&
-         One.Size == Other.Size && One.Modified == Other.Modified && One.Changed == Other.Changed;
-}
-
-// Removes what is new, writes again what has changed, and gives every entry that was touched its times and
-// permissions. A directory is always touched, since its entries were.
-void PutBack(const fs::path& Folder, FolderState& State) {
-  const FolderState Now = StateOf(Folder, false);
-  if (std::ranges::equal(Now, State, IsSame)) {
-    return;
-  }
-  const auto Find = [](const FolderState& In, const fs::path& Relative) {
-    return std::ranges::find(In, Relative, &FolderEntryState::Relative);
-  };
-  std::error_code Ignored;
-  for (const FolderEntryState& Entry : std::views::reverse(Now)) {
-    const auto Was = Find(State, Entry.Relative);
-    if (Was == State.end() || Was->IsDirectory != Entry.IsDirectory) {
-      const fs::path Path = Folder / Entry.Relative;
-      fs::permissions(Path.parent_path(), fs::perms::owner_all, fs::perm_options::add, Ignored);
-      fs::permissions(Path, fs::perms::owner_all, fs::perm_options::add, Ignored);
-      fs::remove_all(Path, Ignored);
-    }
-  }
-  for (const FolderEntryState& Entry : State) {
-    const auto Is = Find(Now, Entry.Relative);
-    const fs::path Path = Folder / Entry.Relative;
-    if (Entry.IsDirectory) {
-      fs::create_directory(Path, Ignored);
-    } else if (Is == Now.end() || !IsSame(*Is, Entry)) {
-      fs::permissions(Path.parent_path(), fs::perms::owner_all, fs::perm_options::add, Ignored);
-      fs::permissions(Path, fs::perms::owner_write, fs::perm_options::add, Ignored);
-      std::ofstream(Path, std::ios::binary | std::ios::trunc) << Entry.Contents;
-    }
-  }
-  // Children first, since a change below a directory gives it a new time.
-  for (const FolderEntryState& Entry : std::views::reverse(State)) {
-    if (const auto Is = Find(Now, Entry.Relative);
-        !Entry.IsDirectory && Is != Now.end() && IsSame(*Is, Entry)) {
-      continue;
-    }
-    const fs::path Path = Folder / Entry.Relative;
-    const std::array Times{Entry.Modified, Entry.Modified};
-    utimensat(AT_FDCWD, Path.c_str(), Times.data(), AT_SYMLINK_NOFOLLOW);
-    chmod(Path.c_str(), Entry.Mode);
-  }
-  const FolderState Restored = StateOf(Folder, false);
-  for (FolderEntryState& Entry : State) {
-    if (const auto Is = Find(Restored, Entry.Relative); Is != Restored.end()) {
-      Entry.Changed = Is->Changed;
-    }
-  }
-}
-
-// The tests' failures so far, in whichever test is running or outside of any.
-class FailureCount : public testing::EmptyTestEventListener {
-public:
-  static std::size_t Now() {
-    static FailureCount* Counter = [] {
-      auto* Made = new FailureCount;
-      testing::UnitTest::GetInstance()->listeners().Append(Made);
-      return Made;
-    }();
-    return Counter->mCount;
-  }
-
-private:
-  void OnTestPartResult(const testing::TestPartResult& Result) override { mCount += Result.failed() ? 1 : 0; }
-
-  std::size_t mCount = 0;
-};
-
-// fork() copies the page table entry by entry, and the sanitizer's memory makes that the larger part of a
-// run. A huge page is one entry for 512 pages, so this process's memory, where most of it is in use, is made
-// of those. Memory that is reserved rather than used is left alone, or it would be filled.
-void UseHugePages() {
-#ifndef MADV_COLLAPSE
-  constexpr int MADV_COLLAPSE = 25;  // Linux 6.1; older C libraries do not name it
-#endif
-  constexpr std::uintptr_t HugeSize = 2 << 20;
-  constexpr std::uintptr_t PageSize = 4096;
-  constexpr std::uintptr_t LargestRegion = std::uintptr_t{1} << 30;
-  std::ifstream Maps("/proc/self/maps");
-  for (std::string Line; std::getline(Maps, Line);) {
-    std::uintptr_t Start = 0;
-    std::uintptr_t End = 0;
-    std::array<char, 5> Access{};
-    unsigned long Inode = 0;  // NOLINT(google-runtime-int): as sscanf has it
-    if (std::sscanf(Line.c_str(), "%lx-%lx %4s %*x %*x:%*x %lu", &Start, &End, Access.data(), &Inode) != 4 ||
-        std::string_view(Access.data()) != "rw-p" || Inode != 0 || Line.contains('[') ||
-        End - Start > LargestRegion) {
-      continue;
-    }
-    const std::uintptr_t First = (Start + HugeSize - 1) / HugeSize * HugeSize;
-    const std::uintptr_t Last = End / HugeSize * HugeSize;
-    if (First >= Last) {
-      continue;
-    }
-    std::vector<unsigned char> Resident((Last - First) / PageSize);
-    if (mincore(reinterpret_cast<void*>(First), Last - First, Resident.data()) != 0) {
-      continue;
-    }
-    for (std::uintptr_t Chunk = First; Chunk < Last; Chunk += HugeSize) {
-      const auto Pages = std::span(Resident).subspan((Chunk - First) / PageSize, HugeSize / PageSize);
-      if (std::ranges::count_if(Pages, [](unsigned char Page) { return (Page & 1) != 0; }) * 2 >
-          static_cast<std::ptrdiff_t>(Pages.size())) {
-        madvise(reinterpret_cast<void*>(Chunk), HugeSize, MADV_HUGEPAGE);
-        madvise(reinterpret_cast<void*>(Chunk), HugeSize, MADV_COLLAPSE);
-      }
-    }
-  }
-}
-
-}  // namespace
 
 namespace {
 
@@ -472,30 +118,24 @@ std::optional<PipeEnds> ReceivePipeEnds(int Socket) {
   return Ends;
 }
 
+std::vector<std::filesystem::path> TemporaryFolders() {
+  std::vector<std::filesystem::path> Folders;
+  for (const host::TemporaryFolder* Made : host::TemporaryFolder::Existing()) {
+    Folders.push_back(Made->Folder());
+  }
+  return Folders;
+}
+
 }  // namespace
 
-struct CopiedRuns::Folder {
-  fs::path Path;
-  FolderState State;
-};
-
-CopiedRuns::CopiedRuns(Body Run) : mRun(std::move(Run)) {
-  FailureCount::Now();
+CopiedRuns::CopiedRuns(Body Run)
+    : mRun(std::move(Run)), mFolders(std::make_unique<KeptFolders>(TemporaryFolders())) {
+  TestFailuresSoFar();  // from here on
   // A child that died before its input came must not take this process with it.
   std::signal(SIGPIPE, SIG_IGN);
-  for (const host::TemporaryFolder* Made : host::TemporaryFolder::Existing()) {
-    mFolders.push_back({Made->Folder(), StateOf(Made->Folder(), true)});
-  }
-  mWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  WatchFolders();
 }
 
-CopiedRuns::~CopiedRuns() {
-  StopKeeper();
-  if (mWatch >= 0) {
-    close(mWatch);
-  }
-}
+CopiedRuns::~CopiedRuns() { StopKeeper(); }
 
 // Whatever may still be running ends when its input pipe closes, or with this process.
 void CopiedRuns::Drop(const Child& Ended) {
@@ -517,7 +157,7 @@ void CopiedRuns::StartKeeper() {
   if (&__sanitizer_purge_allocator != nullptr) {
     __sanitizer_purge_allocator();
   }
-  TheFeedback().Remember();
+  FuzzerFeedback::Only().Remember();
   std::cout.flush();
   std::fflush(nullptr);
   // Without the handlers that fork() runs: the sanitizer's lock and then walk all its tables, which costs
@@ -624,6 +264,13 @@ void CopiedRuns::Serve(int Input, int Answer) {
       std::raise(Caught);
     });
   }
+  // Asked by a parent that has waited too long for it.
+  std::signal(SIGQUIT, [](int) {
+    if (&__sanitizer_print_stack_trace != nullptr) {
+      __sanitizer_print_stack_trace();
+    }
+    _exit(EXIT_FAILURE);
+  });
   if (&__sanitizer_set_death_callback != nullptr) {
     __sanitizer_set_death_callback(nullptr);
   }
@@ -638,11 +285,11 @@ void CopiedRuns::Serve(int Input, int Answer) {
   if (!ReadAll(Input, Bytes.data(), Bytes.size())) {
     _exit(EXIT_FAILURE);
   }
-  const std::size_t FailuresBefore = FailureCount::Now();
+  const std::size_t FailuresBefore = TestFailuresSoFar();
   bool Succeeded = false;
   try {
     mRun(Bytes);
-    Succeeded = FailureCount::Now() == FailuresBefore;
+    Succeeded = TestFailuresSoFar() == FailuresBefore;
   } catch (const std::exception& Thrown) {
     std::cerr << "the input threw: " << Thrown.what() << '\n';
   } catch (...) {
@@ -661,12 +308,13 @@ void CopiedRuns::Serve(int Input, int Answer) {
 }
 
 bool CopiedRuns::Run(ByteSpan Input) {
+  const auto Began = std::chrono::steady_clock::now();
   std::erase_if(mEnding, [](pid_t Ending) { return waitpid(Ending, nullptr, WNOHANG) != 0; });
   if (const std::size_t Objects = LoadedObjects(); Objects != mObjects || !mSpare) {
     // What is loaded has changed the feedback's layout, which a keeper made before knows nothing of.
     StopKeeper();
     mObjects = Objects;
-    TheFeedback().Survey();
+    FuzzerFeedback::Only().Survey();
     StartKeeper();
     mSpare = Order();
   }
@@ -686,15 +334,24 @@ bool CopiedRuns::Run(ByteSpan Input) {
     throw std::runtime_error("the keeper of the machine cannot make a copy of it");
   }
 
+  if (IsGiven && !AnswersInTime(Current, Began)) {
+    ShowWhereItHangs(Current);
+    mFolders->PutBack();
+    // The fuzzer's report of the hang, with this process's stack, ends it in the meantime.
+    std::this_thread::sleep_for(sHangLimit->Grace);
+    std::cerr << "the input hung in its copy of the machine\n";
+    return false;
+  }
   char Said = 0;
   const bool IsAnswered = IsGiven && ReadAll(Current.Answer, &Said, 1);
   const bool Passes = (Said & Passed) != 0;
-  const bool IsTaken = !IsAnswered || TheFeedback().Take(Current.Id, Passes && (Said & SameObjects) != 0);
+  const bool IsTaken =
+      !IsAnswered || FuzzerFeedback::Only().Take(Current.Id, Passes && (Said & SameObjects) != 0);
   const int Error = errno;
   constexpr char End = 0;
   WriteAll(Current.Input, &End, 1);
   Drop(Current);
-  PutFoldersBack();
+  mFolders->PutBack();
   if (!IsTaken) {
     std::cerr << "cannot read what the copy's run taught libFuzzer: " << std::strerror(Error) << '\n';
     return false;
@@ -718,42 +375,46 @@ bool CopiedRuns::Run(ByteSpan Input) {
   return false;
 }
 
-// A change to an entry is seen in the directory that holds it, and one to a new directory in its parent.
-void CopiedRuns::WatchFolders() {
-  constexpr std::uint32_t Changes = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
-                                    IN_CREATE | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF;
-  for (const Folder& Each : mFolders) {
-    for (const FolderEntryState& Entry : Each.State) {
-      if (Entry.IsDirectory && mWatch >= 0 &&
-          inotify_add_watch(mWatch, (Each.Path / Entry.Relative).c_str(), Changes) < 0) {
-        close(std::exchange(mWatch, -1));
-      }
+// Whether the child answers before it has run for the limit, counted from when its run was asked for.
+bool CopiedRuns::AnswersInTime(const Child& Running, std::chrono::steady_clock::time_point Began) const {
+  if (!sHangLimit) {
+    return true;
+  }
+  const auto Deadline = Began + sHangLimit->After;
+  for (;;) {
+    const auto Left =
+        std::chrono::ceil<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
+    if (Left.count() <= 0) {
+      return false;
+    }
+    pollfd Answer{.fd = Running.Answer, .events = POLLIN};
+    const int Ready = poll(&Answer, 1, static_cast<int>(Left.count()));
+    // An answer, or a child that has ended, is read as usual; so is one that cannot be waited for here.
+    if (Ready > 0 || (Ready < 0 && errno != EINTR)) {
+      return true;
     }
   }
 }
 
-// Whether anything has happened in the folders since the last look. Without a watch, anything may have.
-bool CopiedRuns::FoldersHaveChanged() {
-  if (mWatch < 0) {
-    return true;
+// The child prints its stack as it ends. Its output comes before the fuzzer's report of this process's.
+void CopiedRuns::ShowWhereItHangs(const Child& Hanging) {
+  const auto Waited = std::chrono::duration_cast<std::chrono::duration<double>>(sHangLimit->After);
+  std::cerr << "the input has run for " << Waited.count()
+            << " s in its copy of the machine, which was here:\n"
+            << std::flush;
+  kill(Hanging.Id, SIGQUIT);
+  // Printing a stack takes the symbolizer a few seconds at most; a child that has blocked the signal is
+  // ended without it.
+  constexpr auto LongestPrint = std::chrono::seconds(30);
+  const auto Asked = std::chrono::steady_clock::now();
+  while (waitpid(Hanging.Id, nullptr, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() - Asked > LongestPrint) {
+      kill(Hanging.Id, SIGKILL);
+      waitpid(Hanging.Id, nullptr, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  bool HasEvents = false;
-  alignas(inotify_event) std::array<char, 4096> Events{};
-  while (read(mWatch, Events.data(), Events.size()) > 0) {
-    HasEvents = true;
-  }
-  return HasEvents;
-}
-
-// Most runs change nothing there, and then the folders are not even looked at.
-void CopiedRuns::PutFoldersBack() {
-  if (!FoldersHaveChanged()) {
-    return;
-  }
-  for (Folder& Each : mFolders) {
-    PutBack(Each.Path, Each.State);
-  }
-  // A directory made again is another, and putting things back was seen too.
-  WatchFolders();
-  FoldersHaveChanged();
+  close(Hanging.Input);
+  close(Hanging.Answer);
 }

@@ -1,10 +1,12 @@
 // Every input meets the process as the first one did, and a copy's failure is its run's.
 #include "fuzz/copied_run.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <fstream>
+#include <thread>
 
 #include "host/temporary_folder.h"
 
@@ -62,6 +64,33 @@ TEST(CopiedRunsTest, ACopyThatFailsFailsItsRunAndNoOther) {
     const std::array Input{Way};
     EXPECT_EQ(Copies.Run(Input), Way == Passes) << int{Way};
   }
+}
+
+// Named, so that the stack shows it.
+[[gnu::noinline]] void HangsInItsCopy() {
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+}
+
+TEST(CopiedRunsTest, AHangingCopyShowsWhereItHangs) {
+  CopiedRuns::ShowHangs({{.After = std::chrono::milliseconds(200), .Grace = {}}});
+  testing::internal::CaptureStderr();
+  {
+    CopiedRuns Copies([](ByteSpan Input) {
+      if (Input.empty()) {
+        HangsInItsCopy();
+      }
+    });
+    EXPECT_FALSE(Copies.Run({}));
+    // Without a limit, so that a busy computer cannot make a hang of it.
+    CopiedRuns::ShowHangs(std::nullopt);
+    EXPECT_TRUE(Copies.Run(std::array<UINT8, 1>{}));
+  }
+  const std::string Said = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(Said, testing::HasSubstr("the input has run for 0.2 s in its copy of the machine"));
+  EXPECT_THAT(Said, testing::HasSubstr("HangsInItsCopy"));
+  EXPECT_THAT(Said, testing::HasSubstr("the input hung in its copy of the machine"));
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "fuzz/copied_run.h"
 #include "fuzz/targets.h"
 
 namespace {
@@ -56,6 +59,22 @@ void KeepGrowingInputsSlowly(int* Count, char*** Arguments) {
   *Arguments = Extended.data();
 }
 
+// libFuzzer ends a run that takes longer than its -timeout, 1200 s unless it is given, with a report of this
+// process's stack, which shows only its wait for a copy: so a copy prints its own a second before. libFuzzer
+// looks at the time every half of the limit and a second, so its report comes within the limit after that.
+void ShowHangsInCopies(std::span<char*> Arguments) {
+  int Seconds = 1200;
+  for (const std::string_view Argument : Arguments) {
+    if (const std::string_view Flag = "-timeout="; Argument.starts_with(Flag)) {
+      std::from_chars(Argument.data() + Flag.size(), Argument.data() + Argument.size(), Seconds);
+    }
+  }
+  if (Seconds > 1) {
+    CopiedRuns::ShowHangs(
+        {{.After = std::chrono::seconds(Seconds - 1), .Grace = std::chrono::seconds(Seconds)}});
+  }
+}
+
 // Never destroyed: a machine cannot be powered off once the process has begun to end.
 Feeder* gFeed = nullptr;
 const FuzzTarget* gTarget = nullptr;
@@ -69,6 +88,7 @@ extern "C" int LLVMFuzzerInitialize(int* Count, char*** Arguments) {
   testing::UnitTest::GetInstance()->listeners().Append(new AbortOnFailure);
   KeepGrowingInputsSlowly(Count, Arguments);
   gTarget = &ChosenTarget();
+  ShowHangsInCopies({*Arguments, static_cast<std::size_t>(*Count)});
   if (!OnlyStartsWorkers({*Arguments, static_cast<std::size_t>(*Count)})) {
     gFeed = new Feeder(gTarget->MakeFeeder());
   }

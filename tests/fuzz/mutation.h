@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <random>
 #include <span>
 #include <vector>
@@ -94,3 +95,42 @@ private:
   std::mt19937 mRandom;  // whose first numbers differ even for seeds that differ little
   const ByteMutation& mMutate;
 };
+
+// How a target's inputs are made of parts, for `MutateByParts`:
+//
+//   struct Shape {
+//     using Parts = ...;
+//     // Nothing for an input that is not whole.
+//     static std::optional<Parts> Split(ByteSpan Input);
+//     static void MutateOnePart(Parts& Input, ShapedMutation& Mutation);
+//     static std::vector<UINT8> Join(const Parts& Input);
+//     // After a mutation of the whole input as bytes: makes its lengths and sums agree again, where it can.
+//     static void Agree(std::span<UINT8> Input);
+//   };
+template <typename Shape>
+concept InputShape = requires(ByteSpan Input, typename Shape::Parts& Parts, ShapedMutation& Mutation,
+                              std::span<UINT8> Mutated) {
+  { Shape::Split(Input) } -> std::same_as<std::optional<typename Shape::Parts>>;
+  Shape::MutateOnePart(Parts, Mutation);
+  { Shape::Join(Parts) } -> std::same_as<std::vector<UINT8>>;
+  Shape::Agree(Mutated);
+};
+
+// What every mutation by parts does: one input in `UnfixedShare` as bytes alone, and of the rest one in
+// `WholeShare`, and every one that does not split, as bytes made to agree again; all others by one part.
+template <InputShape Shape>
+std::size_t MutateByParts(std::span<UINT8> Room, std::size_t Size, unsigned Seed,
+                          const ByteMutation& Mutate) {
+  ShapedMutation Mutation(Room, Size, Seed, Mutate);
+  if (Mutation.LeftUnfixed()) {
+    return Mutation.Size();
+  }
+  std::optional<typename Shape::Parts> Parts = Shape::Split(Mutation.Input());
+  if (!Parts || Mutation.OneIn(ShapedMutation::WholeShare)) {
+    Mutation.MutateWhole();
+    Shape::Agree(Room.first(Mutation.Size()));
+    return Mutation.Size();
+  }
+  Shape::MutateOnePart(*Parts, Mutation);
+  return Mutation.Finish(Shape::Join(*Parts));
+}

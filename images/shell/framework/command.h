@@ -63,7 +63,7 @@ struct CommandDescription {
   HelpPage Help;
   SwitchTable Switches;
   ArgumentCount Arguments;
-  bool AlwaysAllowNumbers = false;  // a word such as -5 is an argument and no switch
+  bool AlwaysAllowNumbers = false;  // a word such as -5 is an argument and no switch; see `Number`
   bool ParseFirst = true;           // if not, the routine reads `Word`s, or calls `Parse` when it sees fit
   bool AffectsLastError = true;
 };
@@ -119,7 +119,9 @@ public:
   // For a count that depends on the switches, or that is checked after something else.
   SHELL_STATUS Expect(ArgumentCount Count) const;
 
-  // A text that is no number, or one above Largest, is an invalid argument.
+  // A text that is no number, or one above Largest, is an invalid argument. A leading '-' reads as 0, as in
+  // ShellLibTextToUint64; the parser refuses such a word before the routine runs, unless the command sets
+  // AlwaysAllowNumbers, which must then read the sign itself.
   Result<UINT64> Number(ZStringView Text, NumberRules Rules = {}, UINT64 Largest = UINT64_MAX) const;
 
   // Begins standard-format output with the record that names the command.

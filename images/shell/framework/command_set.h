@@ -31,17 +31,21 @@ inline constexpr std::array CommandLanguages{PackageLanguage{"en-US", u"english"
 
 namespace detail {
 
-// Never defined: reaching it stops the compiler with its name.
+// Never defined: reaching one stops the compiler with its name.
 void EveryMessageIdOfASetLiesBelowAllOfItsHelpPageIds();
+void ACommandWhoseHelpPageTheSetDeclaresIsMissingFromItsTable();
+void TwoCommandsOfTheSetShareAHelpPage();
 
 }  // namespace detail
 
-// The messages of one or more tables, packed (hii/string_package.h). Every header that declares some of them
-// must be included first. The help pages that the tables declare are added when the set is published, after
-// the messages, which are then unpacked.
+// The messages of one or more tables, packed (hii/string_package.h), for the set whose table is Commands.
+// Every header that declares some of them must be included first. The help pages that the tables declare
+// are added when the set is published, after the messages, which are then unpacked. Each command has a page
+// of its own, so a set that declares more pages than its table has commands has left one out of the table.
 template <typename... Tables>
-consteval auto CommandStrings() {
+consteval auto CommandStrings(std::span<const CommandDescription* const> Commands) {
   bool HasPageBelow = false;
+  UINTN Pages = 0;
   for (const Message* Entry : AllMessagesOf<Tables...>()) {
     if (Entry == nullptr) {
       continue;
@@ -50,6 +54,13 @@ consteval auto CommandStrings() {
       detail::EveryMessageIdOfASetLiesBelowAllOfItsHelpPageIds();
     }
     HasPageBelow |= Entry->IsReserved;
+    Pages += Entry->IsReserved ? 1 : 0;
+  }
+  if (Pages > Commands.size()) {
+    detail::ACommandWhoseHelpPageTheSetDeclaresIsMissingFromItsTable();
+  }
+  if (Pages < Commands.size()) {
+    detail::TwoCommandsOfTheSetShareAHelpPage();
   }
   return PackedStringPackages<CommandLanguages, Tables...>();
 }

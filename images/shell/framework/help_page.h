@@ -10,8 +10,4 @@
 
 #include "hii/message.h"
 
-#define HELP_PAGE(Name, Id)                                       \
-  static_assert((Id) >= FirstMessageId && (Id) < MessageIdLimit); \
-  inline constexpr Message Name{Id, Message::Reserved};           \
-  template <>                                                     \
-  inline constexpr Message Table::Entry<Id> = Name
+#define HELP_PAGE(Name, Id) MESSAGE(Name, Id, Message::Reserved)

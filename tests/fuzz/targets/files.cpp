@@ -20,15 +20,6 @@ std::optional<UINT64> RecordSizeAt(ByteSpan File) {
   return Size <= File.size() ? std::optional(Size) : std::nullopt;
 }
 
-// Once the file has been mutated as bytes: every record that is whole gets its right CRC.
-void GiveRecordsTheirSums(MutableByteSpan File) {
-  while (const std::optional<UINT64> Size = RecordSizeAt(File)) {
-    const UINT64 Summed = *Size - sizeof(UINT32);
-    StoreUnaligned(&File[Summed], host::Crc32(std::as_bytes(File.first(Summed))));
-    File = File.subspan(*Size);
-  }
-}
-
 // A record as the parts that a mutation changes one at a time. It is made again with the sizes and the CRC
 // that they then have.
 struct RecordParts {
@@ -36,38 +27,69 @@ struct RecordParts {
   std::array<Bytes, Count> Parts;
 };
 
-// The whole records that the file begins with; After is what follows them.
-std::vector<RecordParts> RecordsOf(ByteSpan File, ByteSpan& After) {
-  std::vector<RecordParts> Records;
-  while (const std::optional<UINT64> Size = RecordSizeAt(File)) {
-    const auto [NameSize, DataSize] = LoadUnaligned<std::array<UINT32, 2>>(File.data());
-    ByteSpan Rest = File.subspan(RecordHeadSize);
-    const auto Take = [&Rest](UINTN PartSize) {
-      Bytes Part(Rest.begin(), Rest.begin() + static_cast<std::ptrdiff_t>(PartSize));
-      Rest = Rest.subspan(PartSize);
-      return Part;
-    };
-    Records.push_back({{Take(NameSize), Take(sizeof(EFI_GUID)), Take(sizeof(UINT32)), Take(DataSize)}});
-    File = File.subspan(*Size);
-  }
-  After = File;
-  return Records;
-}
+struct DmpstoreFileShape {
+  // The whole records that the file begins with, and what follows them.
+  struct Parts {
+    std::vector<RecordParts> Records;
+    ByteSpan After;
+  };
 
-Bytes FileOf(const std::vector<RecordParts>& Records, ByteSpan After) {
-  Bytes File;
-  for (const RecordParts& Record : Records) {
-    const UINTN Start = File.size();
-    Append(File, std::array{static_cast<UINT32>(Record.Parts[RecordParts::Name].size()),
-                            static_cast<UINT32>(Record.Parts[RecordParts::Data].size())});
-    for (const Bytes& Part : Record.Parts) {
-      Append(File, Part);
+  // Nothing for a file that does not begin with a whole record.
+  static std::optional<Parts> Split(ByteSpan File) {
+    Parts Made;
+    while (const std::optional<UINT64> Size = RecordSizeAt(File)) {
+      const auto [NameSize, DataSize] = LoadUnaligned<std::array<UINT32, 2>>(File.data());
+      ByteSpan Rest = File.subspan(RecordHeadSize);
+      const auto Take = [&Rest](UINTN PartSize) {
+        Bytes Part(Rest.begin(), Rest.begin() + static_cast<std::ptrdiff_t>(PartSize));
+        Rest = Rest.subspan(PartSize);
+        return Part;
+      };
+      Made.Records.push_back(
+          {{Take(NameSize), Take(sizeof(EFI_GUID)), Take(sizeof(UINT32)), Take(DataSize)}});
+      File = File.subspan(*Size);
     }
-    Append(File, host::Crc32(std::as_bytes(std::span(File).subspan(Start))));
+    Made.After = File;
+    return Made.Records.empty() ? std::nullopt : std::optional(std::move(Made));
   }
-  Append(File, After);
-  return File;
-}
+
+  static void MutateOnePart(Parts& File, ShapedMutation& Mutation) {
+    const std::size_t Chosen = Mutation.Pick(File.Records.size() * RecordParts::Count);
+    const auto Part = Chosen % RecordParts::Count;
+    Bytes& Mutated = File.Records[Chosen / RecordParts::Count].Parts[Part];
+    const bool MayGrow = Part == RecordParts::Name || Part == RecordParts::Data;
+    Mutated = Mutation.Mutated(Mutated, MayGrow ? SIZE_MAX : 0);
+    if (Part == RecordParts::Name) {
+      // A name ends at its first null character, which is then its terminator.
+      Mutated.resize(PackedText::In(Mutated).Bytes().size());
+      Mutated.insert(Mutated.end(), sizeof(CHAR16), 0);
+    }
+  }
+
+  static Bytes Join(const Parts& File) {
+    Bytes Made;
+    for (const RecordParts& Record : File.Records) {
+      const UINTN Start = Made.size();
+      Append(Made, std::array{static_cast<UINT32>(Record.Parts[RecordParts::Name].size()),
+                              static_cast<UINT32>(Record.Parts[RecordParts::Data].size())});
+      for (const Bytes& Part : Record.Parts) {
+        Append(Made, Part);
+      }
+      Append(Made, host::Crc32(std::as_bytes(std::span(Made).subspan(Start))));
+    }
+    Append(Made, File.After);
+    return Made;
+  }
+
+  // Every record that is whole gets its right CRC.
+  static void Agree(MutableByteSpan File) {
+    while (const std::optional<UINT64> Size = RecordSizeAt(File)) {
+      const UINT64 Summed = *Size - sizeof(UINT32);
+      StoreUnaligned(&File[Summed], host::Crc32(std::as_bytes(File.first(Summed))));
+      File = File.subspan(*Size);
+    }
+  }
+};
 
 // What it loads may be the shell's own variables and aliases, so those are used afterwards. Then the file is
 // read once more for a name that its variables are unlikely to have, so that nothing more is set: the
@@ -122,26 +144,5 @@ Feeder FuzzOptionRom() { return OnOneMachine<OptionRom>(); }
 
 std::size_t MutateDmpstoreFile(std::span<UINT8> Room, std::size_t Size, unsigned Seed,
                                const ByteMutation& Mutate) {
-  ShapedMutation Mutation(Room, Size, Seed, Mutate);
-  if (Mutation.LeftUnfixed()) {
-    return Mutation.Size();
-  }
-  ByteSpan After;
-  std::vector<RecordParts> Records = RecordsOf(Mutation.Input(), After);
-  if (Records.empty() || Mutation.OneIn(ShapedMutation::WholeShare)) {
-    Mutation.MutateWhole();
-    GiveRecordsTheirSums(Room.first(Mutation.Size()));
-    return Mutation.Size();
-  }
-  const std::size_t Chosen = Mutation.Pick(Records.size() * RecordParts::Count);
-  const auto Part = Chosen % RecordParts::Count;
-  Bytes& Mutated = Records[Chosen / RecordParts::Count].Parts[Part];
-  const bool MayGrow = Part == RecordParts::Name || Part == RecordParts::Data;
-  Mutated = Mutation.Mutated(Mutated, MayGrow ? SIZE_MAX : 0);
-  if (Part == RecordParts::Name) {
-    // A name ends at its first null character, which is then its terminator.
-    Mutated.resize(PackedText::In(Mutated).Bytes().size());
-    Mutated.insert(Mutated.end(), sizeof(CHAR16), 0);
-  }
-  return Mutation.Finish(FileOf(Records, After));
+  return MutateByParts<DmpstoreFileShape>(Room, Size, Seed, Mutate);
 }

@@ -63,72 +63,96 @@ private:
 
 // An option as the parts that a mutation changes one at a time. Their lengths are not among them: the option
 // is made again with the lengths of its path list and of each node as they then are.
-struct OptionParts {
-  Bytes Attributes;
-  Bytes Description;         // whole characters, without the terminator
-  std::vector<Bytes> Nodes;  // the type and subtype of each, then what follows its length
-  Bytes OptionalData;
+struct LoadOptionShape {
+  struct Parts {
+    Bytes Attributes;
+    Bytes Description;         // whole characters, without the terminator
+    std::vector<Bytes> Nodes;  // the type and subtype of each, then what follows its length
+    Bytes OptionalData;
 
-  UINTN PathSize() const {
-    UINTN Size = 0;
-    for (const Bytes& Node : Nodes) {
-      Size += Node.size() + sizeof(UINT16);
+    UINTN PathSize() const {
+      UINTN Size = 0;
+      for (const Bytes& Node : Nodes) {
+        Size += Node.size() + sizeof(UINT16);
+      }
+      return Size;
     }
-    return Size;
-  }
-};
+  };
 
-// Nothing for an option whose description is unterminated or whose nodes do not fill its path list.
-std::optional<OptionParts> OptionPartsOf(ByteSpan Input) {
-  const Result<LoadOptionParts> Option = LoadOptionParts::Split(Input);
-  if (!Option) {
-    return std::nullopt;
-  }
-  OptionParts Parts{.Attributes = ToBytes(Option->Attributes),
-                    .Description = ToBytes(Option->Description.Bytes()),
-                    .OptionalData = ToBytes(Option->OptionalData)};
-  for (ByteReader List(Option->FilePathList); !List.AtEnd();) {
-    const Result<EFI_DEVICE_PATH_PROTOCOL> Head = List.Peek<EFI_DEVICE_PATH_PROTOCOL>();
-    const Result<ByteSpan> Node =
-        Head && Head->Length >= sizeof(*Head) ? List.Take(Head->Length) : Failure(EFI_INVALID_PARAMETER);
-    if (!Node) {
+  // Nothing for an option whose description is unterminated or whose nodes do not fill its path list.
+  static std::optional<Parts> Split(ByteSpan Input) {
+    const Result<LoadOptionParts> Option = LoadOptionParts::Split(Input);
+    if (!Option) {
       return std::nullopt;
     }
-    Bytes& Kept =
-        Parts.Nodes.emplace_back(Node->begin(), Node->begin() + offsetof(EFI_DEVICE_PATH_PROTOCOL, Length));
-    Kept.insert(Kept.end(), Node->begin() + sizeof(*Head), Node->end());
+    Parts Made{.Attributes = ToBytes(Option->Attributes),
+               .Description = ToBytes(Option->Description.Bytes()),
+               .OptionalData = ToBytes(Option->OptionalData)};
+    for (ByteReader List(Option->FilePathList); !List.AtEnd();) {
+      const Result<EFI_DEVICE_PATH_PROTOCOL> Head = List.Peek<EFI_DEVICE_PATH_PROTOCOL>();
+      const Result<ByteSpan> Node =
+          Head && Head->Length >= sizeof(*Head) ? List.Take(Head->Length) : Failure(EFI_INVALID_PARAMETER);
+      if (!Node) {
+        return std::nullopt;
+      }
+      Bytes& Kept =
+          Made.Nodes.emplace_back(Node->begin(), Node->begin() + offsetof(EFI_DEVICE_PATH_PROTOCOL, Length));
+      Kept.insert(Kept.end(), Node->begin() + sizeof(*Head), Node->end());
+    }
+    return Made;
   }
-  return Parts;
-}
 
-Bytes OptionOf(const OptionParts& Parts) {
-  constexpr UINTN KindSize = offsetof(EFI_DEVICE_PATH_PROTOCOL, Length);
-  Bytes Option = Parts.Attributes;
-  Append(Option, static_cast<UINT16>(Parts.PathSize()));
-  Append(Option, Parts.Description);
-  Append(Option, CHAR16{0});
-  for (const Bytes& Node : Parts.Nodes) {
-    Append(Option, std::span(Node).first(KindSize));
-    Append(Option, static_cast<UINT16>(Node.size() + sizeof(UINT16)));
-    Append(Option, std::span(Node).subspan(KindSize));
+  // Each kind of part is as likely as another, so that a long path does not take most of the mutations from
+  // the attributes, the description and the optional data.
+  static void MutateOnePart(Parts& Option, ShapedMutation& Mutation) {
+    enum : std::size_t { Attributes, Description, OptionalData, Path };
+    const std::size_t Chosen = Mutation.Pick(Option.Nodes.empty() ? Path : Path + 1);
+    if (Chosen == Attributes) {
+      Option.Attributes = Mutation.Mutated(Option.Attributes, 0);
+    } else if (Chosen == Description) {
+      // The description ends at its first null character.
+      Bytes Text = Mutation.Mutated(Option.Description, SIZE_MAX);
+      Text.resize(PackedText::In(Text).Bytes().size());
+      Option.Description = std::move(Text);
+    } else if (Chosen == OptionalData) {
+      Option.OptionalData = Mutation.Mutated(Option.OptionalData, SIZE_MAX);
+    } else {
+      // A node may grow only as far as the length of the path list can tell.
+      Bytes& Node = Option.Nodes[Mutation.Pick(Option.Nodes.size())];
+      Node = Mutation.Mutated(Node, UINT16_MAX - Option.PathSize());
+      Node.resize(std::max(Node.size(), offsetof(EFI_DEVICE_PATH_PROTOCOL, Length)));
+    }
   }
-  Append(Option, Parts.OptionalData);
-  return Option;
-}
 
-// Once the whole option has been mutated as bytes: the length of its path list becomes that of the path
-// which follows the description, where a whole one does.
-void MeasurePathList(std::span<UINT8> Option) {
-  ByteReader Reader(Option);
-  if (Reader.Skip(sizeof(EFI_LOAD_OPTION)) != EFI_SUCCESS || !Reader.ReadString16()) {
-    return;
+  static Bytes Join(const Parts& Option) {
+    constexpr UINTN KindSize = offsetof(EFI_DEVICE_PATH_PROTOCOL, Length);
+    Bytes Made = Option.Attributes;
+    Append(Made, static_cast<UINT16>(Option.PathSize()));
+    Append(Made, Option.Description);
+    Append(Made, CHAR16{0});
+    for (const Bytes& Node : Option.Nodes) {
+      Append(Made, std::span(Node).first(KindSize));
+      Append(Made, static_cast<UINT16>(Node.size() + sizeof(UINT16)));
+      Append(Made, std::span(Node).subspan(KindSize));
+    }
+    Append(Made, Option.OptionalData);
+    return Made;
   }
-  const Result<DevicePathView> Path = DevicePathView::Parse(Reader.Rest());
-  if (Path && Path->Bytes().size() <= UINT16_MAX) {
-    StoreUnaligned(&Option[offsetof(EFI_LOAD_OPTION, FilePathListLength)],
-                   static_cast<UINT16>(Path->Bytes().size()));
+
+  // The length of the path list becomes that of the path which follows the description, where a whole one
+  // does.
+  static void Agree(std::span<UINT8> Option) {
+    ByteReader Reader(Option);
+    if (Reader.Skip(sizeof(EFI_LOAD_OPTION)) != EFI_SUCCESS || !Reader.ReadString16()) {
+      return;
+    }
+    const Result<DevicePathView> Path = DevicePathView::Parse(Reader.Rest());
+    if (Path && Path->Bytes().size() <= UINT16_MAX) {
+      StoreUnaligned(&Option[offsetof(EFI_LOAD_OPTION, FilePathListLength)],
+                     static_cast<UINT16>(Path->Bytes().size()));
+    }
   }
-}
+};
 
 void UsePathBytes(ByteSpan Input) {
   const Result<DevicePathView> Path = DevicePathView::Parse(Input);
@@ -171,34 +195,5 @@ Feeder FuzzLoadOption() { return OnCopiesOfOneMachine<LoadOption>(); }
 
 std::size_t MutateLoadOption(std::span<UINT8> Room, std::size_t Size, unsigned Seed,
                              const ByteMutation& Mutate) {
-  ShapedMutation Mutation(Room, Size, Seed, Mutate);
-  if (Mutation.LeftUnfixed()) {
-    return Mutation.Size();
-  }
-  std::optional<OptionParts> Parts = OptionPartsOf(Mutation.Input());
-  if (!Parts || Mutation.OneIn(ShapedMutation::WholeShare)) {
-    Mutation.MutateWhole();
-    MeasurePathList(Room.first(Mutation.Size()));
-    return Mutation.Size();
-  }
-  // Each kind of part is as likely as another, so that a long path does not take most of the mutations from
-  // the attributes, the description and the optional data.
-  enum : std::size_t { Attributes, Description, OptionalData, Path };
-  const std::size_t Chosen = Mutation.Pick(Parts->Nodes.empty() ? Path : Path + 1);
-  if (Chosen == Attributes) {
-    Parts->Attributes = Mutation.Mutated(Parts->Attributes, 0);
-  } else if (Chosen == Description) {
-    // The description ends at its first null character.
-    Bytes Text = Mutation.Mutated(Parts->Description, SIZE_MAX);
-    Text.resize(PackedText::In(Text).Bytes().size());
-    Parts->Description = std::move(Text);
-  } else if (Chosen == OptionalData) {
-    Parts->OptionalData = Mutation.Mutated(Parts->OptionalData, SIZE_MAX);
-  } else {
-    // A node may grow only as far as the length of the path list can tell.
-    Bytes& Node = Parts->Nodes[Mutation.Pick(Parts->Nodes.size())];
-    Node = Mutation.Mutated(Node, UINT16_MAX - Parts->PathSize());
-    Node.resize(std::max(Node.size(), offsetof(EFI_DEVICE_PATH_PROTOCOL, Length)));
-  }
-  return Mutation.Finish(OptionOf(*Parts));
+  return MutateByParts<LoadOptionShape>(Room, Size, Seed, Mutate);
 }

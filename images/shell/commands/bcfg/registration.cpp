@@ -9,7 +9,7 @@ namespace {
 constexpr const CommandDescription* Commands[] = {&BcfgCommand};
 
 constexpr EFI_GUID gBcfgStringsGuid = "3B05804D-35AD-4AE0-B2F5-5B6F986D0F14"_guid;
-constexpr auto Strings = CommandStrings<Msg::Table>();
+constexpr auto Strings = CommandStrings<Msg::Table>(Commands);
 
 consteval CommandSet SetFor(CommandProfile Profile, const CHAR16* ProfileName) {
   return {

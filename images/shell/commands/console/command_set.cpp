@@ -14,7 +14,7 @@ constexpr const CommandDescription* Commands[] = {
 constexpr AliasRow Aliases[] = {{u"cat", u"type"}};
 
 constexpr EFI_GUID gShellLevel3PackageListGuid = "4344558D-4EF9-4725-B1E4-3376E8D6974F"_guid;
-constexpr auto Strings = CommandStrings<Msg::Table>();
+constexpr auto Strings = CommandStrings<Msg::Table>(Commands);
 
 constexpr CommandSet Level3Set{
     .Enabled = PcdShellSupportLevel > 2,

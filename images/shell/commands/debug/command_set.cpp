@@ -35,7 +35,7 @@ constexpr AliasRow Aliases[] = {{u"mem", u"dmem"}};
 
 constexpr EFI_GUID gDebug1StringsGuid = "25F200AA-D3CB-470A-BF51-E7D162D22E6F"_guid;
 constexpr auto Strings = CommandStrings<debug_common::Msg::Table, Msg::Table, pci::Msg::Table,
-                                        editor::Msg::Table, smbios::Msg::Table>();
+                                        editor::Msg::Table, smbios::Msg::Table>(Commands);
 
 constexpr CommandSet Debug1Set{
     .Enabled = IsProfileEnabled(CommandProfile::Debug1),

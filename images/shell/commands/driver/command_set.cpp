@@ -12,7 +12,7 @@ constexpr const CommandDescription* Commands[] = {
 };
 
 constexpr EFI_GUID gShellDriver1PackageListGuid = "0AF0B742-63EC-45BD-8DB6-71AD7F2FE8E8"_guid;
-constexpr auto Strings = CommandStrings<Msg::Table>();
+constexpr auto Strings = CommandStrings<Msg::Table>(Commands);
 
 constexpr CommandSet Driver1Set{
     .Enabled = IsProfileEnabled(CommandProfile::Driver1),

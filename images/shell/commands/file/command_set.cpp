@@ -17,7 +17,7 @@ constexpr AliasRow Aliases[] = {{u"del", u"rm"},   {u"dir", u"ls"},     {u"copy"
                                 {u"ren", u"mv"},   {u"move", u"mv"},    {u"mount", u"map"}};
 
 constexpr EFI_GUID gShellLevel2PackageListGuid = "F95A7CCC-4C55-4426-A7B4-DC8961950BAE"_guid;
-constexpr auto Strings = CommandStrings<Msg::Table>();
+constexpr auto Strings = CommandStrings<Msg::Table>(Commands);
 
 constexpr CommandSet Level2Set{
     .Enabled = PcdShellSupportLevel > 1,

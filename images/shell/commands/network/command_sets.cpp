@@ -10,8 +10,8 @@ namespace {
 constexpr bool Enabled = IsProfileEnabled(CommandProfile::Network1);
 
 constexpr EFI_GUID gNetwork1StringsGuid = "F3D301BB-F4A5-45A8-B0B7-FA999C6237AE"_guid;
-constexpr auto Network1Strings = CommandStrings<Msg::Table>();
 constexpr const CommandDescription* Network1Commands[] = {&PingCommand, &IfConfigCommand};
+constexpr auto Network1Strings = CommandStrings<Msg::Table>(Network1Commands);
 
 constexpr CommandSet Network1Set{
     .Enabled = Enabled,
@@ -24,8 +24,8 @@ constexpr CommandSet Network1Set{
 };
 
 constexpr EFI_GUID gTftpStringsGuid = "738A9314-82C1-4592-8FF7-C1BDF1B20ED4"_guid;
-constexpr auto TftpStrings = CommandStrings<TftpMsg::Table>();
 constexpr const CommandDescription* TftpCommands[] = {&TftpCommand};
+constexpr auto TftpStrings = CommandStrings<TftpMsg::Table>(TftpCommands);
 
 constexpr CommandSet TftpSet{
     .Enabled = Enabled,

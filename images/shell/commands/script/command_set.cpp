@@ -12,7 +12,7 @@ constexpr const CommandDescription* Commands[] = {
 };
 
 constexpr EFI_GUID gShellLevel1PackageListGuid = "DEC5DAA4-6781-4820-9C63-A7B0E4F1DB31"_guid;
-constexpr auto Strings = CommandStrings<Msg::Table>();
+constexpr auto Strings = CommandStrings<Msg::Table>(Commands);
 
 constexpr CommandSet Level1Set{
     .Enabled = PcdShellSupportLevel != 0,

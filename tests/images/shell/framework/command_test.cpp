@@ -19,7 +19,8 @@ HELP_PAGE(EarlyPage, 74);
 HELP_PAGE(SamplePage, 80);
 HELP_PAGE(TwinPage, 81);
 HELP_PAGE(TakenPage, 82);
-HELP_PAGE(LatePage, 83);
+// Not in the table: its command is added alone, not with the set.
+inline constexpr Message LatePage{83, Message::Reserved};
 }  // namespace Msg
 
 SHELL_STATUS SampleHandler(Invocation& Call) {
@@ -52,7 +53,7 @@ constexpr CommandDescription Taken{
 
 constexpr const CommandDescription* Commands[] = {&Sample, &Early, &Twin, &Taken};
 constexpr AliasRow Aliases[] = {{u"s", u"early"}, {u"a", u"early"}, {u"S", u"sample"}};
-constexpr auto Strings = CommandStrings<Msg::Table>();
+constexpr auto Strings = CommandStrings<Msg::Table>(Commands);
 constexpr CommandSet Set{
     .PackageListGuid = "6B1F3C52-0D47-4E8A-9A35-7C2E5D90F1A4"_guid,
     .Strings = Strings,
