@@ -119,7 +119,7 @@ Result<const Ip4Piece*> AddPiece(IP4_REASSEMBLY_ENTRY& Entry, UINT32 Start, NBUF
 }
 
 Result<Ip4Datagram> JoinPieces(IP4_REASSEMBLY_ENTRY& Entry) {
-  if (Entry.Fragments.end()[-1].End() != Entry.TotalLen) {
+  if (Entry.Fragments.back().End() != Entry.TotalLen) {
     return Failure(EFI_INVALID_PARAMETER);
   }
   const Ref<JoinedPieces> Owner = TRY(NewPacketVector<JoinedPieces>(std::move(Entry.Fragments)));
@@ -142,8 +142,10 @@ EFI_STATUS Ip4PieceList::Put(UINTN Index, UINTN Count, UINT32 Start, const NBUF&
     }
     NetbufCopy(Packet, 0, {Bytes.get(), Length});
   }
+  FreeBytes(std::span(mPieces).subspan(Index, Count));
   const Ip4Piece Piece{Start, Packet.TotalSize(), Bytes.release()};
-  Replace(Index, Count, {&Piece, 1});
+  // The room was reserved, so the vector does not grow and this cannot fail.
+  Ignore(mPieces.Replace(Index, Count, {&Piece, 1}));
   return EFI_SUCCESS;
 }
 
@@ -153,13 +155,6 @@ void Ip4PieceList::FreeBytes(std::span<const Ip4Piece> Pieces) {
   for (const Ip4Piece& Piece : Pieces) {
     FreePool(Piece.Bytes);
   }
-}
-
-// There is room for the pieces, so this cannot fail.
-void Ip4PieceList::Replace(UINTN Index, UINTN Count, std::span<const Ip4Piece> Pieces) {
-  FreeBytes(std::span(mPieces).subspan(Index, Count));
-  ASSERT(mPieces.size() - Count + Pieces.size() <= mPieces.capacity());
-  Ignore(mPieces.Replace(Index, Count, Pieces));
 }
 
 Ip4ReassemblyTable::~Ip4ReassemblyTable() { Ip4EmptyReassemblyTable(*this); }
@@ -178,7 +173,7 @@ Result<Ip4Datagram> Ip4ReassembleFragment(Ip4ReassemblyTable& Table, Ip4Datagram
 
   const UINTN CostBefore = Entry.Cost();
   const Ip4Piece* Piece = TRY(AddPiece(Entry, Head.FragmentOffset(), Fragment.Packet));
-  Table.HeldBytes += Entry.Cost() - CostBefore;
+  Table.HeldBytes = Table.HeldBytes - CostBefore + Entry.Cost();
   if (Piece == nullptr) {
     return Failure(EFI_NOT_READY);
   }

@@ -29,6 +29,7 @@ public:
 
   UINTN size() const { return mPieces.size(); }
   const Ip4Piece& operator[](UINTN Index) const { return mPieces[Index]; }
+  const Ip4Piece& back() const { return mPieces.back(); }
   const Ip4Piece* begin() const { return mPieces.begin(); }
   const Ip4Piece* end() const { return mPieces.end(); }
 
@@ -38,7 +39,6 @@ public:
 
 private:
   static void FreeBytes(std::span<const Ip4Piece> Pieces);
-  void Replace(UINTN Index, UINTN Count, std::span<const Ip4Piece> Pieces);
 
   Vector<Ip4Piece> mPieces;
 };
