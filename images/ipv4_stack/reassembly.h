@@ -1,21 +1,53 @@
 // Putting fragmented datagrams together again. Overlapping pieces are cut so that each byte is held once.
+//
+// A piece's bytes are copied out of its frame, which goes back to the managed network at once: a held frame
+// would keep one of the network's receive buffers, and an event, for as long as its datagram waits, and a
+// peer's pieces that never complete would wait for two minutes. What the table holds is bounded besides, so
+// that such pieces cost a known amount of memory and of time.
 #pragma once
 
 #include "base/list.h"
 #include "ipv4_stack/datagram.h"
 
-// The bytes [Start, End) of a datagram.
+// The bytes [Start, End) of a datagram. A plain record, so that a piece put in among thousands moves them as
+// bytes; its bytes belong to the list that holds it.
 struct Ip4Piece {
   UINT32 Start;
-  NBUF Packet;
+  UINT32 Length;
+  UINT8* Bytes;
 
-  UINT32 End() const { return Start + Packet.TotalSize(); }
+  UINT32 End() const { return Start + Length; }
+};
+
+// The pieces of one datagram, in order, and their bytes.
+class Ip4PieceList {
+public:
+  Ip4PieceList() = default;
+  Ip4PieceList(Ip4PieceList&&) = default;
+  Ip4PieceList& operator=(Ip4PieceList&&) = delete;
+  ~Ip4PieceList();
+
+  UINTN size() const { return mPieces.size(); }
+  const Ip4Piece& operator[](UINTN Index) const { return mPieces[Index]; }
+  const Ip4Piece& back() const { return mPieces.back(); }
+  const Ip4Piece* begin() const { return mPieces.begin(); }
+  const Ip4Piece* end() const { return mPieces.end(); }
+
+  // A copy of the packet's bytes, as the piece that starts at Start, takes the place of Count pieces from
+  // Index on. Without memory nothing changes.
+  EFI_STATUS Put(UINTN Index, UINTN Count, UINT32 Start, const NBUF& Packet);
+
+private:
+  static void FreeBytes(std::span<const Ip4Piece> Pieces);
+
+  Vector<Ip4Piece> mPieces;
 };
 
 struct IP4_REASSEMBLY_ENTRY {
   using Holder = Owned<IP4_REASSEMBLY_ENTRY>;
 
   LIST_LINK Link{};
+  LIST_LINK AgeLink{};  // among all entries, the oldest first
 
   // Those of the piece at offset 0, once that has come. Until then only the header's addresses,
   // identification and protocol count, which are the same in every piece.
@@ -25,14 +57,24 @@ struct IP4_REASSEMBLY_ENTRY {
 
   UINT32 TotalLen = 0;  // 0 until the last piece has come
   UINT32 CurLen = 0;
-  Vector<Ip4Piece> Fragments;  // in order
+  Ip4PieceList Fragments;
   Lifetime Life{120};
+
+  // What the entry counts against the table's bound: its bytes and the records of its pieces.
+  UINTN Cost() const { return CurLen + Fragments.size() * sizeof(Ip4Piece); }
 };
 
 struct Ip4ReassemblyTable {
   ~Ip4ReassemblyTable();
 
   std::array<List<&IP4_REASSEMBLY_ENTRY::Link>, 31> Buckets;
+  List<&IP4_REASSEMBLY_ENTRY::AgeLink> ByAge;
+  UINTN EntryCount = 0;
+  UINTN HeldBytes = 0;  // the sum of the entries' costs
+
+  // What the bounds turned away: pieces dropped, and entries dropped to make room for others.
+  UINTN DroppedPieces = 0;
+  UINTN DroppedEntries = 0;
 };
 
 // Gives the whole datagram when this piece completes it. Otherwise the piece was kept (EFI_NOT_READY) or

@@ -13,11 +13,34 @@ using Payloads = std::vector<Bytes>;
 
 class ReceiveTest : public StackTest {
 protected:
-  void InjectPiece(const Bytes& Whole, UINTN Start, UINTN End, Datagram Piece = {}) {
+  static Datagram PieceOf(const Bytes& Whole, UINTN Start, UINTN End, Datagram Piece = {}) {
     Piece.Fragment = static_cast<UINT16>(Start / 8 | (End < Whole.size() ? More : 0));
     Piece.Data = Slice(Whole, Start, End);
-    Inject(Piece);
+    return Piece;
   }
+
+  void InjectPiece(const Bytes& Whole, UINTN Start, UINTN End, Datagram Piece = {}) {
+    Inject(PieceOf(Whole, Start, End, Piece));
+  }
+
+  // For runs of thousands. The device holds a thousand frames, and the link takes a few dozen at each tick.
+  void Queue(const Datagram& Piece) {
+    Link->Inject(EtherTypeIp4, Piece.Wire());
+    if (++mQueued % 500 == 0) {
+      FlowQueued();
+    }
+  }
+  void FlowQueued() { PassMilliseconds(100); }
+
+  // The pieces of datagram Id that start before End, of Size bytes each.
+  void QueuePieces(const Bytes& Whole, UINT16 Id, UINTN Size = 1480, UINTN End = SIZE_MAX) {
+    for (UINTN Start = 0; Start < std::min(End, Whole.size()); Start += Size) {
+      Queue(PieceOf(Whole, Start, std::min(Start + Size, Whole.size()), {.Id = Id}));
+    }
+  }
+
+private:
+  UINTN mQueued = 0;
 };
 
 TEST_F(ReceiveTest, DatagramsArriveWithTheirHeaderAndWithoutTheLinksPadding) {
@@ -231,6 +254,81 @@ TEST_F(ReceiveTest, TheLongestDatagramIs65535BytesWithItsHeader) {
     }
     EXPECT_EQ(Receiver.DrainData(), Size == 65515 ? Payloads{Whole} : Payloads{});
   }
+}
+
+TEST_F(ReceiveTest, HeldPiecesCostTheirBytesAndNotTheirFrames) {
+  Client& Receiver = NewClient(Static());
+  const auto Arrives = [&](const Bytes& Whole, UINT16 Id) {
+    QueuePieces(Whole, Id);
+    FlowQueued();
+    EXPECT_EQ(Receiver.DrainData(), Payloads{Whole}) << "datagram " << Id;
+  };
+  // After a burst the managed network keeps a few frames for the next one.
+  Arrives(Pattern(40 * 1480), 1);
+  const UINTN Before = PoolBytesInUse();
+
+  // A frame of the managed network's is a buffer of 1.5 KB with an event.
+  constexpr UINTN Count = 1000;
+  for (UINTN Offset = 0; Offset < Count; ++Offset) {
+    Queue({.Id = 2, .Fragment = static_cast<UINT16>(More | Offset), .Data = Pattern(8)});
+  }
+  FlowQueued();
+  EXPECT_LT(PoolBytesInUse() - Before, Count * 64);
+  Arrives(Pattern(3000), 3);
+
+  PassMilliseconds(120'000);
+  EXPECT_LE(PoolBytesInUse(), Before);
+  Arrives(Pattern(3000), 4);
+}
+
+TEST_F(ReceiveTest, TheOldestDatagramGivesWayWhenTheTableIsFull) {
+  Client& Receiver = NewClient(Static());
+  const Bytes Short = Pattern(16);
+  const Bytes Long = Pattern(65000);
+  struct Case {
+    const Bytes& Whole;
+    UINTN PieceSize;
+    UINT16 Begun;  // datagrams of all but their last piece
+  };
+  // One more than 64 datagrams at once, and than 512 KiB of their pieces.
+  for (const auto& [Whole, PieceSize, Begun] : {Case{Short, 8, 65}, Case{Long, 1480, 9}}) {
+    const UINTN Last = (Whole.size() - 1) / PieceSize * PieceSize;
+    for (UINT16 Id = 1; Id <= Begun; ++Id) {
+      QueuePieces(Whole, Id, PieceSize, Last);
+    }
+    FlowQueued();
+    for (const UINT16 Id : std::array<UINT16, 3>{Begun, 2, 1}) {
+      InjectPiece(Whole, Last, Whole.size(), {.Id = Id});
+      EXPECT_EQ(Receiver.DrainData().size(), Id == 1 ? 0 : 1) << Begun << " begun, datagram " << Id;
+    }
+    PassMilliseconds(120'000);  // for the others to age out
+  }
+}
+
+TEST_F(ReceiveTest, TheLongestDatagramMayComeInTheSmallestPiecesButNoneNeedsMore) {
+  Client& Receiver = NewClient(Static());
+  const Bytes Whole = Pattern(65515);
+  const UINTN Last = Whole.size() / 8 * 8;
+  for (UINTN Start = Last;; Start -= 8) {
+    Queue(PieceOf(Whole, Start, std::min(Start + 8, Whole.size()), {.Id = 1}));
+    if (Start == 0) {
+      break;
+    }
+  }
+  FlowQueued();
+  EXPECT_EQ(Receiver.DrainData(), Payloads{Whole});
+
+  // Last pieces of one byte at every offset, and then what they lack: twice as many pieces as any datagram.
+  Queue(PieceOf(Whole, Last, Whole.size(), {.Id = 2}));
+  for (UINTN Start = 8; Start < Last; Start += 8) {
+    Queue({.Id = 2, .Fragment = static_cast<UINT16>(Start / 8), .Data = Slice(Whole, Start, Start + 1)});
+  }
+  FlowQueued();
+  for (UINTN Start = 0; Start < Last; Start += 8) {
+    Queue(PieceOf(Whole, Start, Start + 8, {.Id = 2}));
+  }
+  FlowQueued();
+  EXPECT_TRUE(Receiver.Drain().empty());
 }
 
 TEST_F(ReceiveTest, ReceptionGoesOnAfterAnyLackOfMemory) {
