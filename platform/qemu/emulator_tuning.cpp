@@ -75,21 +75,28 @@ bool MachineIsEmulated() {
 // U-Boot hands out memory in which code that ran before, such as GRUB's, may still be translated, and the
 // emulator sends every store to a page that holds such translations down its slow path, until the page
 // holds none. Writing the memory once as it changes owner throws them all out; after GRUB had run, that
-// made scripts four times as fast and a download five and a half.
+// made scripts four times as fast and a download five and a half. Only a program that has returned leaves
+// such memory behind, so the writes wait for one: any before the platform, or one since.
+constinit bool gMemoryMayHoldCode = true;
 constinit decltype(EFI_BOOT_SERVICES::AllocatePool) gFirmwareAllocatePool = nullptr;
 constinit decltype(EFI_BOOT_SERVICES::AllocatePages) gFirmwareAllocatePages = nullptr;
 constinit decltype(EFI_BOOT_SERVICES::LoadImage) gFirmwareLoadImage = nullptr;
+constinit decltype(EFI_BOOT_SERVICES::StartImage) gFirmwareStartImage = nullptr;
 
 EFI_STATUS AllocatePool(EFI_MEMORY_TYPE Type, UINTN Size, void** Memory) {
   TRY(gFirmwareAllocatePool(Type, Size, Memory));
-  ZeroMem(*Memory, Size);
+  if (gMemoryMayHoldCode) {
+    ZeroMem(*Memory, Size);
+  }
   return EFI_SUCCESS;
 }
 
 EFI_STATUS AllocatePages(EFI_ALLOCATE_TYPE How, EFI_MEMORY_TYPE Type, UINTN Count,
                          EFI_PHYSICAL_ADDRESS* Memory) {
   TRY(gFirmwareAllocatePages(How, Type, Count, Memory));
-  ZeroMem(reinterpret_cast<void*>(*Memory), Count * EFI_PAGE_SIZE);
+  if (gMemoryMayHoldCode) {
+    ZeroMem(reinterpret_cast<void*>(*Memory), Count * EFI_PAGE_SIZE);
+  }
   return EFI_SUCCESS;
 }
 
@@ -98,13 +105,24 @@ EFI_STATUS AllocatePages(EFI_ALLOCATE_TYPE How, EFI_MEMORY_TYPE Type, UINTN Coun
 EFI_STATUS LoadImage(BOOLEAN BootPolicy, EFI_HANDLE Parent, const EFI_DEVICE_PATH_PROTOCOL* Path,
                      const void* Source, UINTN SourceSize, EFI_HANDLE* Image) {
   TRY(gFirmwareLoadImage(BootPolicy, Parent, Path, Source, SourceSize, Image));
-  if (const auto Loaded = ProtocolOn<EFI_LOADED_IMAGE_PROTOCOL>(*Image)) {
+  const auto Loaded = ProtocolOn<EFI_LOADED_IMAGE_PROTOCOL>(*Image);
+  if (gMemoryMayHoldCode && Loaded) {
     auto* Word = static_cast<volatile UINT64*>((*Loaded)->ImageBase);
     for (UINT64 Left = (*Loaded)->ImageSize / sizeof(UINT64); Left != 0; --Left, ++Word) {
       *Word = *Word;
     }
   }
   return EFI_SUCCESS;
+}
+
+// An application is unloaded when it returns, and its memory goes back to U-Boot; a driver stays.
+EFI_STATUS StartImage(EFI_HANDLE Image, UINTN* ExitDataSize, CHAR16** ExitData) {
+  const auto Loaded = ProtocolOn<EFI_LOADED_IMAGE_PROTOCOL>(Image);
+  const bool IsApplication = Loaded && (*Loaded)->ImageCodeType == EfiLoaderCode;
+  gMemoryMayHoldCode = gMemoryMayHoldCode && !IsApplication;
+  const EFI_STATUS Status = gFirmwareStartImage(Image, ExitDataSize, ExitData);
+  gMemoryMayHoldCode = gMemoryMayHoldCode || IsApplication;
+  return Status;
 }
 
 // The emulator sizes its table of address translations, which is direct-mapped, only when the table is
@@ -149,6 +167,7 @@ EFI_STATUS TuneForEmulator() {
   gFirmwareAllocatePool = std::exchange(gBS->AllocatePool, AllocatePool);
   gFirmwareAllocatePages = std::exchange(gBS->AllocatePages, AllocatePages);
   gFirmwareLoadImage = std::exchange(gBS->LoadImage, LoadImage);
+  gFirmwareStartImage = std::exchange(gBS->StartImage, StartImage);
   return ResealBootServices();
 }
 
