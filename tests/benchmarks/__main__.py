@@ -17,6 +17,9 @@ BUILDS = {"aarch64": ["all_images", "BareCopy", "CountingPlatform"],
 
 
 def size(_folder):
+    # The Shell's messages and GUID names are held packed, at a byte a character (lib/hii/string_package.h): some
+    # 51 KB of it where plain packages would take about twice that, for pool memory that holds them unpacked
+    # from the start, when they are published.
     total = sum(project.built(project.BUILD / f"images/default/{name}.efi").stat().st_size for name in IMAGES)
     yield Figure("the six default-board images", f"{total:,} bytes", total / 2**20, bar=1, unit="MiB")
 
