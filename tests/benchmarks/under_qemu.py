@@ -8,6 +8,7 @@ import random
 import shutil
 import sys
 from pathlib import Path
+from statistics import median
 
 import project
 import qemu
@@ -23,6 +24,7 @@ ADDRESS = "10.0.2.15"
 BLOCK_SIZES = (512, 1428)  # the protocol's default, and the most that the emulated server grants
 TWO_DEEP = (100, 100)
 THREE_DEEP = (4, 50, 50)  # the same 10,000 passes: our cost grows with the nesting, and U-Boot's does not
+COUNTED_FETCHES = 3
 
 
 class Loop:
@@ -145,16 +147,17 @@ def tftp(folder):
                 lambda: _run_checked(shell, download.format(size)), lambda: u_boot.run(*u_boot_fetch), bar=2, rounds=5))
     _check_copies(contents, ours / "copy", theirs / "copy")
 
+    # The yardstick's count moves by a few per cent from one fetch to the next, and our first fetch also finds
+    # the server's address, so each is the median of a few.
     counts = {}
     with QemuShell(ours_counted, "--tftp", served, machine=counting_instructions()) as shell:
         shell.run(configure)
         for size in BLOCK_SIZES:
-            counts[size] = [shell.instructions(download.format(size))]
-            shell.run("echo [%lasterror%]", "[0x0]")
+            counts[size] = [median(_counted_checked(shell, download.format(size)) for _ in range(COUNTED_FETCHES))]
     with UBootShell(theirs_counted, "--tftp", served, machine=counting_instructions(), **settings) as u_boot:
         for size in BLOCK_SIZES:
             u_boot.run(f"setenv tftpblocksize {size}")
-            counts[size].append(u_boot.instructions(*u_boot_fetch))
+            counts[size].append(median(u_boot.instructions(*u_boot_fetch) for _ in range(COUNTED_FETCHES)))
     _check_copies(contents, ours_counted / "copy", theirs_counted / "copy")
 
     with CountingShell(counted, "--tftp", served) as shell:
@@ -193,6 +196,12 @@ def copy(folder):
     _check_copies(contents, counted / "copy")
     figure.count(*counts, 4 * MIB // 1024, "KiB")
     yield figure
+
+
+def _counted_checked(shell, command):
+    instructions = shell.instructions(command)
+    shell.run("echo [%lasterror%]", "[0x0]")
+    return instructions
 
 
 def _run_checked(shell, command):
