@@ -76,8 +76,11 @@ endfunction()
 
 # kestrane_optimise_for_speed(<file>...)
 #
-# The real images are compiled for size, except for these sources of the current folder: those that ./bench
-# has shown to be worth the bytes. Inlining makes frames larger, so none of them should be part of a recursion.
+# The real images are compiled for size, except for these sources of the current folder: those whose guest
+# instructions ./bench has shown to be worth the bytes. Inlining makes frames larger, so none of them may hold
+# a routine that stays on the stack while a recursion goes deeper: the shell's script, command line and script
+# took 1,136 bytes a level with its pipeline and script engine at -O2, against 556 without, where the bound on
+# nesting allows about 600.
 function(kestrane_optimise_for_speed)
   if(CMAKE_CROSSCOMPILING)
     set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -O2)

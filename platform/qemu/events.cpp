@@ -4,6 +4,7 @@
 #include "base/scope.h"
 #include "base/vector.h"
 #include "qemu/boot_services.h"
+#include "qemu/emulator_tuning.h"
 
 namespace qemu {
 namespace {
@@ -46,43 +47,28 @@ PlainEvent* PlainEventOf(EFI_EVENT Handle) {
 // Set when U-Boot may hold a notification back until the level falls.
 constinit bool gMayHoldNotification = false;
 
-// The emulator sizes its table of address translations, which is direct-mapped, only when the table is
-// invalidated, by how full it was since the last time. Nothing invalidates it while the firmware runs, so it
-// stays at whatever size it last had, and one too small for the pages of a packet's path refills itself on
-// nearly every access. An invalidation every 100 ms, the emulator's own window, lets it grow to fit.
-constexpr UINT64 PulsesPerResize = 100;
-constinit UINT64 gPulsesSinceResize = 0;
+// U-Boot sees to its timers when the level falls, or an event is checked, and a millisecond has passed
+// since it last did.
+constinit UINT64 gPulsePeriod = 0;  // in counts of the processor's timer
 
-void LetTranslationsResize() {
-  if (++gPulsesSinceResize == PulsesPerResize) {
-    gPulsesSinceResize = 0;
-    asm volatile("dsb ishst\n\ttlbi vmalle1\n\tdsb ish\n\tisb" ::: "memory");
-  }
-}
+bool TimersAreDue(UINT64 Now) { return Now - gLastPulse >= gPulsePeriod; }
 
-// Reading the processor's counter is dear under the emulator, and a network stack lowers the level some ten
-// to twenty times for each frame: reading it on one call in this many made a download a fifth faster. That
-// still looks at it several times a millisecond while calls come that fast, and keeps every wait going,
-// however rare its calls.
-constexpr UINTN CallsPerClockRead = 16;
-constinit UINTN gCallsSinceClockRead = 0;
-
-bool TimersAreDue() {
-  if (++gCallsSinceClockRead < CallsPerClockRead) {
+// Whether U-Boot is to see to its timers now; if so, the time is taken as that of the pulse.
+bool TakeTimerPulse() {
+  if (SkipClockRead()) {
     return false;
   }
-  gCallsSinceClockRead = 0;
   const UINT64 Now = ProcessorTimerCount();
-  if (Now - gLastPulse < ProcessorTimerFrequency() / 1000) {
+  if (!TimersAreDue(Now)) {
     return false;
   }
   gLastPulse = Now;
-  LetTranslationsResize();
+  NoteTimerPulse();
   return true;
 }
 
 void LetTimersRun() {
-  if (TimersAreDue()) {
+  if (TakeTimerPulse()) {
     Ignore(gFirmware.CheckEvent(gTimerPulse));
   }
 }
@@ -100,7 +86,7 @@ EFI_TPL ExchangeTpl(EFI_TPL Level) { return gFirmware.RaiseTPL(Level); }
 // U-Boot's RestoreTPL walks all its timers and then its queue of notifications. The queue only fills when an
 // event is signalled, and the timers can wait for a millisecond.
 void RestoreTpl(EFI_TPL Level) {
-  if (ExchangeTpl(Level) != Level && (std::exchange(gMayHoldNotification, false) || TimersAreDue())) {
+  if (ExchangeTpl(Level) != Level && (std::exchange(gMayHoldNotification, false) || TakeTimerPulse())) {
     gFirmware.RestoreTPL(Level);
   }
 }
@@ -209,6 +195,7 @@ EFI_STATUS Register(const EFI_GUID* Protocol, EFI_EVENT Handle, void** Registrat
 
 EFI_STATUS ShortenEventCalls() {
   gFirmware = *gBS;
+  gPulsePeriod = ProcessorTimerFrequency() / 1000;
   TRY(gFirmware.CreateEvent(0, TPL_CALLBACK, nullptr, nullptr, &gTimerPulse));
   gBS->RestoreTPL = RestoreTpl;
   gBS->CreateEvent = Create;

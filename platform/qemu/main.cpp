@@ -10,6 +10,7 @@
 #include "base/protocol.h"
 #include "base/text.h"
 #include "device_path/view.h"
+#include "qemu/emulator_tuning.h"
 #include "qemu/events.h"
 #include "qemu/fat_volumes.h"
 #include "qemu/keyboard.h"
@@ -70,6 +71,7 @@ Result<String> FolderOf(const EFI_LOADED_IMAGE_PROTOCOL& Image) {
 Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, const Orders& Given, Keyboard& Keys) {
   // U-Boot would reset the machine after five minutes.
   Ignore(gBS->SetWatchdogTimer(0, 0, 0, nullptr));
+  TRY(TuneForEmulator());
   TRY(ReplacePool());
   TRY(ShortenEventCalls());
   TRY(ReplaceWaitForEvent());

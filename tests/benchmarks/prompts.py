@@ -4,6 +4,7 @@ import ctypes
 import os
 import re
 import select
+import socket
 import subprocess
 import time
 
@@ -14,6 +15,8 @@ from console import CONTROL
 
 TIMEOUT = 120
 SHELL_PROMPT = "FS0:\\> "
+INSTRUCTION_COUNTER = project.BUILD / "bench/bin/InstructionCounter.so"
+HOST_SHELL = project.BUILD / "bench/bin/kestrane-host"
 
 
 class Prompt:
@@ -95,7 +98,7 @@ class HostShell(Prompt):
     """The Shell as a Linux process. It sleeps while it waits, so its processor time is the command's alone."""
 
     def __init__(self, volume):
-        super().__init__([project.built(project.BUILD / "bench/bin/kestrane-host"), "--volume", volume], SHELL_PROMPT)
+        super().__init__([project.built(HOST_SHELL), "--volume", volume], SHELL_PROMPT)
         self._processor_clock = ctypes.c_int()
         ctypes.CDLL(None).clock_getcpuclockid(self._process.pid, ctypes.byref(self._processor_clock))
 
@@ -104,7 +107,10 @@ class HostShell(Prompt):
 
 
 class QemuShell(Prompt):
-    """The Shell on the machine of ./run. `volume` shows the changes once the prompt has been left."""
+    """The Shell on the machine of ./run. `volume` shows the changes once the prompt has been left.
+
+    On a machine made by `counting_instructions`, `instructions` gives the guest instructions that a command ran.
+    """
 
     def __init__(self, volume, *more_options, machine=qemu.Machine, prompt=SHELL_PROMPT):
         workspace = volume.with_name(f"{volume.name}-machine")
@@ -115,6 +121,37 @@ class QemuShell(Prompt):
     def __exit__(self, *_):
         super().__exit__()
         self._machine.bring_back()
+
+    def instructions(self, command, expect=""):
+        """From the guest's read of the Enter key to its write of the last character of the next prompt."""
+        self.run(command, expect)
+        # The prompt has been read, but the guest may have more to write after it, such as the cursor's place.
+        marks = self._machine.instruction_marks()
+        while (later := self._machine.instruction_marks()) != marks:
+            marks = later
+        at_last_read, at_last_write = marks
+        return at_last_write - at_last_read
+
+
+def counting_instructions(machine=qemu.Machine):
+    """The machine under the emulator's plugin of tests/benchmarks/instruction_counter, with the guest's clock
+    tied to its instructions (two nanoseconds each), as that plugin needs."""
+
+    class CountingMachine(machine):
+        def command(self):
+            self._counter = self._workspace / "instructions"
+            plugin = project.built(INSTRUCTION_COUNTER)
+            return super().command() + ["-icount", "shift=1", "-plugin", f"{plugin},socket={self._counter}"]
+
+        def instruction_marks(self):
+            """The totals at the guest's last read from its serial port, and at its last write there."""
+            time.sleep(0.05)
+            with socket.socket(socket.AF_UNIX) as connection:
+                connection.connect(str(self._counter))
+                _, at_last_read, at_last_write = map(int, connection.makefile().read().split())
+                return at_last_read, at_last_write
+
+    return CountingMachine
 
 
 class CountingShell(QemuShell):
@@ -172,8 +209,8 @@ class CountingShell(QemuShell):
 class UBootShell(QemuShell):
     """The same machine, stopped at U-Boot's own prompt, with `variables` in its environment."""
 
-    def __init__(self, volume, *more_options, **variables):
-        class Machine(qemu.Machine):
+    def __init__(self, volume, *more_options, machine=qemu.Machine, **variables):
+        class Machine(machine):
             def environment(self):
                 return {**super().environment(), "bootcmd": "virtio scan", **variables}
 

@@ -1,87 +1,207 @@
-"""The real images against what the firmware beneath them can do by itself, in elapsed time."""
+"""The real images against what the firmware beneath them can do by itself.
+
+Each row gives the elapsed times, and the guest instructions that each side ran for the same work, counted on a
+second machine of each (prompts.counting_instructions). The firmware calls of our side are counted on a third.
+"""
 
 import random
 import shutil
+import sys
+from pathlib import Path
+from statistics import median
 
 import project
 import qemu
 from disk import MIB
 from figures import compare
-from prompts import CountingShell, QemuShell, UBootShell
+from prompts import CountingShell, QemuShell, UBootShell, counting_instructions
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "system"))
+import debian  # noqa: E402
 
 SERVER = "10.0.2.2"
 ADDRESS = "10.0.2.15"
 BLOCK_SIZES = (512, 1428)  # the protocol's default, and the most that the emulated server grants
+TWO_DEEP = (100, 100)
+THREE_DEEP = (4, 50, 50)  # the same 10,000 passes: our cost grows with the nesting, and U-Boot's does not
+COUNTED_FETCHES = 3
+
+
+class Loop:
+    """Loops over numbers, nested, with an if in the innermost that sets a variable once for each of its loops:
+    our script, and the same in U-Boot's shell."""
+
+    def __init__(self, counts):
+        self.counts = counts
+        names = "abcdefgh"[:len(counts)]
+        inner, innermost = names[-2:] if len(names) > 1 else (names[0], names[0])
+        ours, theirs = ["@echo -off"], []
+        for depth, (name, count) in enumerate(zip(names, counts)):
+            items = " ".join(map(str, range(count)))
+            ours.append(f"{'  ' * depth}for %{name} in {items}")
+            theirs.append(f"for {name} in {items}; do")
+        indent = "  " * len(counts)
+        ours += [f"{indent}if %{inner} == %{innermost} then", f"{indent}  set -v last %{names[0]}", f"{indent}endif"]
+        theirs.append(f"if test ${inner} = ${innermost}; then setenv last ${names[0]}; fi;")
+        ours += [f"{'  ' * depth}endfor" for depth in reversed(range(len(counts)))] + ["echo last=%last%"]
+        theirs += ["done;"] * len(counts) + ["echo last=$last"]
+        self.script = "\n".join(ours) + "\n"
+        self.u_boot = " ".join(theirs)
+        self.expect = f"last={counts[0] - 1}"
+
+    def lines(self):
+        """That our script runs. A for line runs once for each item and once more to end; a false if goes on after
+        its endif, and a true one, once in each innermost loop, runs its set and its endif too. @echo and echo
+        run once."""
+        *outer, innermost = self.counts
+        lines = (innermost + 1) + 2 * innermost + 2
+        for count in reversed(outer):
+            lines = (count + 1) + count * (lines + 1)
+        return 2 + lines
+
+    def write(self, *volumes):
+        for volume in volumes:
+            (volume / "loop.nsh").write_text(self.script)
 
 
 def loop(folder):
-    ours, theirs, counted = _folders(folder, "ours", "theirs", "counted")
-    count = 100
-    items = " ".join(map(str, range(count)))
-    (ours / "loop.nsh").write_text(
-        f"@echo -off\nfor %a in {items}\n  for %b in {items}\n    if %a == %b then\n      set -v last %a\n"
-        "    endif\n  endfor\nendfor\necho last=%last%\n")
-    shutil.copy(ours / "loop.nsh", counted)
-    same_loop = (f"for a in {items}; do for b in {items}; do if test $a = $b; then setenv last $a; "
-                 "fi; done; done; echo last=$last")
-    # A for line runs once for each item and once more to end; a false if goes on after its endif. Both of the
-    # outer lines, @echo and echo, run once.
-    inner_lines = (count + 1) + count * 2 + 2
-    lines = 2 + (count + 1) + count * (inner_lines + 1)
+    yield _loop_row(folder / "two", Loop(TWO_DEEP), "10,000 passes of for and if / U-Boot's shell")
+    yield _loop_row(folder / "three", Loop(THREE_DEEP), "10,000 passes, for nested 3 deep / U-Boot's")
 
-    with QemuShell(ours) as shell, UBootShell(theirs, loop=same_loop) as u_boot:
-        figure = compare("10,000 passes of for and if / U-Boot's shell", lambda: shell.run("loop", "last=99"),
-                         lambda: u_boot.run("run loop", "last=99"), bar=2, rounds=7)
+
+def _loop_row(folder, script, title):
+    folder.mkdir()
+    ours, theirs, counted = _folders(folder, "ours", "theirs", "counted")
+    script.write(ours, counted)
+    with QemuShell(ours) as shell, UBootShell(theirs, loop=script.u_boot) as u_boot:
+        figure = compare(title, lambda: shell.run("loop", script.expect),
+                         lambda: u_boot.run("run loop", script.expect), bar=2, rounds=7)
+    ours_counted, theirs_counted = _loop_instructions(folder, script)
     with CountingShell(counted) as shell:
-        figure.calls = f"{shell.count('loop', 'last=99') / lines:.1f} a line"
+        calls = shell.count("loop", script.expect)
+    figure.count(ours_counted, theirs_counted, script.lines(), "line", calls)
+    return figure
+
+
+def _loop_instructions(folder, script):
+    """Each side's second run, as the timed runs mostly are: the first makes the variables."""
+    ours, theirs = _folders(folder, "ours-counted", "theirs-counted")
+    script.write(ours)
+    with QemuShell(ours, machine=counting_instructions()) as shell:
+        shell.run("loop", script.expect)
+        ours_count = shell.instructions("loop", script.expect)
+    with UBootShell(theirs, machine=counting_instructions(), loop=script.u_boot) as u_boot:
+        u_boot.run("run loop", script.expect)
+        return ours_count, u_boot.instructions("run loop", script.expect)
+
+
+def after_grub(folder):
+    """The loop on a board to which GRUB has been started and returned from, against a board just started. U-Boot
+    gives the later allocations memory that GRUB ran in, and the emulator treats stores there as its own."""
+    fresh, used, fresh_counted, used_counted = _folders(folder, "fresh", "used", "fresh-counted", "used-counted")
+    script = Loop(TWO_DEEP)
+    try:
+        debian.fetch()
+    except debian.Unavailable as reason:
+        raise project.Failure(f"Debian's GRUB could not be downloaded: {reason}") from None
+    for volume in used, used_counted:
+        shutil.copy(debian.GRUB, volume)
+    script.write(fresh, used, fresh_counted, used_counted)
+
+    with QemuShell(fresh) as fresh_shell, QemuShell(used) as used_shell:
+        _run_grub(used_shell)
+        figure = compare("10,000 passes after GRUB / on a fresh board", lambda: used_shell.run("loop", script.expect),
+                         lambda: fresh_shell.run("loop", script.expect), bar=1.3, rounds=7)
+    counts = []
+    for volume, before in (used_counted, _run_grub), (fresh_counted, None):
+        with QemuShell(volume, machine=counting_instructions()) as shell:
+            if before:
+                before(shell)
+            shell.run("loop", script.expect)
+            counts.append(shell.instructions("loop", script.expect))
+    figure.count(*counts, script.lines(), "line")
     yield figure
+
+
+def _run_grub(shell):
+    shell.run("grubaa64", dialogue=[("grub> ", "exit\r")])
 
 
 def tftp(folder):
     ours, theirs, counted, served = _folders(folder, "ours", "theirs", "counted", "served")
+    ours_counted, theirs_counted = _folders(folder, "ours-counted", "theirs-counted")
     contents = _random_file(served / "source", 16 * MIB)
     fetch = f"tftpboot {qemu.LOAD_ADDRESS} source && fatwrite virtio 0:1 {qemu.LOAD_ADDRESS} copy $filesize"
     configure = f"ifconfig -s eth0 static {ADDRESS} 255.255.255.0 {SERVER}"
     download = "tftp -s {} " + SERVER + " source copy"
+    settings = {"ipaddr": ADDRESS, "serverip": SERVER, "fetch": fetch}
+    u_boot_fetch = ("run fetch", f"{len(contents)} bytes written")
 
     figures = []
-    with (QemuShell(ours, "--tftp", served) as shell,
-          UBootShell(theirs, "--tftp", served, ipaddr=ADDRESS, serverip=SERVER, fetch=fetch) as u_boot):
+    with QemuShell(ours, "--tftp", served) as shell, UBootShell(theirs, "--tftp", served, **settings) as u_boot:
         shell.run(configure)
         for size in BLOCK_SIZES:
             u_boot.run(f"setenv tftpblocksize {size}")
             figures.append(compare(
                 f"tftp of 16 MiB, blocks of {size} / U-Boot's",
-                lambda: _run_checked(shell, download.format(size)),
-                lambda: u_boot.run("run fetch", f"{len(contents)} bytes written"), bar=2, rounds=5))
+                lambda: _run_checked(shell, download.format(size)), lambda: u_boot.run(*u_boot_fetch), bar=2, rounds=5))
     _check_copies(contents, ours / "copy", theirs / "copy")
+
+    # The yardstick's count moves by a few per cent from one fetch to the next, and our first fetch also finds
+    # the server's address, so each is the median of a few.
+    counts = {}
+    with QemuShell(ours_counted, "--tftp", served, machine=counting_instructions()) as shell:
+        shell.run(configure)
+        for size in BLOCK_SIZES:
+            counts[size] = [median(_counted_checked(shell, download.format(size)) for _ in range(COUNTED_FETCHES))]
+    with UBootShell(theirs_counted, "--tftp", served, machine=counting_instructions(), **settings) as u_boot:
+        for size in BLOCK_SIZES:
+            u_boot.run(f"setenv tftpblocksize {size}")
+            counts[size].append(median(u_boot.instructions(*u_boot_fetch) for _ in range(COUNTED_FETCHES)))
+    _check_copies(contents, ours_counted / "copy", theirs_counted / "copy")
 
     with CountingShell(counted, "--tftp", served) as shell:
         shell.run(configure)
         for size, figure in zip(BLOCK_SIZES, figures):
             # The last block is short, and empty when the size is a multiple of the block.
             blocks = len(contents) // size + 1
-            figure.calls = f"{shell.count(download.format(size)) / blocks:.1f} a block"
+            figure.count(*counts[size], blocks, "block", shell.count(download.format(size)))
             shell.run("echo [%lasterror%]", "[0x0]")
             yield figure
     _check_copies(contents, counted / "copy")
 
 
 def copy(folder):
-    (volume,) = _folders(folder, "volume")
+    volume, counted = _folders(folder, "volume", "counted")
     contents = _random_file(volume / "source", 4 * MIB)
-    shutil.copy(project.built(qemu.IMAGES / "tests/BareCopy.efi"), volume)
+    shutil.copy(volume / "source", counted)
+    for place in volume, counted:
+        shutil.copy(project.built(qemu.IMAGES / "tests/BareCopy.efi"), place)
 
     # Both write the same file, since U-Boot's time depends on where the free clusters lie.
-    def afresh(command):
+    def afresh(shell, command, measure):
         shell.run("rm -q copy")
-        return _run_checked(shell, command)
+        result = measure(command)
+        shell.run("echo [%lasterror%]", "[0x0]")
+        return result
 
     with QemuShell(volume) as shell:
-        yield compare("cp of 4 MiB / its bare reads and writes", lambda: afresh("cp source copy"),
-                      lambda: afresh("BareCopy"), bar=1.15, rounds=7)
-        afresh("cp source copy")
+        figure = compare("cp of 4 MiB / its bare reads and writes", lambda: afresh(shell, "cp source copy", shell.run),
+                         lambda: afresh(shell, "BareCopy", shell.run), bar=1.15, rounds=7)
+        afresh(shell, "cp source copy", shell.run)
     _check_copies(contents, volume / "copy")
+    with QemuShell(counted, machine=counting_instructions()) as shell:
+        counts = [afresh(shell, command, shell.instructions) for command in ("cp source copy", "BareCopy")]
+        afresh(shell, "cp source copy", shell.run)
+    _check_copies(contents, counted / "copy")
+    figure.count(*counts, 4 * MIB // 1024, "KiB")
+    yield figure
+
+
+def _counted_checked(shell, command):
+    instructions = shell.instructions(command)
+    shell.run("echo [%lasterror%]", "[0x0]")
+    return instructions
 
 
 def _run_checked(shell, command):

@@ -10,7 +10,7 @@ import subprocess
 import tempfile
 from pathlib import Path
 
-from harness import ROOT
+ROOT = Path(__file__).resolve().parents[2]
 
 CACHE = ROOT / "build/debian"
 GRUB = CACHE / "grubaa64.efi"

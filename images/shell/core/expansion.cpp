@@ -78,14 +78,36 @@ void DropUnsetVariableRefs(String& Line) {
   }
 }
 
+// Bit n is set if two of the line's percent signs lie n + 1 apart, as those around a name of length n do.
+// Longer names are always looked for.
+UINT64 PercentGaps(std::u16string_view Line) {
+  UINT64 Gaps = 0;
+  for (UINTN First = Line.find(Percent); First != NoPosition; First = Line.find(Percent, First + 1)) {
+    for (UINTN Second = Line.find(Percent, First + 1); Second != NoPosition && Second - First <= 64;
+         Second = Line.find(Percent, Second + 1)) {
+      Gaps |= UINT64{1} << (Second - First - 1);
+    }
+  }
+  return Gaps;
+}
+
+bool MayHoldReference(UINT64 Gaps, std::u16string_view Name) {
+  return Name.size() >= 64 || (Gaps >> Name.size() & 1) != 0;
+}
+
 EFI_STATUS ExpandVariableRefs(String& Line) {
   const UINTN FirstPercent = Line.View().find(Percent);
   if (FirstPercent == NoPosition) {
     return EFI_SUCCESS;
   }
   if (Line.View().rfind(Percent) != FirstPercent) {
+    // Most lines name none of the variables, and a value that is put in may bring more percent signs.
+    UINT64 Gaps = PercentGaps(Line);
     for (const ENV_VAR_ENTRY& Variable : EnvCacheEntries()) {
-      TRY(ReplaceReferences(Line, Reference::Variable, Variable.Name, Variable.Value));
+      if (MayHoldReference(Gaps, Variable.Name)) {
+        TRY(ReplaceReferences(Line, Reference::Variable, Variable.Name, Variable.Value));
+        Gaps = PercentGaps(Line);
+      }
     }
   }
   if (const SHELL_SCRIPT* Script = ShellCommandCurrentScript()) {

@@ -32,9 +32,14 @@ bool ShellLibCheckNumberText(std::u16string_view Text, NumberRules Rules) {
 
 Result<UINT64> ShellLibTextToUint64(std::u16string_view Text, NumberRules Rules) {
   Rules.TimeNumbers = false;
-  Rules.ForceHex = Rules.ForceHex || !ShellLibCheckNumberText(Text, Rules);
+  // Text that is not decimal is read as hexadecimal; a check that passed holds as it is.
+  bool IsNumber = ShellLibCheckNumberText(Text, Rules);
+  if (!IsNumber && !Rules.ForceHex) {
+    Rules.ForceHex = true;
+    IsNumber = ShellLibCheckNumberText(Text, Rules);
+  }
   const std::u16string_view Number = TrimStart(Text, u" ");
-  if (Number.empty() || !ShellLibCheckNumberText(Text, Rules) || !ShellLibCheckNumberText(Number, Rules)) {
+  if (Number.empty() || !IsNumber || !ShellLibCheckNumberText(Number, Rules)) {
     return Failure(EFI_INVALID_PARAMETER);
   }
   std::u16string_view Digits = Number;

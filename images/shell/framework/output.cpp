@@ -134,6 +134,8 @@ struct FetchedMessage {
 
 // A command's messages have neighbouring ids, so they seldom share a slot.
 constinit std::array<FetchedMessage, 64> gFetchedMessages;
+// Most commands of a script fetch none, and every command forgets them as it starts.
+constinit bool gAnyFetched = false;
 
 // The text is good until the next message is fetched.
 Result<ZStringView> FetchMessage(EFI_HII_HANDLE HiiHandle, StringId Id) {
@@ -147,6 +149,7 @@ Result<ZStringView> FetchMessage(EFI_HII_HANDLE HiiHandle, StringId Id) {
       return Failure(EFI_DEVICE_ERROR);
     }
     Slot = {HiiHandle, Id, std::move(*Text)};
+    gAnyFetched = true;
   }
   return Slot.Text.View();
 }
@@ -204,6 +207,9 @@ EFI_STATUS ShellLibPrintHiiAt(ScreenPosition Position, StringId Id, EFI_HII_HAND
 }
 
 void ForgetFetchedMessages() {
+  if (!std::exchange(gAnyFetched, false)) {
+    return;
+  }
   for (FetchedMessage& Slot : gFetchedMessages) {
     if (Slot.Id) {
       Slot = {};

@@ -27,13 +27,20 @@ UINTN PlaceOf(const Vector<Entry>& List, Key Entry::* Member, ZStringView Name) 
   return std::ranges::partition_point(List, Precedes) - List.begin();
 }
 
+// A line asks for its command three times on its way, by the same name; the list only grows at start.
+constinit const REGISTERED_COMMAND* gLastFound = nullptr;
+
 const REGISTERED_COMMAND* FindRegistered(ZStringView Name) {
+  if (gLastFound != nullptr && gLastFound->CommandString == Name) {
+    return gLastFound;
+  }
   // Most names are typed as they are listed, and those are found without the firmware's slow collation.
   const auto* Exact =
       std::ranges::partition_point(gRegisteredCommands, [&](const REGISTERED_COMMAND& Listed) {
         return std::u16string_view(Listed.CommandString) < std::u16string_view(Name);
       });
   if (Exact != gRegisteredCommands.end() && Exact->CommandString == Name) {
+    gLastFound = Exact;
     return Exact;
   }
   const UINTN Place = PlaceOf(gRegisteredCommands, &REGISTERED_COMMAND::CommandString, Name);
@@ -89,6 +96,7 @@ EFI_STATUS ShellCommandAdd(const CommandDescription& Command, const CommandSet& 
     return EFI_ALREADY_STARTED;
   }
   TRY(AddProfile(Set.Profile));
+  gLastFound = nullptr;  // the entries after the new one move
   return gRegisteredCommands.Insert(
       PlaceOf(gRegisteredCommands, &REGISTERED_COMMAND::CommandString, Command.Name),
       {Command.Name, &Command, &Set, HiiHandle});
@@ -163,6 +171,7 @@ EFI_STATUS ShellCommandLibStart(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 
 void ShellCommandLibStop() {
   using namespace shell;
+  gLastFound = nullptr;
   gRegisteredCommands = {};
   gAliases = {};
   gProfileList = {};

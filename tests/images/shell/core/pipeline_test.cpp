@@ -23,10 +23,13 @@ TEST_F(PipelineTest, SplitsALineByBlanksQuotesAndCarets) {
 }
 
 TEST_F(PipelineTest, ReplacesVariables) {
+  const std::string LongName(70, 'n');
   PutEnv("outer", "<%x%%x%>");
   PutEnv("x", "1");
   PutEnv("hat", "^");
+  PutEnv(LongName, "long");
   ExpectCases({
+      {"w %" + LongName + "% %x%%" + LongName + "%", "[long][1long]\n"},
       {"w %x% a%x%%x%b \"%x% y\" %X%", "[1][a11b][1 y]\n"},
       {"w %unset% %1a% %% ^%x%", "[%1a%][%%][%x%]\n"},
       {"w \"%unset%\" %unset% %a\"b%\"", "[%unset%][%ab%]\n"},
