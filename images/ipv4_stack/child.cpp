@@ -134,6 +134,7 @@ EFI_STATUS Ip4ResetChild(IP4_CHILD_INSTANCE& Child) {
     return EFI_DEVICE_ERROR;
   }
   FreeAll(Child.Received);
+  Child.ReceivedCount = 0;
   Child.RxTokens = {};
   Child.Groups = {};
   Child.EfiRouteTable = {};

@@ -66,6 +66,8 @@ struct IP4_CHILD_INSTANCE final : Counted {
   Vector<EFI_IP4_COMPLETION_TOKEN*> RxTokens;
   List<&IP4_TX_WRAP::Link> TxTokens;
   List<&IP4_RX_WRAP::Link> Received;  // owns them
+  UINTN ReceivedCount = 0;
+  UINTN DroppedDatagrams = 0;  // turned away because Received was full
 
   // A configured child has both.
   Ref<IP4_LINK_INTERFACE> Interface;

@@ -10,6 +10,12 @@ namespace {
 
 constexpr UINT32 ReceiveNothing = 0xFFFFFFFF;  // as a child's receive timeout
 
+// A client that reads keeps its queue near empty, and one that lags behind a burst of the longest datagrams
+// holds 4 MiB here. Without a bound, a peer that sends faster than a client reads leaves a received frame of
+// the managed network behind every datagram, with an event that each frame it hands out looks at; a client
+// that never reads, with no receive timeout, would keep them all for its whole life.
+constexpr UINTN MaxQueuedDatagrams = 64;
+
 // It owns them. Clients recycle at TPL_NOTIFY, so it is used at that level.
 constinit List<&IP4_RX_WRAP::Link> gDelivered;
 
@@ -53,7 +59,12 @@ bool Ip4InstanceWants(const IP4_CHILD_INSTANCE& Child, const Ip4Datagram& Datagr
   return !IsBroadcast(Cast) || Config.AcceptBroadcast;
 }
 
+// The newest datagram gives way when the queue is full: those before it came first, and still wait.
 EFI_STATUS Ip4InstanceQueue(IP4_CHILD_INSTANCE& Child, const Ip4Datagram& Datagram) {
+  if (Child.ReceivedCount == MaxQueuedDatagrams) {
+    ++Child.DroppedDatagrams;
+    return EFI_OUT_OF_RESOURCES;
+  }
   const UINTN Blocks = Datagram.Packet.Blocks().size();
   PacketRecord<IP4_RX_WRAP> Wrap(gSpareWraps.Take(Blocks));
   if (Wrap) {
@@ -78,6 +89,7 @@ EFI_STATUS Ip4InstanceQueue(IP4_CHILD_INSTANCE& Child, const Ip4Datagram& Datagr
     RxData.Options = RxData.OptionsLength != 0 ? Wrap->Header.OptionArea.data() : nullptr;
   }
   Child.Received.Append(*Wrap.release());
+  ++Child.ReceivedCount;
   return EFI_SUCCESS;
 }
 
@@ -149,6 +161,7 @@ EFI_STATUS Ip4DeliverToChild(IP4_CHILD_INSTANCE& Child) {
     Token.Status = Wrap.Status;
     Token.Packet.RxData = &Wrap.RxData;
     Child.Received.Remove(Wrap);
+    --Child.ReceivedCount;
 
     const RaisedTpl Raised(TPL_NOTIFY);
     gDelivered.Prepend(Wrap);

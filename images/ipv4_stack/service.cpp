@@ -28,6 +28,7 @@ void Ip4AgePackets(IP4_SERVICE_CONTEXT& Service) {
     for (IP4_RX_WRAP& Wrap : Child.Received) {
       if (Wrap.Life.Tick()) {
         TakeOwned(Child.Received, Wrap);
+        --Child.ReceivedCount;
       }
     }
     for (IP4_TX_WRAP& Wrap : Child.TxTokens) {

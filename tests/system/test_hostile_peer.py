@@ -40,6 +40,34 @@ with socket.socket(socket.AF_PACKET, socket.SOCK_RAW) as raw:
         raw.send(ethernet + header + bytes(8))
 """
 
+# Echo replies that answer nothing, as fast as the raw socket takes them, for as many seconds as asked.
+ECHO_REPLIES = r"""
+import socket, struct, sys, time
+tap, source, target, mac, seconds = sys.argv[1:]
+
+def checksum(data):
+    total = sum(struct.unpack(f"!{len(data) // 2}H", data))
+    while total >> 16:
+        total = (total & 0xFFFF) + (total >> 16)
+    return ~total & 0xFFFF
+
+with socket.socket(socket.AF_PACKET, socket.SOCK_RAW) as raw:
+    raw.bind((tap, 0))
+    ethernet = bytes.fromhex(mac.replace(":", "")) + raw.getsockname()[4] + b"\x08\x00"
+    message = struct.pack("!BBHHH", 0, 0, 0, 0x7777, 1) + bytes(8)
+    message = message[:2] + struct.pack("!H", checksum(message)) + message[4:]
+    header = struct.pack("!BBHHHBBH4s4s", 0x45, 0, 20 + len(message), 1, 0, 64, 1, 0,
+                         socket.inet_aton(source), socket.inet_aton(target))
+    frame = ethernet + header[:10] + struct.pack("!H", checksum(header)) + header[12:] + message
+    end = time.monotonic() + float(seconds)
+    while time.monotonic() < end:
+        try:
+            raw.send(frame)
+        except OSError:  # the tap's queue is full
+            pass
+"""
+PINGS = 20
+
 
 @pytest.fixture
 def peer_and_board(tmp_path):
@@ -145,3 +173,29 @@ def test_a_download_completes_in_its_usual_time_with_fragments_thrown_into_it(pe
 
     board.leave()
     assert (board.volume / "file").read_bytes() == (served / "file").read_bytes()
+
+
+def test_a_ping_keeps_its_pace_through_a_second_of_echo_replies_that_answer_nothing(peer_and_board):
+    linux_peer, board = peer_and_board
+    start = time.monotonic()
+    assert board.ping(56, PINGS)[0] == PINGS
+    quiet = time.monotonic() - start
+
+    pinged = {}
+
+    def ping():
+        pinged["replies"] = board.ping(56, PINGS)[0]
+        pinged["at"] = time.monotonic()
+
+    pinging = threading.Thread(target=ping)
+    start = time.monotonic()
+    pinging.start()
+    time.sleep(quiet / 4)
+    done = linux_peer.run("/usr/bin/python3", "-c", ECHO_REPLIES, TAP, LINUX, BOARD, board.mac, 1)
+    assert done.returncode == 0, done.stderr
+    pinging.join()
+    flooded = pinged["at"] - start
+    # The request sent during the flood may be lost in it.
+    assert pinged["replies"] >= PINGS - 2
+    assert flooded < quiet + 3, f"{quiet:.1f} s quiet, {flooded:.1f} s with echo replies thrown in"
+    assert seconds_to_echo(board, "x") < 1

@@ -182,6 +182,38 @@ TEST_F(ReceiveTest, QueuedDatagramsExpireInWholeSeconds) {
   EXPECT_EQ(Lasting.DrainData(), (Payloads{{1}, {2}}));
 }
 
+// A datagram that waits holds a frame of the managed network's, so a client that falls behind a flood keeps
+// only its first datagrams; another client that reads gets them all, and the idle one gets more once it
+// reads.
+TEST_F(ReceiveTest, AClientThatDoesNotReadKeepsOnlyTheFirstDatagramsOfAFlood) {
+  Client& Idle = NewClient(Static());
+  Client& Reader = NewClient(Static());
+  const auto Marked = [](UINTN Index) {
+    return Bytes{static_cast<UINT8>(Index >> 8), static_cast<UINT8>(Index)};
+  };
+  constexpr UINTN Count = 1000;
+  constexpr UINTN Batch = 25;
+  const UINTN Before = PoolBytesInUse();
+  Payloads Read;
+  for (UINTN Index = 0; Index < Count; ++Index) {
+    Queue({.Data = Marked(Index)});
+    if (Index % Batch == Batch - 1) {
+      FlowQueued();
+      std::ranges::move(Reader.DrainData(), std::back_inserter(Read));
+    }
+  }
+  EXPECT_EQ(Read.size(), Count);
+  // Each datagram held keeps a frame with an event: for all of them, some megabytes.
+  EXPECT_LT(PoolBytesInUse() - Before, Count * 512);
+
+  const Payloads Kept = Idle.DrainData();
+  ASSERT_EQ(Kept.size(), 64);
+  EXPECT_EQ(Kept.front(), Marked(0));
+  EXPECT_EQ(Kept.back(), Marked(63));
+  Inject(Datagram{.Data = Marked(Count)});
+  EXPECT_EQ(Idle.DrainData(), Payloads{Marked(Count)});
+}
+
 TEST_F(ReceiveTest, PiecesInAnyOrderAndOverlapGiveTheDatagramOnce) {
   Client& Receiver = NewClient(Static());
   const Bytes Whole = Pattern(61);
