@@ -100,7 +100,7 @@ EFI_STATUS Store(const Invocation& Call, ZStringView Path, ByteSpan Data) {
 }
 
 // Says which step fails. The local file is touched only when the whole remote one has arrived.
-EFI_STATUS Fetch(const Invocation& Call, const TftpOrder& Order, EFI_HANDLE Controller, ZStringView Name) {
+EFI_STATUS Fetch(Invocation& Call, const TftpOrder& Order, EFI_HANDLE Controller, ZStringView Name) {
   const auto Report = [&](StringId Step, EFI_STATUS Status, auto... Path) {
     Call.Print(Step, Path..., Name, Status);
     return Status;
@@ -143,6 +143,8 @@ SHELL_STATUS TftpCommandHandler(Invocation& Call) {
       if (!IsError(Fetch(Call, Order, Controllers[Index], *Name))) {
         return SHELL_SUCCESS;
       }
+      // After Ctrl-C no other interface starts the download again.
+      TRY(Call.CheckBreak());
     }
   }
   if (Wanted && !WasFound) {

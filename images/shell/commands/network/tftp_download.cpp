@@ -14,22 +14,29 @@ constexpr UINTN CellCount = Frame.size() - 2;
 constexpr UINTN LineLength = Frame.size() + std::u16string_view(u" 1234567 Kb").size();
 constexpr UINTN Kilobyte = 1024;
 
+// Ctrl-C is looked for once in so many bytes, which spares a firmware call for each packet of the file.
+constexpr UINTN BreakInterval = 64 * Kilobyte;
+
 class TFTP_DOWNLOAD_PROGRESS {
 public:
-  explicit TFTP_DOWNLOAD_PROGRESS(UINTN FileSize) : mFileSize(FileSize) {}
+  TFTP_DOWNLOAD_PROGRESS(Invocation& Call, UINTN FileSize) : mCall(Call), mFileSize(FileSize) {}
 
   UINTN BytesReceived() const { return mBytesReceived; }
 
-  void Add(UINTN Size) {
+  // EFI_ABORTED after a break, which ends the transfer.
+  EFI_STATUS Add(UINTN Size) {
     if (mBytesReceived == 0) {
       ShellLibPrint(u"%s       0 Kb", Frame);
     }
+    const UINTN Before = mBytesReceived;
     mBytesReceived += Size;
     const UINTN Step = mFileSize == 0 ? 0 : std::min(mBytesReceived * CellCount / mFileSize, CellCount);
     if (Step > mStepShown) {
       mStepShown = Step;
       Redraw();
     }
+    const bool IsTimeToLook = Before / BreakInterval != mBytesReceived / BreakInterval;
+    return IsTimeToLook && mCall.BreakRequested() ? EFI_ABORTED : EFI_SUCCESS;
   }
 
 private:
@@ -44,6 +51,7 @@ private:
                   mBytesReceived / Kilobyte);
   }
 
+  Invocation& mCall;
   UINTN mFileSize;
   UINTN mBytesReceived = 0;
   UINTN mStepShown = 0;
@@ -52,7 +60,7 @@ private:
 EFI_STATUS TftpCheckPacket(EFI_MTFTP4_PROTOCOL*, EFI_MTFTP4_TOKEN* Token, UINT16 PacketLen,
                            const EFI_MTFTP4_PACKET* Packet) {
   if (PacketLen >= TftpDataHeaderSize && std::byteswap(LoadUnaligned16(Packet)) == EFI_MTFTP4_OPCODE_DATA) {
-    static_cast<TFTP_DOWNLOAD_PROGRESS*>(Token->Context)->Add(PacketLen - TftpDataHeaderSize);
+    return static_cast<TFTP_DOWNLOAD_PROGRESS*>(Token->Context)->Add(PacketLen - TftpDataHeaderSize);
   }
   return EFI_SUCCESS;
 }
@@ -93,10 +101,10 @@ Result<UINTN> TftpGetFileSize(EFI_MTFTP4_PROTOCOL& Mtftp4, const RemoteFile& Fil
   return *Size;
 }
 
-Result<DownloadedFile> TftpDownloadFile(const MessagePrinter& Printer, EFI_MTFTP4_PROTOCOL& Mtftp4,
-                                        const RemoteFile& File, UINTN FileSize) {
+Result<DownloadedFile> TftpDownloadFile(Invocation& Call, EFI_MTFTP4_PROTOCOL& Mtftp4, const RemoteFile& File,
+                                        UINTN FileSize) {
   Pages Memory = TRY(Pages::Allocate(std::max<UINTN>(PagesFor(FileSize), 1)));
-  TFTP_DOWNLOAD_PROGRESS Progress(FileSize);
+  TFTP_DOWNLOAD_PROGRESS Progress(Call, FileSize);
   std::array<CHAR8, sizeof("65535")> BlockSizeText;
   AsciiStrFormat(BlockSizeText, "%d", File.BlockSize);
   const EFI_MTFTP4_OPTION BlockSize{BlockSizeOption, BlockSizeText.data()};
@@ -110,9 +118,9 @@ Result<DownloadedFile> TftpDownloadFile(const MessagePrinter& Printer, EFI_MTFTP
     Token.OptionList = &BlockSize;
   }
 
-  Printer.Print(TftpMsg::Downloading, File.Path);
+  Call.Print(TftpMsg::Downloading, File.Path);
   const EFI_STATUS Status = Mtftp4.ReadFile(&Mtftp4, &Token);
-  Printer.Print(TftpMsg::LineEnd);
+  Call.Print(TftpMsg::LineEnd);
   TRY(Status);
   const ByteSpan Data =
       Memory.Bytes().first(std::min<UINTN>({FileSize, Token.BufferSize, Progress.BytesReceived()}));

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/pages.h"
-#include "shell/framework/output.h"
+#include "shell/framework/command.h"
 #include "uefi/mtftp4.h"
 
 namespace shell::network {
@@ -21,8 +21,8 @@ struct DownloadedFile {
 // EFI_UNSUPPORTED unless the server answers the "tsize" option with a size that memory could have.
 Result<UINTN> TftpGetFileSize(EFI_MTFTP4_PROTOCOL& Mtftp4, const RemoteFile& File);
 
-// Draws a progress bar meanwhile.
-Result<DownloadedFile> TftpDownloadFile(const MessagePrinter& Printer, EFI_MTFTP4_PROTOCOL& Mtftp4,
-                                        const RemoteFile& File, UINTN FileSize);
+// Draws a progress bar meanwhile. Ctrl-C ends it with EFI_ABORTED.
+Result<DownloadedFile> TftpDownloadFile(Invocation& Call, EFI_MTFTP4_PROTOCOL& Mtftp4, const RemoteFile& File,
+                                        UINTN FileSize);
 
 }  // namespace shell::network

@@ -1,5 +1,7 @@
 #include "shell/editors/common/files.h"
 
+#include "base/path.h"
+#include "base/scope.h"
 #include "base/text_builder.h"
 #include "shell/framework/file.h"
 
@@ -152,6 +154,19 @@ Result<WholeFile> LoadWholeFile(ZStringView FileName) {
 }
 
 EFI_STATUS ProveFileCanBeMade(ZStringView FileName) {
+  // Making the file makes a missing folder for it as well, which must not outlast the proof either.
+  String Folder = TRY(String::Copy(FileName));
+  NormalizePath(Folder);
+  const bool IsFolderMissing =
+      RemoveLastPathElement(Folder) && ShellLibPathIsDirectory(Folder) != EFI_SUCCESS;
+  const ScopeExit RemoveFolder([&] {
+    if (!IsFolderMissing) {
+      return;
+    }
+    if (Result<ShellFile> Made = ShellLibOpenByName(Folder, OpenMode::ReadWrite)) {
+      Ignore(Made->Delete());  // which leaves a folder that is not empty
+    }
+  });
   return TRY(MakeFile(FileName, 0)).Delete() == EFI_SUCCESS ? EFI_SUCCESS : EFI_ACCESS_DENIED;
 }
 

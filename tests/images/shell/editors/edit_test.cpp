@@ -191,6 +191,20 @@ TEST_F(EditTest, AFailedOpenGoesBackToTheSavedFile) {
   EXPECT_FALSE(Volume().Exists("new"));
 }
 
+// Proving that a new file can be made makes its folder too; a file that is never saved leaves neither.
+TEST_F(EditTest, ANewFileInAMissingFolderLeavesNothingUntilItIsSaved) {
+  Volume().MakeDirectory("old");
+  for (const char* Line : {"edit new\\a.txt", "hexedit -f new\\a.bin", "edit old\\a.txt"}) {
+    Run(Line);
+    Quit();
+    EXPECT_THAT(Volume().List(), testing::ElementsAre("old/")) << Line;
+  }
+  Run("edit new\\a.txt");
+  Type("hi");
+  Quit("y");
+  EXPECT_EQ(Volume().Read("new/a.txt"), Ucs2File("hi"));
+}
+
 TEST_F(EditTest, ANewFileIsUnicodeAndTakesAFreeNameEvenWithoutACurrentDirectory) {
   Volume().Write("NewFile0.txt", "");
   StartShell(QuietOptions);

@@ -147,6 +147,22 @@ TEST_F(TftpTest, ATransferThatBreaksOffLeavesTheLocalFile) {
   ExpectFailure("tftp 10.0.2.2 f", "Kb\nUnable to download the file 'f' on 'eth0' - TFTP Error\n");
 }
 
+// Ctrl-C ends a long download where it stands, and no other interface starts it afresh.
+TEST_F(TftpTest, CtrlCEndsADownloadAndLeavesTheLocalFile) {
+  ScriptedLink& Second = AddInterface();
+  TftpServer Other(Second);
+  ExpectCases({{"ifconfig -s eth0 static 10.0.2.15 255.255.255.0 10.0.2.2", ""},
+               {"ifconfig -s eth1 static 10.0.2.16 255.255.255.0 10.0.2.2", ""}});
+  Server.File = Other.File = Noise(512 * 1024);
+  Console().PressWhenPrinted("[=>", "{Ctrl-C}");
+  const ShellOutcome Outcome = Run("tftp 10.0.2.2 f");
+  EXPECT_THAT(Outcome.Output, EndsWith("Kb\nUnable to download the file 'f' on 'eth0' - Aborted\n"));
+  EXPECT_EQ(Outcome.LastError, SHELL_ABORTED);
+  EXPECT_TRUE(Other.Requests.empty());
+  EXPECT_TRUE(Volume().Read("f") == Old);
+  ExpectFetched("tftp 10.0.2.2 f");
+}
+
 // A cable pulled for a while costs the tries that fall in that time, as lost answers would, whether it goes
 // before the request or in the middle of the file; only a loss that outlasts them all ends the download.
 class LostLinkTest : public TftpTest {
