@@ -1,6 +1,7 @@
 #include "qemu/fat_volumes.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "base/file.h"
@@ -9,6 +10,7 @@
 #include "base/text.h"
 #include "base/vector.h"
 #include "fat_space/free_space.h"
+#include "fat_times/doubled_months.h"
 #include "uefi/block_io.h"
 
 namespace qemu {
@@ -19,6 +21,7 @@ constinit decltype(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::OpenVolume) gOpenVolume = nu
 constinit decltype(EFI_FILE_PROTOCOL::Open) gOpen = nullptr;
 constinit decltype(EFI_FILE_PROTOCOL::Close) gClose = nullptr;
 constinit decltype(EFI_FILE_PROTOCOL::Delete) gDelete = nullptr;
+constinit decltype(EFI_FILE_PROTOCOL::Read) gRead = nullptr;
 constinit decltype(EFI_FILE_PROTOCOL::GetInfo) gGetInfo = nullptr;
 constinit decltype(EFI_FILE_PROTOCOL::SetInfo) gSetInfo = nullptr;
 
@@ -35,10 +38,11 @@ struct OpenFile {
   const Volume* On;
   String Path;  // "\" for the root
   bool IsNew;
+  std::optional<bool> IsDirectory;  // asked before the first read, since a directory's reads give records
 };
 constinit Vector<OpenFile> gOpenFiles;
 
-const OpenFile* Find(const EFI_FILE_PROTOCOL* Handle) {
+OpenFile* Find(const EFI_FILE_PROTOCOL* Handle) {
   const auto Found = std::ranges::find(gOpenFiles, Handle, &OpenFile::Handle);
   return Found != gOpenFiles.end() ? &*Found : nullptr;
 }
@@ -124,9 +128,13 @@ EFI_STATUS SetInfo(EFI_FILE_PROTOCOL* This, const EFI_GUID* Type, UINTN Size, co
                                                                                           : EFI_UNSUPPORTED;
 }
 
-// U-Boot's own record, with the free space and the cluster size of the volume's allocation table.
+// U-Boot's own record: a file's with the months of its times set right, and a volume's with the free space
+// and the cluster size of the volume's allocation table.
 EFI_STATUS GetInfo(EFI_FILE_PROTOCOL* This, const EFI_GUID* Type, UINTN* Size, void* Buffer) {
   TRY(gGetInfo(This, Type, Size, Buffer));
+  if (Type != nullptr && IsSameGuid(Type, &EFI_FILE_INFO::Guid) && *Size >= SIZE_OF_EFI_FILE_INFO) {
+    fat_times::MendDoubledMonths(*static_cast<EFI_FILE_INFO*>(Buffer));
+  }
   if (Type == nullptr || !IsSameGuid(Type, &EFI_FILE_SYSTEM_INFO::Guid)) {
     return EFI_SUCCESS;
   }
@@ -139,6 +147,21 @@ EFI_STATUS GetInfo(EFI_FILE_PROTOCOL* This, const EFI_GUID* Type, UINTN* Size, v
   auto* Info = static_cast<EFI_FILE_SYSTEM_INFO*>(Buffer);
   Info->FreeSpace = Space.FreeBytes;
   Info->BlockSize = Space.BytesPerCluster;
+  return EFI_SUCCESS;
+}
+
+// A directory's records, with the months of their times set right. Whether the file is a directory is asked
+// before its first read, so that a failure to learn it costs nothing that was read.
+EFI_STATUS Read(EFI_FILE_PROTOCOL* This, UINTN* Size, void* Buffer) {
+  OpenFile* Known = Find(This);
+  if (Known != nullptr && !Known->IsDirectory.has_value()) {
+    const FileInfo Info = TRY(FileView(This).Info());
+    Known->IsDirectory = (Info->Attribute & EFI_FILE_DIRECTORY) != 0;
+  }
+  TRY(gRead(This, Size, Buffer));
+  if (Known != nullptr && *Known->IsDirectory && *Size >= SIZE_OF_EFI_FILE_INFO) {
+    fat_times::MendDoubledMonths(*static_cast<EFI_FILE_INFO*>(Buffer));
+  }
   return EFI_SUCCESS;
 }
 
@@ -171,20 +194,22 @@ EFI_STATUS Watch(EFI_FILE_PROTOCOL* Opened, const Volume* On, Result<String> Pat
     gOpen = Opened->Open;
     gClose = Opened->Close;
     gDelete = Opened->Delete;
+    gRead = Opened->Read;
     gGetInfo = Opened->GetInfo;
     gSetInfo = Opened->SetInfo;
   }
   if (Opened->Open != gOpen || Opened->Close != gClose || Opened->Delete != gDelete ||
-      Opened->GetInfo != gGetInfo || Opened->SetInfo != gSetInfo) {
+      Opened->Read != gRead || Opened->GetInfo != gGetInfo || Opened->SetInfo != gSetInfo) {
     return EFI_SUCCESS;
   }
-  if (!Path || IsError(gOpenFiles.Append({Opened, On, std::move(*Path), IsNew}))) {
+  if (!Path || IsError(gOpenFiles.Append({Opened, On, std::move(*Path), IsNew, std::nullopt}))) {
     Ignore(gClose(Opened));
     return EFI_OUT_OF_RESOURCES;
   }
   Opened->Open = Open;
   Opened->Close = Close;
   Opened->Delete = Delete;
+  Opened->Read = Read;
   Opened->GetInfo = GetInfo;
   Opened->SetInfo = SetInfo;
   return EFI_SUCCESS;

@@ -92,6 +92,17 @@ def test_a_change_that_the_driver_does_not_keep_fails_and_leaves_the_file_as_it_
     assert contents(shell.volume) == {name: data for name, data in TREE.items() if name != "d/empty"}
 
 
+def test_a_file_lists_with_the_month_that_it_was_changed_in(kestrane):
+    # Near the end of a day, so that no month is a neighbour's by a slip of the clock.
+    for month in range(1, 13):
+        changed = datetime(2024, month, 29, 23, 59, 58).timestamp()
+        (kestrane.volume / f"m{month}").write_bytes(b"")
+        os.utime(kestrane.volume / f"m{month}", (changed, changed))
+    lines = kestrane.script(QUIET + "ls m*").stdout.splitlines()
+    listed = {line.split()[-1]: line.split()[0] for line in lines if line.startswith(tuple("01"))}
+    assert listed == {f"m{month}": f"{month:02}/29/2024" for month in range(1, 13)}
+
+
 @pytest.mark.only("qemu")
 def test_the_free_space_is_what_the_allocation_table_leaves(shell):
     (shell.volume / "big").write_bytes(bytes(MIB))
