@@ -11,7 +11,7 @@ namespace {
 constexpr UINT16 SectorSignature = 0xAA55;
 constexpr UINTN SignatureOffset = 510;
 constexpr UINT32 DirectoryEntrySize = 32;
-// The kind follows from the number of clusters alone.
+// A FAT32 boot sector says what it is; between FAT12 and FAT16 the number of clusters decides.
 constexpr UINT32 MostFat12Clusters = 4084;
 constexpr UINT32 MostFat16Clusters = 65524;
 constexpr UINT32 MostFat32Clusters = 0x0FFF'FFF5;
@@ -25,10 +25,19 @@ constexpr UINT32 BitsPerEntry(FatKind Kind) {
   return Kind == FatKind::Fat12 ? 12 : Kind == FatKind::Fat16 ? 16 : 32;
 }
 
-constexpr FatKind KindFor(UINT64 Clusters) {
-  return Clusters <= MostFat12Clusters   ? FatKind::Fat12
-         : Clusters <= MostFat16Clusters ? FatKind::Fat16
-                                         : FatKind::Fat32;
+constexpr UINT32 MostClustersOf(FatKind Kind) {
+  return Kind == FatKind::Fat12   ? MostFat12Clusters
+         : Kind == FatKind::Fat16 ? MostFat16Clusters
+                                  : MostFat32Clusters;
+}
+
+// Linux and U-Boot read a FAT32 volume by its boot sector, however few its clusters: the formatters write
+// such volumes, and the specification's minimum of 65,525 only keeps the kinds apart by count.
+constexpr FatKind KindFor(const BootSector& Boot, UINT64 Clusters) {
+  if (Boot.TableSectors16 == 0) {
+    return FatKind::Fat32;
+  }
+  return Clusters <= MostFat12Clusters ? FatKind::Fat12 : FatKind::Fat16;
 }
 
 }  // namespace
@@ -55,11 +64,11 @@ Result<FatLayout> FatLayout::Parse(ByteSpan Sector, const EFI_BLOCK_IO_MEDIA& Me
     return Refuse();
   }
   const UINT64 ClusterCount = (TotalSectors - Overhead) / Boot.SectorsPerCluster;
-  const FatKind VolumeKind = KindFor(ClusterCount);
-  // A FAT32 boot sector has neither the older count of table sectors nor a root directory of fixed size.
-  const bool IsFat32Sector = Boot.TableSectors16 == 0 && Boot.RootEntries == 0;
-  if (ClusterCount == 0 || ClusterCount > MostFat32Clusters ||
-      (VolumeKind == FatKind::Fat32) != IsFat32Sector) {
+  const FatKind VolumeKind = KindFor(Boot, ClusterCount);
+  // A FAT32 boot sector has neither the older count of table sectors nor a root directory of fixed size;
+  // the older kinds have both.
+  if (ClusterCount == 0 || ClusterCount > MostClustersOf(VolumeKind) ||
+      (VolumeKind == FatKind::Fat32) != (Boot.RootEntries == 0)) {
     return Refuse();
   }
   UINT64 UsedTable = 0;

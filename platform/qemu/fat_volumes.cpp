@@ -128,8 +128,13 @@ EFI_STATUS SetInfo(EFI_FILE_PROTOCOL* This, const EFI_GUID* Type, UINTN Size, co
                                                                                           : EFI_UNSUPPORTED;
 }
 
+Result<fat_space::VolumeSpace> SpaceOn(const Volume& On) {
+  auto* Disk = TRY(ProtocolOn<EFI_BLOCK_IO_PROTOCOL>(On.Handle));
+  return fat_space::MeasureFreeSpace(*Disk);
+}
+
 // U-Boot's own record: a file's with the months of its times set right, and a volume's with the free space
-// and the cluster size of the volume's allocation table.
+// and the cluster size of the volume's allocation table, where the table can be counted.
 EFI_STATUS GetInfo(EFI_FILE_PROTOCOL* This, const EFI_GUID* Type, UINTN* Size, void* Buffer) {
   TRY(gGetInfo(This, Type, Size, Buffer));
   if (Type != nullptr && IsSameGuid(Type, &EFI_FILE_INFO::Guid) && *Size >= SIZE_OF_EFI_FILE_INFO) {
@@ -142,11 +147,13 @@ EFI_STATUS GetInfo(EFI_FILE_PROTOCOL* This, const EFI_GUID* Type, UINTN* Size, v
   if (Known == nullptr) {
     return EFI_INVALID_PARAMETER;
   }
-  auto* Disk = TRY(ProtocolOn<EFI_BLOCK_IO_PROTOCOL>(Known->On->Handle));
-  const fat_space::VolumeSpace Space = TRY(fat_space::MeasureFreeSpace(*Disk));
-  auto* Info = static_cast<EFI_FILE_SYSTEM_INFO*>(Buffer);
-  Info->FreeSpace = Space.FreeBytes;
-  Info->BlockSize = Space.BytesPerCluster;
+  // The rest of the record is good whatever the table says, so a table that cannot be counted leaves
+  // U-Boot's figures as they are rather than failing the call.
+  if (const Result<fat_space::VolumeSpace> Space = SpaceOn(*Known->On)) {
+    auto* Info = static_cast<EFI_FILE_SYSTEM_INFO*>(Buffer);
+    Info->FreeSpace = Space->FreeBytes;
+    Info->BlockSize = Space->BytesPerCluster;
+  }
   return EFI_SUCCESS;
 }
 
