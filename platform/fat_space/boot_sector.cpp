@@ -4,6 +4,7 @@
 
 #include "base/arithmetic.h"
 #include "base/byte_reader.h"
+#include "base/pages.h"
 
 namespace fat_space {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 constexpr UINT16 SectorSignature = 0xAA55;
 constexpr UINTN SignatureOffset = 510;
 constexpr UINT32 DirectoryEntrySize = 32;
+constexpr UINT32 FirstCluster = 2;
 // A FAT32 boot sector says what it is; between FAT12 and FAT16 the number of clusters decides.
 constexpr UINT32 MostFat12Clusters = 4084;
 constexpr UINT32 MostFat16Clusters = 65524;
@@ -79,12 +81,33 @@ Result<FatLayout> FatLayout::Parse(ByteSpan Sector, const EFI_BLOCK_IO_MEDIA& Me
   if (UsedTable >= Boot.Tables || BytesOfTable > TableSectors * Boot.BytesPerSector) {
     return Refuse();
   }
-  return FatLayout{.Kind = VolumeKind,
+  FatLayout Layout{.Kind = VolumeKind,
                    .BytesPerSector = Boot.BytesPerSector,
                    .BytesPerCluster = UINT32{Boot.BytesPerSector} * Boot.SectorsPerCluster,
                    .Clusters = static_cast<UINT32>(ClusterCount),
                    .TableStart = Boot.ReservedSectors + UsedTable * TableSectors,
-                   .TableBytes = BytesOfTable};
+                   .TableBytes = BytesOfTable,
+                   .RootStart = Boot.ReservedSectors + Boot.Tables * TableSectors,
+                   .RootBytes = UINT64{Boot.RootEntries} * DirectoryEntrySize};
+  if (VolumeKind == FatKind::Fat32 && Boot.RootCluster32 >= FirstCluster &&
+      Boot.RootCluster32 - FirstCluster < ClusterCount) {
+    Layout.RootStart = Overhead + UINT64{Boot.RootCluster32 - FirstCluster} * Boot.SectorsPerCluster;
+    Layout.RootBytes = Layout.BytesPerCluster;
+  }
+  return Layout;
+}
+
+Result<FatLayout> FatLayout::Read(EFI_BLOCK_IO_PROTOCOL& Disk, MutableByteSpan Room) {
+  const EFI_BLOCK_IO_MEDIA* Medium = Disk.Media;
+  if (Medium == nullptr || !Medium->MediaPresent) {
+    return Failure(EFI_NO_MEDIA);
+  }
+  if (Medium->BlockSize < 512 || Medium->BlockSize > EFI_PAGE_SIZE || Medium->IoAlign > EFI_PAGE_SIZE ||
+      Room.size() < Medium->BlockSize) {
+    return Failure(EFI_UNSUPPORTED);
+  }
+  TRY(Disk.ReadBlocks(&Disk, Medium->MediaId, 0, Medium->BlockSize, Room.data()));
+  return Parse(Room.first(Medium->BlockSize), *Medium);
 }
 
 }  // namespace fat_space
