@@ -1,8 +1,8 @@
 // The times of a file as U-Boot's FAT should have given them. The U-Boot release that this project runs on
-// reports the month of each time twice over, January as 2, December as 24 and a stored 15 as 30, for all
-// three times of a file and in a directory's records alike; the year, the day and the time of day are right.
-// Another firmware, or a U-Boot that reports months right, must be left alone, so whether the months come
-// doubled is learnt from the firmware itself, once.
+// reports the month of each of a file's three times twice over in a directory's records, January as 2,
+// December as 24 and a stored 15 as 30; the year, the day and the time of day are right. Another firmware, or
+// a U-Boot that reports months right, must be left alone, so whether the months come doubled is learnt from
+// the firmware itself, once.
 #pragma once
 
 #include <optional>
@@ -16,9 +16,10 @@ namespace fat_times {
 enum class MonthsReported : UINT8 { AsStored, Doubled };
 
 // Looks at the entries of the root directory of the FAT volume on Disk, as the disk holds them, and compares
-// the month of the last change of the first that tells with the month that the firmware's file system reports
-// for the same file through Root, the volume's root opened through that file system. Empty when no entry
-// tells: none has a month other than 0, or a short name that comes back as stored. Errors are the disk's.
+// the month of the last change of the first that has a month with the month that the firmware's file system
+// lists for the same name in Root, the volume's root opened through that file system and not yet read. Empty
+// when that tells nothing: no entry of the root's first page has a month other than 0, or the firmware does
+// not list the first under its name, or lists it with a month that is neither. Errors are the disk's.
 Result<std::optional<MonthsReported>> LearnMonthsReported(EFI_BLOCK_IO_PROTOCOL& Disk,
                                                           EFI_FILE_PROTOCOL& Root);
 
