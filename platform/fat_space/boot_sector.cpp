@@ -4,6 +4,7 @@
 
 #include "base/arithmetic.h"
 #include "base/byte_reader.h"
+#include "base/pages.h"
 
 namespace fat_space {
 namespace {
@@ -11,7 +12,8 @@ namespace {
 constexpr UINT16 SectorSignature = 0xAA55;
 constexpr UINTN SignatureOffset = 510;
 constexpr UINT32 DirectoryEntrySize = 32;
-// The kind follows from the number of clusters alone.
+constexpr UINT32 FirstCluster = 2;
+// A FAT32 boot sector says what it is; between FAT12 and FAT16 the number of clusters decides.
 constexpr UINT32 MostFat12Clusters = 4084;
 constexpr UINT32 MostFat16Clusters = 65524;
 constexpr UINT32 MostFat32Clusters = 0x0FFF'FFF5;
@@ -25,10 +27,19 @@ constexpr UINT32 BitsPerEntry(FatKind Kind) {
   return Kind == FatKind::Fat12 ? 12 : Kind == FatKind::Fat16 ? 16 : 32;
 }
 
-constexpr FatKind KindFor(UINT64 Clusters) {
-  return Clusters <= MostFat12Clusters   ? FatKind::Fat12
-         : Clusters <= MostFat16Clusters ? FatKind::Fat16
-                                         : FatKind::Fat32;
+constexpr UINT32 MostClustersOf(FatKind Kind) {
+  return Kind == FatKind::Fat12   ? MostFat12Clusters
+         : Kind == FatKind::Fat16 ? MostFat16Clusters
+                                  : MostFat32Clusters;
+}
+
+// Linux and U-Boot read a FAT32 volume by its boot sector, however few its clusters: the formatters write
+// such volumes, and the specification's minimum of 65,525 only keeps the kinds apart by count.
+constexpr FatKind KindFor(const BootSector& Boot, UINT64 Clusters) {
+  if (Boot.TableSectors16 == 0) {
+    return FatKind::Fat32;
+  }
+  return Clusters <= MostFat12Clusters ? FatKind::Fat12 : FatKind::Fat16;
 }
 
 }  // namespace
@@ -55,11 +66,11 @@ Result<FatLayout> FatLayout::Parse(ByteSpan Sector, const EFI_BLOCK_IO_MEDIA& Me
     return Refuse();
   }
   const UINT64 ClusterCount = (TotalSectors - Overhead) / Boot.SectorsPerCluster;
-  const FatKind VolumeKind = KindFor(ClusterCount);
-  // A FAT32 boot sector has neither the older count of table sectors nor a root directory of fixed size.
-  const bool IsFat32Sector = Boot.TableSectors16 == 0 && Boot.RootEntries == 0;
-  if (ClusterCount == 0 || ClusterCount > MostFat32Clusters ||
-      (VolumeKind == FatKind::Fat32) != IsFat32Sector) {
+  const FatKind VolumeKind = KindFor(Boot, ClusterCount);
+  // A FAT32 boot sector has neither the older count of table sectors nor a root directory of fixed size;
+  // the older kinds have both.
+  if (ClusterCount == 0 || ClusterCount > MostClustersOf(VolumeKind) ||
+      (VolumeKind == FatKind::Fat32) != (Boot.RootEntries == 0)) {
     return Refuse();
   }
   UINT64 UsedTable = 0;
@@ -70,12 +81,33 @@ Result<FatLayout> FatLayout::Parse(ByteSpan Sector, const EFI_BLOCK_IO_MEDIA& Me
   if (UsedTable >= Boot.Tables || BytesOfTable > TableSectors * Boot.BytesPerSector) {
     return Refuse();
   }
-  return FatLayout{.Kind = VolumeKind,
+  FatLayout Layout{.Kind = VolumeKind,
                    .BytesPerSector = Boot.BytesPerSector,
                    .BytesPerCluster = UINT32{Boot.BytesPerSector} * Boot.SectorsPerCluster,
                    .Clusters = static_cast<UINT32>(ClusterCount),
                    .TableStart = Boot.ReservedSectors + UsedTable * TableSectors,
-                   .TableBytes = BytesOfTable};
+                   .TableBytes = BytesOfTable,
+                   .RootStart = Boot.ReservedSectors + Boot.Tables * TableSectors,
+                   .RootBytes = UINT64{Boot.RootEntries} * DirectoryEntrySize};
+  if (VolumeKind == FatKind::Fat32 && Boot.RootCluster32 >= FirstCluster &&
+      Boot.RootCluster32 - FirstCluster < ClusterCount) {
+    Layout.RootStart = Overhead + UINT64{Boot.RootCluster32 - FirstCluster} * Boot.SectorsPerCluster;
+    Layout.RootBytes = Layout.BytesPerCluster;
+  }
+  return Layout;
+}
+
+Result<FatLayout> FatLayout::Read(EFI_BLOCK_IO_PROTOCOL& Disk, MutableByteSpan Room) {
+  const EFI_BLOCK_IO_MEDIA* Medium = Disk.Media;
+  if (Medium == nullptr || !Medium->MediaPresent) {
+    return Failure(EFI_NO_MEDIA);
+  }
+  if (Medium->BlockSize < 512 || Medium->BlockSize > EFI_PAGE_SIZE || Medium->IoAlign > EFI_PAGE_SIZE ||
+      Room.size() < Medium->BlockSize) {
+    return Failure(EFI_UNSUPPORTED);
+  }
+  TRY(Disk.ReadBlocks(&Disk, Medium->MediaId, 0, Medium->BlockSize, Room.data()));
+  return Parse(Room.first(Medium->BlockSize), *Medium);
 }
 
 }  // namespace fat_space

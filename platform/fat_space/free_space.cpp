@@ -55,23 +55,15 @@ UINT64 CountFreeIn(const FatLayout& Layout, ByteSpan Piece, UINT64 Offset) {
 }  // namespace
 
 Result<VolumeSpace> MeasureFreeSpace(EFI_BLOCK_IO_PROTOCOL& Disk) {
-  const EFI_BLOCK_IO_MEDIA* Medium = Disk.Media;
-  if (Medium == nullptr || !Medium->MediaPresent) {
-    return Failure(EFI_NO_MEDIA);
-  }
-  if (Medium->BlockSize < 512 || Medium->BlockSize > EFI_PAGE_SIZE || Medium->IoAlign > EFI_PAGE_SIZE) {
-    return Failure(EFI_UNSUPPORTED);
-  }
   const Pages Room = TRY(Pages::Allocate(PiecePages));
   const MutableByteSpan Piece = Room.Bytes();
-  TRY(Disk.ReadBlocks(&Disk, Medium->MediaId, 0, Medium->BlockSize, Piece.data()));
-  const FatLayout Layout = TRY(FatLayout::Parse(Piece.first(Medium->BlockSize), *Medium));
+  const FatLayout Layout = TRY(FatLayout::Read(Disk, Piece));
 
   UINT64 Free = 0;
   for (UINT64 Offset = 0; Offset < Layout.TableBytes; Offset += Piece.size()) {
     const UINTN Size =
         AlignUp(std::min<UINT64>(Piece.size(), Layout.TableBytes - Offset), Layout.BytesPerSector);
-    TRY(Disk.ReadBlocks(&Disk, Medium->MediaId, Layout.TableStart + Offset / Layout.BytesPerSector, Size,
+    TRY(Disk.ReadBlocks(&Disk, Disk.Media->MediaId, Layout.TableStart + Offset / Layout.BytesPerSector, Size,
                         Piece.data()));
     Free += CountFreeIn(Layout, Piece.first(Size), Offset);
   }

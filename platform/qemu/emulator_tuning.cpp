@@ -1,76 +1,13 @@
 #include "qemu/emulator_tuning.h"
 
-#include "base/byte_reader.h"
 #include "base/protocol.h"
 #include "qemu/boot_services.h"
-#include "uefi/device_tree.h"
+#include "qemu/events.h"
 #include "uefi/loaded_image.h"
+#include "virt_machine/machine.h"
 
 namespace qemu {
 namespace {
-
-constinit bool gUnderEmulator = false;
-
-// The root node's "compatible" property names the machine; QEMU's "virt" machine gives this one name.
-constexpr std::string_view EmulatedMachine = "linux,dummy-virt";
-
-// Of the flattened device tree of devicetree.org's specification: the header's fields that are used, as
-// offsets of big-endian words, and the tokens of the structure block.
-constexpr UINTN StructureOffsetField = 8;
-constexpr UINTN StringsOffsetField = 12;
-constexpr UINT32 BeginNode = 1;
-constexpr UINT32 Property = 3;
-constexpr UINT32 Nop = 4;
-
-EFI_STATUS SkipToWord(ByteReader& Reader) { return Reader.Skip((4 - Reader.Position() % 4) % 4); }
-
-// Whether the root node's "compatible" list holds the name. The tree comes from the firmware, and is read
-// as it would be from anywhere else.
-Result<bool> RootIsCompatibleWith(ByteSpan Tree, std::string_view Name) {
-  const ByteSpan Structure = Tree.subspan(
-      std::min<UINTN>(std::byteswap(TRY(ReadAt<UINT32>(Tree, StructureOffsetField))), Tree.size()));
-  const ByteSpan Strings = Tree.subspan(
-      std::min<UINTN>(std::byteswap(TRY(ReadAt<UINT32>(Tree, StringsOffsetField))), Tree.size()));
-  ByteReader Reader(Structure);
-  if (TRY(Reader.ReadBigEndian<UINT32>()) != BeginNode || !TRY(Reader.ReadString8()).empty()) {
-    return Failure(EFI_INVALID_PARAMETER);
-  }
-  TRY(SkipToWord(Reader));
-  // The root's properties come before its first child.
-  for (;;) {
-    const UINT32 Token = TRY(Reader.ReadBigEndian<UINT32>());
-    if (Token == Nop) {
-      continue;
-    }
-    if (Token != Property) {
-      return false;
-    }
-    const UINT32 Length = TRY(Reader.ReadBigEndian<UINT32>());
-    const UINT32 NameOffset = TRY(Reader.ReadBigEndian<UINT32>());
-    ByteReader Value(TRY(Reader.Take(Length)));
-    TRY(SkipToWord(Reader));
-    ByteReader PropertyName(Strings.subspan(std::min<UINTN>(NameOffset, Strings.size())));
-    if (TRY(PropertyName.ReadString8()) != std::string_view("compatible")) {
-      continue;
-    }
-    while (!Value.AtEnd()) {
-      if (TRY(Value.ReadString8()) == Name) {
-        return true;
-      }
-    }
-    return false;
-  }
-}
-
-bool MachineIsEmulated() {
-  const void* Tree = OrEmpty(FindConfigurationTableByGuid(EFI_DTB_TABLE_GUID));
-  if (Tree == nullptr) {
-    return false;
-  }
-  const auto Header = LoadUnaligned<DEVICE_TREE_HEADER>(Tree);
-  return std::byteswap(Header.Magic) == DEVICE_TREE_HEADER::ExpectedMagic &&
-         OrEmpty(RootIsCompatibleWith(BytesAt(Tree, std::byteswap(Header.TotalSize)), EmulatedMachine));
-}
 
 // U-Boot hands out memory in which code that ran before, such as GRUB's, may still be translated, and the
 // emulator sends every store to a page that holds such translations down its slow path, until the page
@@ -156,34 +93,36 @@ UINT64 CurrentExceptionLevel() {
 constexpr UINTN CallsPerClockRead = 16;
 constinit UINTN gCallsSinceClockRead = 0;
 
-}  // namespace
-
-EFI_STATUS TuneForEmulator() {
-  gUnderEmulator = MachineIsEmulated();
-  if (!gUnderEmulator) {
-    return EFI_SUCCESS;
-  }
-  gExceptionLevel = CurrentExceptionLevel();
-  gFirmwareAllocatePool = std::exchange(gBS->AllocatePool, AllocatePool);
-  gFirmwareAllocatePages = std::exchange(gBS->AllocatePages, AllocatePages);
-  gFirmwareLoadImage = std::exchange(gBS->LoadImage, LoadImage);
-  gFirmwareStartImage = std::exchange(gBS->StartImage, StartImage);
-  return ResealBootServices();
-}
-
+// True on all but one in so many of the calls, which then do without the counter.
 bool SkipClockRead() {
-  if (!gUnderEmulator || ++gCallsSinceClockRead == CallsPerClockRead) {
+  if (++gCallsSinceClockRead == CallsPerClockRead) {
     gCallsSinceClockRead = 0;
     return false;
   }
   return true;
 }
 
+// Lets the table of translations grow every 100 ms.
 void NoteTimerPulse() {
-  if (gUnderEmulator && ++gPulsesSinceResize == PulsesPerResize) {
+  if (++gPulsesSinceResize == PulsesPerResize) {
     gPulsesSinceResize = 0;
     InvalidateTranslations();
   }
+}
+
+}  // namespace
+
+EFI_STATUS TuneForEmulator() {
+  if (!virt_machine::IsQemuVirt()) {
+    return EFI_SUCCESS;
+  }
+  gExceptionLevel = CurrentExceptionLevel();
+  WatchTimerPulses({.SkipsClockRead = SkipClockRead, .Pulsed = NoteTimerPulse});
+  gFirmwareAllocatePool = std::exchange(gBS->AllocatePool, AllocatePool);
+  gFirmwareAllocatePages = std::exchange(gBS->AllocatePages, AllocatePages);
+  gFirmwareLoadImage = std::exchange(gBS->LoadImage, LoadImage);
+  gFirmwareStartImage = std::exchange(gBS->StartImage, StartImage);
+  return ResealBootServices();
 }
 
 }  // namespace qemu

@@ -8,15 +8,9 @@
 
 namespace qemu {
 
-// On QEMU's machine, has U-Boot's allocators and loader write memory once as it changes owner; elsewhere
-// does nothing, and leaves the rest of this header doing nothing. Comes before any other replacement of
-// U-Boot's services, so that what those take from U-Boot is written too.
+// On QEMU's machine, has U-Boot's allocators and loader write memory once as it changes owner, and watches
+// the timer pulses of "qemu/events.h"; elsewhere does nothing. Comes before any other replacement of U-Boot's
+// services, so that what those take from U-Boot is written too.
 EFI_STATUS TuneForEmulator();
-
-// Under the emulator, true on all but one in so many of the calls, which then do without the counter.
-bool SkipClockRead();
-
-// To be called once a millisecond. Under the emulator, lets its table of translations grow every 100 ms.
-void NoteTimerPulse();
 
 }  // namespace qemu

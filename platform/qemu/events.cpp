@@ -4,7 +4,6 @@
 #include "base/scope.h"
 #include "base/vector.h"
 #include "qemu/boot_services.h"
-#include "qemu/emulator_tuning.h"
 
 namespace qemu {
 namespace {
@@ -53,9 +52,11 @@ constinit UINT64 gPulsePeriod = 0;  // in counts of the processor's timer
 
 bool TimersAreDue(UINT64 Now) { return Now - gLastPulse >= gPulsePeriod; }
 
+constinit TimerPulseWatch gPulseWatch{};
+
 // Whether U-Boot is to see to its timers now; if so, the time is taken as that of the pulse.
 bool TakeTimerPulse() {
-  if (SkipClockRead()) {
+  if (gPulseWatch.SkipsClockRead != nullptr && gPulseWatch.SkipsClockRead()) {
     return false;
   }
   const UINT64 Now = ProcessorTimerCount();
@@ -63,7 +64,9 @@ bool TakeTimerPulse() {
     return false;
   }
   gLastPulse = Now;
-  NoteTimerPulse();
+  if (gPulseWatch.Pulsed != nullptr) {
+    gPulseWatch.Pulsed();
+  }
   return true;
 }
 
@@ -206,5 +209,7 @@ EFI_STATUS ShortenEventCalls() {
   gBS->RegisterProtocolNotify = Register;
   return ResealBootServices();
 }
+
+void WatchTimerPulses(const TimerPulseWatch& Watch) { gPulseWatch = Watch; }
 
 }  // namespace qemu

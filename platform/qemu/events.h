@@ -10,4 +10,14 @@ namespace qemu {
 
 EFI_STATUS ShortenEventCalls();
 
+// Who is told of the chances to let U-Boot see to its timers; nobody, unless this is called. A board needs
+// neither routine: the emulator's tuning gives both.
+struct TimerPulseWatch {
+  // Asked at each chance, before the processor's counter is read: true lets the chance pass unread.
+  bool (*SkipsClockRead)();
+  // Told of each time that U-Boot's timers are let run, at most once a millisecond.
+  void (*Pulsed)();
+};
+void WatchTimerPulses(const TimerPulseWatch& Watch);
+
 }  // namespace qemu

@@ -31,6 +31,9 @@ struct Volume {
 };
 constinit Vector<Volume> gVolumes;
 
+// Whether U-Boot reports each month twice over, as the first volume that tells says.
+constinit bool gMonthsDoubled = false;
+
 // What U-Boot does not tell of a file: the volume that it lies on, whether opening it made it, and its
 // attributes, which U-Boot gives only in the listing of the file's directory; its path leads there.
 struct OpenFile {
@@ -128,11 +131,17 @@ EFI_STATUS SetInfo(EFI_FILE_PROTOCOL* This, const EFI_GUID* Type, UINTN Size, co
                                                                                           : EFI_UNSUPPORTED;
 }
 
+Result<fat_space::VolumeSpace> SpaceOn(const Volume& On) {
+  auto* Disk = TRY(ProtocolOn<EFI_BLOCK_IO_PROTOCOL>(On.Handle));
+  return fat_space::MeasureFreeSpace(*Disk);
+}
+
 // U-Boot's own record: a file's with the months of its times set right, and a volume's with the free space
-// and the cluster size of the volume's allocation table.
+// and the cluster size of the volume's allocation table, where the table can be counted.
 EFI_STATUS GetInfo(EFI_FILE_PROTOCOL* This, const EFI_GUID* Type, UINTN* Size, void* Buffer) {
   TRY(gGetInfo(This, Type, Size, Buffer));
-  if (Type != nullptr && IsSameGuid(Type, &EFI_FILE_INFO::Guid) && *Size >= SIZE_OF_EFI_FILE_INFO) {
+  if (gMonthsDoubled && Type != nullptr && IsSameGuid(Type, &EFI_FILE_INFO::Guid) &&
+      *Size >= SIZE_OF_EFI_FILE_INFO) {
     fat_times::MendDoubledMonths(*static_cast<EFI_FILE_INFO*>(Buffer));
   }
   if (Type == nullptr || !IsSameGuid(Type, &EFI_FILE_SYSTEM_INFO::Guid)) {
@@ -142,18 +151,20 @@ EFI_STATUS GetInfo(EFI_FILE_PROTOCOL* This, const EFI_GUID* Type, UINTN* Size, v
   if (Known == nullptr) {
     return EFI_INVALID_PARAMETER;
   }
-  auto* Disk = TRY(ProtocolOn<EFI_BLOCK_IO_PROTOCOL>(Known->On->Handle));
-  const fat_space::VolumeSpace Space = TRY(fat_space::MeasureFreeSpace(*Disk));
-  auto* Info = static_cast<EFI_FILE_SYSTEM_INFO*>(Buffer);
-  Info->FreeSpace = Space.FreeBytes;
-  Info->BlockSize = Space.BytesPerCluster;
+  // The rest of the record is good whatever the table says, so a table that cannot be counted leaves
+  // U-Boot's figures as they are rather than failing the call.
+  if (const Result<fat_space::VolumeSpace> Space = SpaceOn(*Known->On)) {
+    auto* Info = static_cast<EFI_FILE_SYSTEM_INFO*>(Buffer);
+    Info->FreeSpace = Space->FreeBytes;
+    Info->BlockSize = Space->BytesPerCluster;
+  }
   return EFI_SUCCESS;
 }
 
 // A directory's records, with the months of their times set right. Whether the file is a directory is asked
 // before its first read, so that a failure to learn it costs nothing that was read.
 EFI_STATUS Read(EFI_FILE_PROTOCOL* This, UINTN* Size, void* Buffer) {
-  OpenFile* Known = Find(This);
+  OpenFile* Known = gMonthsDoubled ? Find(This) : nullptr;
   if (Known != nullptr && !Known->IsDirectory.has_value()) {
     const FileInfo Info = TRY(FileView(This).Info());
     Known->IsDirectory = (Info->Attribute & EFI_FILE_DIRECTORY) != 0;
@@ -247,6 +258,26 @@ EFI_STATUS OpenVolume(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL* This, EFI_FILE_PROTOCOL**
   return Status;
 }
 
+// Asks the volumes in turn, through U-Boot's own members, until one tells; if none does, the months are left
+// as U-Boot gives them.
+bool LearnIfMonthsDoubled() {
+  for (const Volume& Each : gVolumes) {
+    EFI_FILE_PROTOCOL* Root = nullptr;
+    if (IsError(gOpenVolume(Each.FileSystem, &Root))) {
+      continue;
+    }
+    const File OwnedRoot(Root);
+    const auto Disk = ProtocolOn<EFI_BLOCK_IO_PROTOCOL>(Each.Handle);
+    if (!Disk) {
+      continue;
+    }
+    if (const auto Told = fat_times::LearnMonthsReported(**Disk, *Root); Told && *Told) {
+      return **Told == fat_times::MonthsReported::Doubled;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 EFI_STATUS MendFatVolumes() {
@@ -266,6 +297,7 @@ EFI_STATUS MendFatVolumes() {
       TRY(gVolumes.Append({FileSystem, Handle}));
     }
   }
+  gMonthsDoubled = LearnIfMonthsDoubled();
   return EFI_SUCCESS;
 }
 

@@ -5,6 +5,10 @@
 //
 // It gives a volume's whole size as its free space, and a sector as its unit of allocation. So the file
 // system's information carries what the volume's allocation table says instead.
+//
+// The release that this project runs on reports each month of a file's times twice over. Whether this U-Boot
+// does is learnt once, from a file in the root of the first volume that has one with a month; its months are
+// halved only if so.
 #pragma once
 
 #include "uefi/types.h"

@@ -15,7 +15,6 @@
 #include "qemu/fat_volumes.h"
 #include "qemu/keyboard.h"
 #include "qemu/languages.h"
-#include "qemu/network.h"
 #include "qemu/pci_bridge.h"
 #include "qemu/platform.h"
 #include "qemu/pool.h"
@@ -25,6 +24,7 @@
 #include "services/startup/startup.h"
 #include "uefi/device_path_nodes.h"
 #include "uefi/loaded_image.h"
+#include "virt_machine/network.h"
 
 namespace qemu {
 namespace {
@@ -80,7 +80,8 @@ Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, const Orders& Giv
   TRY(KeepTimeZone());
   TRY(InstallSerialPort());
   TRY(InstallPciRootBridge());
-  TRY(GuardNetwork(Given.OnWire ? NetworkPeer::Wire : NetworkPeer::MaybeSlirp));
+  TRY(virt_machine::GuardNetwork(Given.OnWire ? virt_machine::NetworkPeer::Wire
+                                              : virt_machine::NetworkPeer::MaybeSlirp));
   TRY(MendFatVolumes());
   return FolderOf(Image);
 }

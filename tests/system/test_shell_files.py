@@ -3,6 +3,7 @@
 import os
 import re
 import shutil
+import subprocess
 from datetime import datetime
 
 import pytest
@@ -103,16 +104,64 @@ def test_a_file_lists_with_the_month_that_it_was_changed_in(kestrane):
     assert listed == {f"m{month}": f"{month:02}/29/2024" for month in range(1, 13)}
 
 
+# Each kind at each cluster size that the formatter offers, on a disk of its own: a FAT12 of about 2,000
+# clusters, a FAT16 of about 32,000, and FAT32 of about 16,000, fewer than the FAT specification's count gives
+# to FAT32 (which Linux and U-Boot read all the same), but for the one of 129,000 clusters of one sector.
+FORMATS = [(kind, sectors, {12: sectors, 16: 16 * sectors, 32: 64 if sectors == 1 else 8 * sectors}[kind])
+           for kind in (12, 16, 32) for sectors in (1, 2, 4, 8, 16, 32, 64)]
+FIRST_EXTRA_SLOT = 8  # past the runner's own disks, and short of the network device's, the last
+
+
+def attach(disks):
+    return " ".join(f"-drive if=none,id=extra{slot},format=raw,cache=unsafe,file={disk} "
+                    f"-device virtio-blk-device,drive=extra{slot},bus=virtio-mmio-bus.{FIRST_EXTRA_SLOT + slot}"
+                    for slot, disk in enumerate(disks))
+
+
+def volume_figures(output):
+    return [tuple(map(int, found)) for found in re.findall(
+        r"(\d+) bytes total disk space\n(\d+) bytes available on disk\n(\d+) bytes in each allocation unit", output)]
+
+
 @pytest.mark.only("qemu")
 def test_the_free_space_is_what_the_allocation_table_leaves(shell):
     (shell.volume / "big").write_bytes(bytes(MIB))
     output = shell.script(QUIET + "vol\ncp -q big copy\nvol\nrm -q copy\nvol").stdout
-    figures = [tuple(map(int, found)) for found in re.findall(
-        r"(\d+) bytes total disk space\n(\d+) bytes available on disk\n(\d+) bytes in each allocation unit", output)]
+    figures = volume_figures(output)
     assert len(figures) == 3, output
     (total, before, cluster), (_, during, _), (_, after, _) = figures
     assert cluster == 4096 and before < total - MIB
     assert (before - during, after) == (MIB, before)
+
+
+@pytest.mark.only("qemu")
+def test_the_free_space_of_every_kind_of_fat_is_counted_to_a_cluster(kestrane, tmp_path, monkeypatch):
+    disks = []
+    for kind, sectors, mebibytes in FORMATS:
+        disks.append(tmp_path / f"fat{kind}-{sectors}.img")
+        disks[-1].touch()
+        os.truncate(disks[-1], mebibytes * MIB)
+        subprocess.run(["mkfs.fat", "-F", str(kind), "-s", str(sectors), disks[-1]], check=True,
+                       capture_output=True)
+    # A volume longer than its disk, which U-Boot reads but whose table is not counted.
+    cut = tmp_path / "cut.img"
+    cut.touch()
+    os.truncate(cut, 64 * MIB)
+    subprocess.run(["mkfs.fat", "-F", "16", cut], check=True, capture_output=True)
+    os.truncate(cut, 60 * MIB)
+    (kestrane.volume / "data").write_bytes(bytes(range(256)) * 400)
+    monkeypatch.setenv("KESTRANE_QEMU_OPTIONS", attach([*disks, cut]))
+    # FS0: is the test's volume and FS1: the runner's own; the extra disks follow in their order.
+    script = "".join(f"cp -q fs0:\\data fs{index}:\\data\nvol fs{index}:\n" for index in range(2, 2 + len(disks)))
+    output = kestrane.script(QUIET + script + f"vol fs{2 + len(disks)}:\necho %lasterror%\n").stdout
+    figures = volume_figures(output)
+    assert len(figures) == len(disks) + 1 and output.endswith("0x0\n"), output
+    for (kind, sectors, mebibytes), disk, (total, free, unit) in zip(FORMATS, disks, figures):
+        checked = subprocess.run(["fsck.fat", "-n", "-v", disk], capture_output=True, text=True).stdout
+        used, clusters = map(int, re.search(r"(\d+)/(\d+) clusters", checked).groups())
+        assert used > 1 and free < total == mebibytes * MIB, (kind, sectors, checked)
+        assert (unit, free) == (512 * sectors, (clusters - used) * 512 * sectors), (kind, sectors, checked)
+    assert figures[-1][0] == 60 * MIB
 
 
 def test_load_starts_a_driver_and_refuses_an_application(kestrane):

@@ -39,12 +39,15 @@ protected:
                     .RootEntries = Shape.RootEntries,
                     .MediaKind = 0xF8};
     if (Shape.EntryBits == 32) {
-      Boot.TotalSectors32 = Shape.TotalSectors;
       Boot.TableSectors32 = Shape.TableSectors;
       Boot.Flags32 = Shape.Flags32;
     } else {
-      Boot.TotalSectors16 = static_cast<UINT16>(Shape.TotalSectors);
       Boot.TableSectors16 = static_cast<UINT16>(Shape.TableSectors);
+    }
+    if (Shape.EntryBits == 32 || Shape.TotalSectors > 0xFFFF) {
+      Boot.TotalSectors32 = Shape.TotalSectors;
+    } else {
+      Boot.TotalSectors16 = static_cast<UINT16>(Shape.TotalSectors);
     }
     mDisk->Poke(0, {reinterpret_cast<const char*>(&Boot), sizeof(Boot)});
     mDisk->Poke(510, "\x55\xAA");
@@ -134,6 +137,23 @@ TEST_F(FreeSpaceTest, Fat32IgnoresTheTopBitsAndReadsTheTableInUse) {
   EXPECT_EQ(FreeClusters(), 70000 - 1);
 }
 
+// What a formatter asked for FAT32 writes on 64 MiB with clusters of eight sectors: 16,348 clusters, fewer
+// than the specification's count gives to FAT32, which its boot sector says all the same.
+constexpr Geometry SmallFat32{.SectorsPerCluster = 8,
+                              .ReservedSectors = 32,
+                              .TotalSectors = 131072,
+                              .TableSectors = 128,
+                              .EntryBits = 32};
+
+TEST_F(FreeSpaceTest, AFat32BootSectorMakesFat32HoweverFewTheClusters) {
+  Format(SmallFat32);
+  EXPECT_EQ(FreeClusters(), 16348);
+  Take(2);
+  Take(3, 0x0FFF'FFF7);  // a bad cluster
+  Take(16349);
+  EXPECT_EQ(FreeClusters(), 16348 - 3);
+}
+
 TEST_F(FreeSpaceTest, ABootSectorThatDoesNotDescribeTheVolumeIsRefused) {
   const auto With = [](auto Change) {
     Geometry Shape = Floppy;
@@ -147,10 +167,20 @@ TEST_F(FreeSpaceTest, ABootSectorThatDoesNotDescribeTheVolumeIsRefused) {
       {"no reserved sector", With([](Geometry& S) { S.ReservedSectors = 0; })},
       {"tables and root that fill the volume", With([](Geometry& S) { S.TableSectors = 1500; })},
       {"a table too short for its clusters", With([](Geometry& S) { S.TableSectors = 4; })},
-      {"a FAT32 sector over too few clusters", With([](Geometry& S) {
-         S.EntryBits = 32;
-         S.RootEntries = 0;
-       })},
+      {"an older sector without a root directory", With([](Geometry& S) { S.RootEntries = 0; })},
+      {"a FAT32 sector with a root directory of fixed size",
+       [] {
+         Geometry Shape = SmallFat32;
+         Shape.RootEntries = 512;
+         return Shape;
+       }()},
+      {"a FAT16 sector over more clusters than 16 bits number",
+       [] {
+         Geometry Shape = Fat16;
+         Shape.TotalSectors = 1 + 2 * 300 + 32 + 70000;
+         Shape.TableSectors = 300;
+         return Shape;
+       }()},
       {"a table in use that is not there",
        [] {
          Geometry Shape = Fat32;

@@ -15,11 +15,12 @@ struct Case {
   Months Mended;
 };
 
-// Every month that the doubling makes of a real one, and others, which stay.
+// Every month that the doubling makes of one that the disk can hold, up to 15 as 30, and others, which stay.
 constexpr Case Cases[] = {
     {{2, 4, 6}, {1, 2, 3}},       {{8, 10, 12}, {4, 5, 6}},       {{14, 16, 18}, {7, 8, 9}},
     {{20, 22, 24}, {10, 11, 12}}, {{24, 1, 2}, {12, 1, 1}},       {{0, 3, 11}, {0, 3, 11}},
-    {{13, 25, 26}, {13, 25, 26}}, {{28, 30, 255}, {28, 30, 255}}, {{6, 0, 23}, {3, 0, 23}},
+    {{13, 25, 26}, {13, 25, 13}}, {{28, 30, 255}, {14, 15, 255}}, {{6, 0, 23}, {3, 0, 23}},
+    {{32, 31, 1}, {32, 31, 1}},
 };
 
 EFI_FILE_INFO Dated(const Months& Of) {

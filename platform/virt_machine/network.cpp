@@ -1,14 +1,15 @@
-#include "qemu/network.h"
+#include "virt_machine/network.h"
 
 #include "base/debug.h"
 #include "base/protocol.h"
 #include "link_watch/receive_notice.h"
 #include "slirp_guard/fragment_order.h"
 #include "uefi/simple_network.h"
+#include "virt_machine/machine.h"
 #include "virtio_net/network_device.h"
 #include "virtio_net/transport.h"
 
-namespace qemu {
+namespace virt_machine {
 namespace {
 
 // The virtio-mmio transports of QEMU's "virt" machine.
@@ -90,6 +91,9 @@ void NotifyReceiveQueue() { gUBootsDevice->Notify(ReceiveQueue); }
 // mode; then, only where U-Boot's driver stays, the notice of its receive buffers, over Receive; and last the
 // fragment order, over Transmit and GetStatus.
 EFI_STATUS GuardNetwork(NetworkPeer Peer) {
+  if (!IsQemuVirt()) {
+    return EFI_SUCCESS;
+  }
   EFI_SIMPLE_NETWORK_PROTOCOL* Device = OrEmpty(LocateProtocol<EFI_SIMPLE_NETWORK_PROTOCOL>());
   if (Device == nullptr) {
     return EFI_SUCCESS;
@@ -112,4 +116,4 @@ EFI_STATUS GuardNetwork(NetworkPeer Peer) {
   return EFI_SUCCESS;
 }
 
-}  // namespace qemu
+}  // namespace virt_machine
