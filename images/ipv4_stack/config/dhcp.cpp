@@ -12,9 +12,12 @@ constexpr UINT8 RouterOption = 3;
 constexpr UINT8 DnsServerOption = 6;
 constexpr UINT8 ParameterRequestOption = 55;
 
+// A router that would be refused if given by hand is left out, and the rest of the lease kept: the board
+// then reaches its own subnet only.
 EFI_STATUS Ip4CfgSetDefaultIf(IP4_SERVICE_CONTEXT& Service, const EFI_DHCP4_MODE_DATA& Lease) {
   TRY(Ip4CfgSetDefaultAddr(Service, ToHostOrder(Lease.ClientAddress), ToHostOrder(Lease.SubnetMask)));
-  if (const UINT32 Gateway = ToHostOrder(Lease.RouterAddress); Gateway != 0) {
+  if (const UINT32 Gateway = ToHostOrder(Lease.RouterAddress);
+      Gateway != 0 && Ip4IsGatewayOf(*Service.DefaultInterface, Gateway)) {
     Ignore(Ip4RouteAdd(*Service.DefaultRouteTable, {0, 0, Gateway}));  // an earlier lease may have added it
   }
   return EFI_SUCCESS;

@@ -98,7 +98,7 @@ TEST_F(FormTest, ItShowsTheConfigurationInForce) {
   ASSERT_OK(SetAddress());
   EXPECT_EQ(Extract(), ConfigOf(Fields{.Gateway = u""}.Block()));
 
-  ASSERT_OK(SetGateways({Peer, Far}));
+  ASSERT_OK(SetGateways({Peer, {10, 0, 2, 3}}));
   List Servers;
   std::u16string Fitting;
   for (UINT8 Last = 100; Last < 120; ++Last) {
