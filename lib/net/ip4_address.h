@@ -72,3 +72,18 @@ inline bool Ip4IsValidStation(UINT32 Ip, UINT32 Netmask) {
   const UINT32 ClassPrefixLength = 8 * static_cast<UINT32>(NetGetIpClass(Ip));
   return Ip != (Ip | ~NetMaskOfLength(std::min(*PrefixLength, ClassPrefixLength)));
 }
+
+// The mask that goes with an address a server gave. RFC 1122 has a host that learns no mask take its network
+// as not subnetted, with the natural mask of its class. A value that is no mask (0.0.0.0, or ones that are
+// not contiguous) says nothing of the subnet, and is taken as none: the lease stays good, and its address is
+// judged by the natural mask.
+constexpr UINT32 NetIp4LeaseMask(UINT32 Address, UINT32 Offered) {
+  return Offered != 0 && NetGetMaskLength(Offered) ? Offered : NetNaturalMask(Address);
+}
+
+// Whether a server may give the address to a host. The host is to answer for it, and name it in what it
+// sends: a broadcast, multicast or loopback address, or the subnet itself, would put it in place of every
+// host, or of none, in its neighbours' caches.
+inline bool NetIp4IsLeasable(UINT32 Address, UINT32 Mask) {
+  return Ip4IsValidStation(Address, Mask) && !NetIp4IsLoopback(Address);
+}

@@ -23,21 +23,13 @@ constexpr UINTN HeadStartPollMicroseconds = 250;
 
 UINT32 AddressOf(const DhcpReply& Reply) { return ToHostOrder(Reply.Packet()->Header.YourAddr); }
 
-// RFC 1122 has a host that learns no mask take its network as not subnetted, with the natural mask of its
-// class. A value that is no mask (0.0.0.0, or ones that are not contiguous) says nothing of the subnet, and
-// is taken as no option: the lease stays good, and its address is judged by the natural mask.
 UINT32 SubnetMaskOf(const DhcpReply& Reply) {
-  const UINT32 Offered =
-      ToHostOrder(Reply.Option<EFI_IPv4_ADDRESS>(DhcpOptionCode::SubnetMask).value_or(EFI_IPv4_ADDRESS{}));
-  return Offered != 0 && NetGetMaskLength(Offered) ? Offered : NetNaturalMask(AddressOf(Reply));
+  const auto Offered =
+      Reply.Option<EFI_IPv4_ADDRESS>(DhcpOptionCode::SubnetMask).value_or(EFI_IPv4_ADDRESS{});
+  return NetIp4LeaseMask(AddressOf(Reply), ToHostOrder(Offered));
 }
 
-// The board is to answer for the address, and name it in what it sends: a broadcast, multicast or loopback
-// address, or the subnet itself, would put it in place of every host, or none, in its neighbours' caches.
-bool IsLeasable(const DhcpReply& Reply) {
-  const UINT32 Address = AddressOf(Reply);
-  return Ip4IsValidStation(Address, SubnetMaskOf(Reply)) && !NetIp4IsLoopback(Address);
-}
+bool IsLeasable(const DhcpReply& Reply) { return NetIp4IsLeasable(AddressOf(Reply), SubnetMaskOf(Reply)); }
 
 class Dhcp4 final : public Child, Listener {
 public:

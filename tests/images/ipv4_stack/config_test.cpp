@@ -294,6 +294,59 @@ TEST_F(LeaseTest, WhatNoHostMayUseIsLeftOutOfALease) {
   }
 }
 
+// The firmware's DHCPv4 service is trusted no more than a server: here it changes what it reports of a good
+// lease.
+TEST_F(LeaseTest, ALeaseThatTheFirmwareReportsIsCheckedAgain) {
+  static EFI_DHCP4_MODE_DATA Reported;
+  static decltype(EFI_DHCP4_PROTOCOL::GetModeData) RealGetModeData;
+  static decltype(EFI_SERVICE_BINDING_PROTOCOL::CreateChild) RealCreateChild;
+  auto* Binding = Must(ProtocolOn<EFI_DHCP4_SERVICE_BINDING_PROTOCOL>(Link->Handle()));
+  RealCreateChild = Binding->CreateChild;
+  Binding->CreateChild = [](auto* This, EFI_HANDLE* Child) {
+    const EFI_STATUS Status = RealCreateChild(This, Child);
+    auto* Dhcp4 = Must(ProtocolOn<EFI_DHCP4_PROTOCOL>(*Child));
+    RealGetModeData = Dhcp4->GetModeData;
+    Dhcp4->GetModeData = [](auto* Self, EFI_DHCP4_MODE_DATA* Mode) {
+      const EFI_STATUS Read = RealGetModeData(Self, Mode);
+      if (Mode->State == Dhcp4Bound) {
+        Mode->ClientAddress = Reported.ClientAddress;
+        Mode->SubnetMask = Reported.SubnetMask;
+      }
+      return Read;
+    };
+    return Status;
+  };
+
+  struct Case {
+    Ip Address;
+    Ip SubnetMask;
+    Ip Taken;
+    Ip TakenMask;
+  };
+  const Ip Mask8{255, 0, 0, 0};
+  const Case Cases[] = {
+      {{224, 0, 0, 1}, Mask24, {}, {}},
+      {Everyone, Mask24, {}, {}},
+      {{127, 0, 0, 1}, Mask24, {}, {}},
+      {{10, 0, 2, 255}, Mask24, {}, {}},
+      {Own, {}, Own, Mask8},
+      {Own, {255, 0, 255, 0}, Own, Mask8},
+      {Own, {255, 255, 0, 0}, Own, {255, 255, 0, 0}},
+  };
+  Serve();
+  for (const Case& Each : Cases) {
+    SCOPED_TRACE(&Each - Cases);
+    ASSERT_OK(SetPolicy(Ip4Config2PolicyStatic));
+    Reported = {.ClientAddress = Each.Address, .SubnetMask = Each.SubnetMask};
+    ASSERT_OK(SetPolicy(Ip4Config2PolicyDhcp));
+    Flow();
+    EXPECT_EQ(Info().StationAddress, Each.Taken);
+    EXPECT_EQ(Info().SubnetMask, Each.TakenMask);
+    EXPECT_FALSE(IsExchanging());
+  }
+  Binding->CreateChild = RealCreateChild;
+}
+
 // RFC 2131's DHCPDECLINE, and ten seconds before the next discover.
 TEST_F(LeaseTest, AnAcknowledgedAddressThatNoHostMayHaveIsDeclined) {
   Serve({.Acked = Everyone});
