@@ -139,7 +139,8 @@ private:
     }
   }
 
-  // An offer of an address that no host may have is passed over, as if it had not come.
+  // An offer of an address that no host may have is passed over, as if it had not come; an acknowledgement
+  // of one is declined (RFC 2131's DHCPDECLINE).
   void OnReply(DhcpReply Reply) {
     const auto Type = Reply.Option<DhcpMessageType>(DhcpOptionCode::MessageType);
     const auto Server = Reply.Option<UINT32>(DhcpOptionCode::ServerId);
@@ -153,7 +154,7 @@ private:
     } else if (Type == DhcpMessageType::Ack && IsLeasable(Reply)) {
       mReply = std::move(Reply);
       Finish(Dhcp4Bound);
-    } else if (Type == DhcpMessageType::Ack) {
+    } else if (Type == DhcpMessageType::Ack && AddressOf(Reply) != 0) {
       Send(DhcpMessageType::Decline, &Reply, {});
       Refused(Seconds(SecondsAfterDecline));
     } else if (Type == DhcpMessageType::Nak) {
