@@ -23,7 +23,7 @@ EFI_STATUS Ip4CfgSetDefaultIf(IP4_SERVICE_CONTEXT& Service, const EFI_DHCP4_MODE
   }
   TRY(Ip4CfgSetDefaultAddr(Service, Address, Mask));
   if (const UINT32 Gateway = ToHostOrder(Lease.RouterAddress);
-      Gateway != 0 && Ip4IsGatewayOf(*Service.DefaultInterface, Gateway)) {
+      Gateway != 0 && Ip4IsGatewayFor(Address, Mask, Gateway)) {
     Ignore(Ip4RouteAdd(*Service.DefaultRouteTable, {0, 0, Gateway}));  // an earlier lease may have added it
   }
   return EFI_SUCCESS;

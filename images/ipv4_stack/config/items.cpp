@@ -104,8 +104,9 @@ EFI_STATUS Ip4CfgSetGateway(IP4_CFG_INSTANCE& Instance, ByteSpan Data) {
   const AddressList Gateways = TRY(ArrayIn<EFI_IPv4_ADDRESS>(Data));
   TRY(RequireStaticPolicy(Instance));
   const IP4_LINK_INTERFACE& Interface = *Instance.Service.DefaultInterface;
-  TRY(CheckAddresses(
-      Gateways, [&](EFI_IPv4_ADDRESS Gateway) { return Ip4IsGatewayOf(Interface, ToHostOrder(Gateway)); }));
+  TRY(CheckAddresses(Gateways, [&](EFI_IPv4_ADDRESS Gateway) {
+    return Ip4IsGatewayFor(Interface.Ip, Interface.SubnetMask, ToHostOrder(Gateway));
+  }));
 
   IP4_RT_TABLE& Routes = *Instance.Service.DefaultRouteTable;
   Buffer Copy = TRY(Buffer::CopyOf(Data));
@@ -172,10 +173,10 @@ EFI_STATUS Ip4CfgSetDefaultAddr(IP4_SERVICE_CONTEXT& Service, UINT32 StationAddr
 // A next hop is a neighbour: a host of the interface's subnet other than the interface itself. Anything
 // else sends off-link datagrams nowhere, or to every host. Before the interface has an address any gateway
 // is taken, since it may be set first.
-bool Ip4IsGatewayOf(const IP4_LINK_INTERFACE& Interface, UINT32 Gateway) {
-  const UINT32 Mask = Interface.SubnetMask;
-  return Mask == 0 || (NetIp4IsUnicast(Gateway, Mask) && NetIp4SameSubnet(Gateway, Interface.Ip, Mask) &&
-                       Gateway != Interface.Ip);
+bool Ip4IsGatewayFor(UINT32 StationAddress, UINT32 SubnetMask, UINT32 Gateway) {
+  return SubnetMask == 0 ||
+         (NetIp4IsUnicast(Gateway, SubnetMask) && NetIp4SameSubnet(Gateway, StationAddress, SubnetMask) &&
+          Gateway != StationAddress);
 }
 
 bool Ip4IsHostAddress(EFI_IPv4_ADDRESS Address) {

@@ -173,6 +173,8 @@ TEST_F(FormTest, ABadFieldIsNamedWhenChangedOrWhenSaved) {
       {{.Mask = u"0.0.0.0"}, 259, "Invalid Subnet Mask!", true},
       {{.Gateway = u"255.255.255.255"}, 260, "Invalid Gateway!"},
       {{.Gateway = u"10.0.2.0"}, 260, "Invalid Gateway!", true},
+      {{.Gateway = u"10.0.2.15"}, 260, "Invalid Gateway!", true},
+      {{.Gateway = u"10.0.3.1"}, 260, "Invalid Gateway!", true},
       {{.Dns = u"8.8.8.8 0.0.0.0"}, 261, "Invalid Dns Server!"},
   };
   for (const auto& Case : Cases) {
