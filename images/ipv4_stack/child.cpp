@@ -98,18 +98,6 @@ IP4_TX_WRAP::~IP4_TX_WRAP() {
   }
 }
 
-bool Ip4IsValidStation(UINT32 Ip, UINT32 Netmask) {
-  if (Netmask == 0) {
-    return Ip == 0;
-  }
-  const std::optional<UINT32> PrefixLength = NetGetMaskLength(Netmask);
-  if (!PrefixLength || NetGetIpClass(Ip) > IpClass::C || !NetIp4IsUnicast(Ip, Netmask)) {
-    return false;
-  }
-  const UINT32 ClassPrefixLength = 8 * static_cast<UINT32>(NetGetIpClass(Ip));
-  return Ip != (Ip | ~NetMaskOfLength(std::min(*PrefixLength, ClassPrefixLength)));
-}
-
 bool Ip4AwaitsAddress(const IP4_CHILD_INSTANCE& Child) {
   return Child.ConfigData.UseDefaultAddress && !Child.Interface->Configured;
 }

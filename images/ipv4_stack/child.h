@@ -83,9 +83,6 @@ struct IP4_CHILD_INSTANCE final : Counted {
   OpenedProtocol<EFI_ARP_PROTOCOL> Arp;
 };
 
-// Whether the pair can be a host's own. Both are in host byte order.
-bool Ip4IsValidStation(UINT32 Ip, UINT32 Netmask);
-
 // Whether it is on the default address, and that is not known yet.
 bool Ip4AwaitsAddress(const IP4_CHILD_INSTANCE& Child);
 

@@ -12,9 +12,18 @@ constexpr UINT8 RouterOption = 3;
 constexpr UINT8 DnsServerOption = 6;
 constexpr UINT8 ParameterRequestOption = 55;
 
+// The firmware's DHCPv4 service may pass on whatever a server said. A lease of an address that no host may
+// have is not taken; a router that would be refused if given by hand is left out, and the rest of the lease
+// kept, so that the board reaches its own subnet only.
 EFI_STATUS Ip4CfgSetDefaultIf(IP4_SERVICE_CONTEXT& Service, const EFI_DHCP4_MODE_DATA& Lease) {
-  TRY(Ip4CfgSetDefaultAddr(Service, ToHostOrder(Lease.ClientAddress), ToHostOrder(Lease.SubnetMask)));
-  if (const UINT32 Gateway = ToHostOrder(Lease.RouterAddress); Gateway != 0) {
+  const UINT32 Address = ToHostOrder(Lease.ClientAddress);
+  const UINT32 Mask = NetIp4LeaseMask(Address, ToHostOrder(Lease.SubnetMask));
+  if (!NetIp4IsLeasable(Address, Mask)) {
+    return EFI_NO_MAPPING;
+  }
+  TRY(Ip4CfgSetDefaultAddr(Service, Address, Mask));
+  if (const UINT32 Gateway = ToHostOrder(Lease.RouterAddress);
+      Gateway != 0 && Ip4IsGatewayFor(Address, Mask, Gateway)) {
     Ignore(Ip4RouteAdd(*Service.DefaultRouteTable, {0, 0, Gateway}));  // an earlier lease may have added it
   }
   return EFI_SUCCESS;

@@ -53,8 +53,10 @@ Result<IP4_CFG_APPLIED_DATA> ReadStaticFields(const IP4_CONFIG2_IFR_NVDATA& Form
   const UINT32 Mask = ToHostOrder(Values.ManualAddress.SubnetMask);
   Values.ManualAddress.Address = TRY(ReadField(Form.StationAddress, InvalidAddress,
                                                [Mask](UINT32 Ip) { return NetIp4IsUnicast(Ip, Mask); }));
-  Values.GatewayAddress = TRY(ReadField(Form.GatewayAddress, InvalidGateway,
-                                        [Mask](UINT32 Ip) { return Ip == 0 || NetIp4IsUnicast(Ip, Mask); }));
+  const UINT32 Station = ToHostOrder(Values.ManualAddress.Address);
+  Values.GatewayAddress = TRY(ReadField(Form.GatewayAddress, InvalidGateway, [=](UINT32 Ip) {
+    return Ip == 0 || Ip4IsGatewayFor(Station, Mask, Ip);
+  }));
 
   // A list that cannot be read only earns a warning.
   Result<Vector<EFI_IPv4_ADDRESS>> Servers = Ip4StrToIpList(TextIn(Form.DnsAddress));

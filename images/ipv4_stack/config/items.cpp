@@ -103,9 +103,9 @@ EFI_STATUS Ip4CfgSetManualAddress(IP4_CFG_INSTANCE& Instance, ByteSpan Data) {
 EFI_STATUS Ip4CfgSetGateway(IP4_CFG_INSTANCE& Instance, ByteSpan Data) {
   const AddressList Gateways = TRY(ArrayIn<EFI_IPv4_ADDRESS>(Data));
   TRY(RequireStaticPolicy(Instance));
-  const UINT32 Mask = Instance.Service.DefaultInterface->SubnetMask;
-  TRY(CheckAddresses(Gateways, [Mask](EFI_IPv4_ADDRESS Gateway) {
-    return Mask == 0 || NetIp4IsUnicast(ToHostOrder(Gateway), Mask);
+  const IP4_LINK_INTERFACE& Interface = *Instance.Service.DefaultInterface;
+  TRY(CheckAddresses(Gateways, [&](EFI_IPv4_ADDRESS Gateway) {
+    return Ip4IsGatewayFor(Interface.Ip, Interface.SubnetMask, ToHostOrder(Gateway));
   }));
 
   IP4_RT_TABLE& Routes = *Instance.Service.DefaultRouteTable;
@@ -168,6 +168,15 @@ EFI_STATUS Ip4CfgSetDefaultAddr(IP4_SERVICE_CONTEXT& Service, UINT32 StationAddr
   Service.State = ServiceState::Configured;
   Service.Reconfig = false;
   return EFI_SUCCESS;
+}
+
+// A next hop is a neighbour: a host of the interface's subnet other than the interface itself. Anything
+// else sends off-link datagrams nowhere, or to every host. Before the interface has an address any gateway
+// is taken, since it may be set first.
+bool Ip4IsGatewayFor(UINT32 StationAddress, UINT32 SubnetMask, UINT32 Gateway) {
+  return SubnetMask == 0 ||
+         (NetIp4IsUnicast(Gateway, SubnetMask) && NetIp4SameSubnet(Gateway, StationAddress, SubnetMask) &&
+          Gateway != StationAddress);
 }
 
 bool Ip4IsHostAddress(EFI_IPv4_ADDRESS Address) {

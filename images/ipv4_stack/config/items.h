@@ -15,5 +15,8 @@ EFI_STATUS Ip4CfgSetDnsServerWorker(IP4_CFG_INSTANCE& Instance, ByteSpan Data);
 // Gives the default interface its address and its subnet's route. Both are in host byte order.
 EFI_STATUS Ip4CfgSetDefaultAddr(IP4_SERVICE_CONTEXT& Service, UINT32 StationAddress, UINT32 SubnetMask);
 
+// Whether an interface with this address and mask can route through the gateway, all in host byte order.
+bool Ip4IsGatewayFor(UINT32 StationAddress, UINT32 SubnetMask, UINT32 Gateway);
+
 // Neither 0.0.0.0 nor 255.255.255.255.
 bool Ip4IsHostAddress(EFI_IPv4_ADDRESS Address);

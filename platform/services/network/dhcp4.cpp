@@ -1,4 +1,5 @@
 // A child of the DHCPv4 service: it takes the first offer, and never renews the lease.
+#include "net/ip4_address.h"
 #include "net/random.h"
 #include "services/common/unsupported.h"
 #include "services/network/children.h"
@@ -7,14 +8,28 @@
 namespace services {
 namespace {
 
-// How many seconds to wait after each try. Refusals count too, so that an exchange always ends.
+// How many seconds to wait after each try. Refusals and declined leases count too, so that an exchange
+// always ends.
 constexpr std::array<UINT8, 5> WaitsAfterTries{2, 4, 8, 16, 32};
 constexpr UINTN MostRefusals = 3;
+
+// RFC 2131 has a client that declines a lease wait this long before it discovers again.
+constexpr UINT64 SecondsAfterDecline = 10;
 
 // Start listens this long before it leaves the exchange to the background, so that with a server nearby
 // the next line of a script already has its address.
 constexpr UINTN HeadStartPolls = 200;
 constexpr UINTN HeadStartPollMicroseconds = 250;
+
+UINT32 AddressOf(const DhcpReply& Reply) { return ToHostOrder(Reply.Packet()->Header.YourAddr); }
+
+UINT32 SubnetMaskOf(const DhcpReply& Reply) {
+  const auto Offered =
+      Reply.Option<EFI_IPv4_ADDRESS>(DhcpOptionCode::SubnetMask).value_or(EFI_IPv4_ADDRESS{});
+  return NetIp4LeaseMask(AddressOf(Reply), ToHostOrder(Offered));
+}
+
+bool IsLeasable(const DhcpReply& Reply) { return NetIp4IsLeasable(AddressOf(Reply), SubnetMaskOf(Reply)); }
 
 class Dhcp4 final : public Child, Listener {
 public:
@@ -40,13 +55,12 @@ private:
     }
     *Mode = {.State = mState, .ClientMacAddress = ToMacAddress(mLink.Address())};
     if (mState == Dhcp4Bound) {
-      const auto Address = [this](DhcpOptionCode Code) {
-        return mReply.Option<EFI_IPv4_ADDRESS>(Code).value_or(EFI_IPv4_ADDRESS{});
-      };
       Mode->ClientAddress = mReply.Packet()->Header.YourAddr;
-      Mode->ServerAddress = Address(DhcpOptionCode::ServerId);
-      Mode->RouterAddress = Address(DhcpOptionCode::Router);
-      Mode->SubnetMask = Address(DhcpOptionCode::SubnetMask);
+      Mode->ServerAddress =
+          mReply.Option<EFI_IPv4_ADDRESS>(DhcpOptionCode::ServerId).value_or(EFI_IPv4_ADDRESS{});
+      Mode->RouterAddress =
+          mReply.FirstOf<EFI_IPv4_ADDRESS>(DhcpOptionCode::Router).value_or(EFI_IPv4_ADDRESS{});
+      Mode->SubnetMask = ToIp4Address(SubnetMaskOf(mReply));
       Mode->LeaseTime = std::byteswap(mReply.Option<UINT32>(DhcpOptionCode::LeaseTime).value_or(0));
       Mode->ReplyPacket = mReply.Packet();
     }
@@ -125,24 +139,40 @@ private:
     }
   }
 
+  // An offer of an address that no host may have is passed over, as if it had not come; an acknowledgement
+  // of one is declined (RFC 2131's DHCPDECLINE).
   void OnReply(DhcpReply Reply) {
     const auto Type = Reply.Option<DhcpMessageType>(DhcpOptionCode::MessageType);
     const auto Server = Reply.Option<UINT32>(DhcpOptionCode::ServerId);
-    const bool HasAddress = Reply.Packet()->Header.YourAddr != EFI_IPv4_ADDRESS{};
     if (mState == Dhcp4Selecting) {
-      if (Type == DhcpMessageType::Offer && Server && HasAddress) {
+      if (Type == DhcpMessageType::Offer && Server && IsLeasable(Reply)) {
         mReply = std::move(Reply);
         Enter(Dhcp4Requesting);
       }
     } else if (Server != mReply.Option<UINT32>(DhcpOptionCode::ServerId)) {
       return;
-    } else if (Type == DhcpMessageType::Ack && HasAddress) {
+    } else if (Type == DhcpMessageType::Ack && IsLeasable(Reply)) {
       mReply = std::move(Reply);
       Finish(Dhcp4Bound);
-    } else if (Type == DhcpMessageType::Nak && ++mRefusals < MostRefusals) {
-      Discover();
+    } else if (Type == DhcpMessageType::Ack && AddressOf(Reply) != 0) {
+      Send(DhcpMessageType::Decline, &Reply, {});
+      Refused(Seconds(SecondsAfterDecline));
     } else if (Type == DhcpMessageType::Nak) {
+      Refused(0);
+    }
+  }
+
+  // Discovers again after the wait, unless the servers have refused too often.
+  void Refused(UINT64 Wait) {
+    if (++mRefusals == MostRefusals) {
       Finish(Dhcp4Init);
+    } else if (Wait == 0) {
+      Discover();
+    } else {
+      mXid = NewXid();
+      mState = Dhcp4Selecting;
+      mTries = 0;
+      mTicksLeft = Wait / TickPeriod;
     }
   }
 
@@ -157,8 +187,10 @@ private:
     }
   }
 
+  UINT32 NewXid() const { return NetRandomSeed() ^ LoadUnaligned32(&mLink.Address()[2]); }
+
   void Discover() {
-    mXid = NetRandomSeed() ^ LoadUnaligned32(&mLink.Address()[2]);
+    mXid = NewXid();
     Enter(Dhcp4Selecting);
   }
 
@@ -168,11 +200,18 @@ private:
     Try();
   }
 
-  // A message that cannot be built or sent is as good as lost.
   void Try() {
     mTicksLeft = Seconds(WaitsAfterTries[mTries++]) / TickPeriod;
-    const DhcpReply* Offer = mState == Dhcp4Requesting ? &mReply : nullptr;
-    if (const Result<Buffer> Datagram = BuildDhcpDatagram(mXid, mLink.Address(), Offer, mOptions)) {
+    if (mState == Dhcp4Requesting) {
+      Send(DhcpMessageType::Request, &mReply, mOptions);
+    } else {
+      Send(DhcpMessageType::Discover, nullptr, mOptions);
+    }
+  }
+
+  // A message that cannot be built or sent is as good as lost.
+  void Send(DhcpMessageType Type, const DhcpReply* Answer, ByteSpan Options) {
+    if (const Result<Buffer> Datagram = BuildDhcpDatagram(Type, mXid, mLink.Address(), Answer, Options)) {
       Ignore(mLink.Send(EthernetBroadcast, EtherTypeIp4, *Datagram));
     }
   }

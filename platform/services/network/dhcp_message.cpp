@@ -99,17 +99,8 @@ Result<DhcpReply> DhcpReply::Parse(ByteSpan Datagram) {
   return Reply;
 }
 
-ByteSpan DhcpReply::ValueOf(DhcpOptionCode Code) const {
-  for (const EFI_DHCP4_PACKET_OPTION* Next : mOptions) {
-    if (Next->OpCode == std::to_underlying(Code)) {
-      return BytesOfOption(*Next).last(Next->Length);
-    }
-  }
-  return {};
-}
-
-Result<Buffer> BuildDhcpDatagram(UINT32 Xid, const EthernetAddress& Client, const DhcpReply* Offer,
-                                 ByteSpan MoreOptions) {
+Result<Buffer> BuildDhcpDatagram(DhcpMessageType Type, UINT32 Xid, const EthernetAddress& Client,
+                                 const DhcpReply* Answer, ByteSpan MoreOptions) {
   EFI_DHCP4_HEADER Header{.OpCode = BootRequest,
                           .HwType = EthernetIfType,
                           .HwAddrLen = sizeof(Client),
@@ -118,12 +109,11 @@ Result<Buffer> BuildDhcpDatagram(UINT32 Xid, const EthernetAddress& Client, cons
   CopyBytes(Header.ClientHwAddr, Client);
   ByteWriter Message;
   Message.Write(Header).Write(MagicCookie);
-  WriteOption(Message, DhcpOptionCode::MessageType,
-              Offer != nullptr ? DhcpMessageType::Request : DhcpMessageType::Discover);
-  if (Offer != nullptr) {
-    WriteOption(Message, DhcpOptionCode::RequestedAddress, Offer->Packet()->Header.YourAddr);
+  WriteOption(Message, DhcpOptionCode::MessageType, Type);
+  if (Answer != nullptr) {
+    WriteOption(Message, DhcpOptionCode::RequestedAddress, Answer->Packet()->Header.YourAddr);
     WriteOption(Message, DhcpOptionCode::ServerId,
-                Offer->Option<EFI_IPv4_ADDRESS>(DhcpOptionCode::ServerId).value_or(EFI_IPv4_ADDRESS{}));
+                Answer->Option<EFI_IPv4_ADDRESS>(DhcpOptionCode::ServerId).value_or(EFI_IPv4_ADDRESS{}));
   }
   Message.WriteBytes(MoreOptions).Write(DhcpOptionCode::End);
   Message.WriteZeros(ShortestMessage - std::min(Message.size(), ShortestMessage));

@@ -21,7 +21,7 @@ enum class DhcpOptionCode : UINT8 {
   End = 255,
 };
 
-enum class DhcpMessageType : UINT8 { Discover = 1, Offer = 2, Request = 3, Ack = 5, Nak = 6 };
+enum class DhcpMessageType : UINT8 { Discover = 1, Offer = 2, Request = 3, Decline = 4, Ack = 5, Nak = 6 };
 
 inline ByteSpan BytesOfOption(const EFI_DHCP4_PACKET_OPTION& Option) {
   return BytesAt(&Option, offsetof(EFI_DHCP4_PACKET_OPTION, Data) + Option.Length);
@@ -38,22 +38,38 @@ public:
 
   EFI_DHCP4_PACKET* Packet() const { return mPacket.get(); }
 
-  // The option's value, or the first of its values.
+  // The value of the option's first copy that is one T long. A copy of another length is malformed, and
+  // passed over: an empty or short first copy must not hide a good one behind it.
   template <typename T>
   std::optional<T> Option(DhcpOptionCode Code) const {
-    const ByteSpan Value = ValueOf(Code);
-    return Value.size() >= sizeof(T) ? std::optional(LoadUnaligned<T>(Value.data())) : std::nullopt;
+    return ValueOf<T>(Code, [](UINTN Length) { return Length == sizeof(T); });
+  }
+
+  // The first value of a list option (RFC 2132's routers, say), from its first copy that holds a whole
+  // number of values, and at least one.
+  template <typename T>
+  std::optional<T> FirstOf(DhcpOptionCode Code) const {
+    return ValueOf<T>(Code, [](UINTN Length) { return Length != 0 && Length % sizeof(T) == 0; });
   }
 
 private:
-  ByteSpan ValueOf(DhcpOptionCode Code) const;
+  template <typename T>
+  std::optional<T> ValueOf(DhcpOptionCode Code, bool (*Fits)(UINTN Length)) const {
+    for (const EFI_DHCP4_PACKET_OPTION* Next : mOptions) {
+      if (Next->OpCode == std::to_underlying(Code) && Fits(Next->Length)) {
+        return LoadUnaligned<T>(BytesOfOption(*Next).last(Next->Length).data());
+      }
+    }
+    return std::nullopt;
+  }
 
   Owned<EFI_DHCP4_PACKET> mPacket;
   Vector<EFI_DHCP4_PACKET_OPTION*> mOptions;
 };
 
-// A client's broadcast, with its IPv4 header. With an offer it requests that; without, it discovers.
-Result<Buffer> BuildDhcpDatagram(UINT32 Xid, const EthernetAddress& Client, const DhcpReply* Offer,
-                                 ByteSpan MoreOptions);
+// A client's broadcast, with its IPv4 header. A request or a decline names the address and the server of
+// the answer it is about; a discover has none.
+Result<Buffer> BuildDhcpDatagram(DhcpMessageType Type, UINT32 Xid, const EthernetAddress& Client,
+                                 const DhcpReply* Answer, ByteSpan MoreOptions);
 
 }  // namespace services

@@ -60,16 +60,17 @@ TEST_F(ConfigTest, AStaticConfigurationIsStoredInItsFixedLayoutAndComesBack) {
 
 TEST_F(ConfigTest, BadSettingsChangeNothing) {
   ASSERT_OK(SetAddress());
-  ASSERT_OK(SetGateways({Far})) << "a gateway outside the subnet is accepted";
+  ASSERT_OK(SetGateways({Peer}));
   const Bytes Before = Stored();
   for (const auto Type : {Ip4Config2DataTypePolicy, Ip4Config2DataTypeManualAddress,
                           Ip4Config2DataTypeGateway, Ip4Config2DataTypeDnsServer}) {
     EXPECT_EQ(Set(Type, {}), EFI_BAD_BUFFER_SIZE);
     EXPECT_EQ(Set(Type, Bytes(6)), EFI_BAD_BUFFER_SIZE);
   }
-  for (const EFI_STATUS Status : {SetPolicy(2), SetAddress(Manual, {255, 0, 255, 0}), SetGateways({Ip{}}),
-                                  SetGateways({{10, 0, 2, 255}}), SetGateways({Peer, Peer}),
-                                  SetDns({Dns1, {}}), SetDns({Everyone}), SetDns({Dns1, Dns1})}) {
+  for (const EFI_STATUS Status :
+       {SetPolicy(2), SetAddress(Manual, {255, 0, 255, 0}), SetGateways({Ip{}}),
+        SetGateways({{10, 0, 2, 255}}), SetGateways({Peer, Peer}), SetGateways({Far}), SetGateways({Own}),
+        SetGateways({Everyone}), SetDns({Dns1, {}}), SetDns({Everyone}), SetDns({Dns1, Dns1})}) {
     EXPECT_EQ(Status, EFI_INVALID_PARAMETER);
   }
   EXPECT_EQ(Set(Ip4Config2DataTypeInterfaceInfo, Bytes(128)), EFI_WRITE_PROTECTED);
@@ -163,32 +164,50 @@ TEST_F(ConfigTest, APolicyChangeWithoutMemoryHappensWhollyOrNotAtAll) {
       });
 }
 
-// A server that gives every client 10.0.2.15, with these options.
+// What a server gives every client: by default 10.0.2.15/24, a router and two DNS servers.
+struct Lease {
+  Ip Offered = Own;
+  Bytes Options = Bytes{1, 4} + Mask24.Addr + Bytes{3, 4} + Peer.Addr + Bytes{6, 8} + Dns1.Addr + Dns2.Addr;
+  std::optional<Ip> Acked;  // if the acknowledgement has another address than the offer
+};
+
 class LeaseTest : public ConfigTest {
 protected:
-  void Serve(const Bytes& Options = Bytes{3, 4} + Peer.Addr + Bytes{6, 8} + Dns1.Addr + Dns2.Addr) {
-    Link->OnSent = [this, Options](const LinkFrame& Frame) {
+  void Serve(const Lease& Given = {}) {
+    Link->OnSent = [this, Given](const LinkFrame& Frame) {
       if (Frame.Type == EtherTypeIp4) {
-        Answer(Datagram::Parse(Frame.Payload).Data, Options);
+        Answer(Datagram::Parse(Frame.Payload).Data, Given);
       }
     };
   }
 
   int Requests = 0;
+  std::vector<UINT8> Messages;  // the type of each message the client sent
+  std::vector<Ip> Declined;
 
 private:
-  void Answer(const Bytes& Asked, const Bytes& Options) {
+  void Answer(const Bytes& Asked, const Lease& Given) {
     constexpr UINTN UdpHeader = 8;
     constexpr UINTN Fixed = 240;
-    const auto Has = [&](const Bytes& Option) { return !std::ranges::search(Asked, Option).empty(); };
+    const auto Find = [&](const Bytes& Option) { return std::ranges::search(Asked, Option); };
+    const auto Has = [&](const Bytes& Option) { return !Find(Option).empty(); };
+    const auto Type = Find({53, 1});
+    ASSERT_FALSE(Type.empty()) << "not a DHCP message";
+    Messages.push_back(Type.end()[0]);
+    if (Messages.back() == 4) {
+      Declined.push_back(LoadUnaligned<Ip>(&Find({50, 4}).end()[0]));
+      EXPECT_TRUE(Has(Bytes{54, 4} + Peer.Addr));
+      EXPECT_FALSE(Has({55, 3, 1, 3, 6}));
+      return;
+    }
     EXPECT_TRUE(Has({55, 3, 1, 3, 6}));
     const bool IsRequest = Has({53, 1, 3});
     Requests += IsRequest;
     Bytes Reply = Slice(Asked, UdpHeader, UdpHeader + Fixed);
     Reply[0] = 2;
-    std::ranges::copy(Own.Addr, &Reply[16]);
+    std::ranges::copy((IsRequest ? Given.Acked.value_or(Given.Offered) : Given.Offered).Addr, &Reply[16]);
     Reply = Reply + Bytes{53, 1, static_cast<UINT8>(IsRequest ? 5 : 2), 54, 4} + Peer.Addr +
-            Bytes{51, 4, 0, 1, 0, 0, 1, 4} + Mask24.Addr + Options + Bytes{255};
+            Bytes{51, 4, 0, 1, 0, 0} + Given.Options + Bytes{255};
     const Bytes Data = Bytes{0, 67, 0, 68} + BigEndian(UdpHeader + Reply.size()) + Bytes(2) + Reply;
     Link->Inject(EtherTypeIp4, Datagram{.Dst = Everyone, .Data = Data}.Wire(), ScriptedLink::Broadcast);
   }
@@ -208,8 +227,148 @@ TEST_F(LeaseTest, ALeaseGivesAddressRouteAndServersAndNoneOfItIsStored) {
   EXPECT_EQ(Stored(), PolicyOnly(1));
 }
 
+// An address that no host may have leaves the interface without one, while the client goes on discovering;
+// a mask that is missing or no mask gives way to the natural one; a router that would be refused by hand
+// is left out, and the rest of the lease kept. A copy of an option that has the wrong length counts for
+// nothing.
+TEST_F(LeaseTest, WhatNoHostMayUseIsLeftOutOfALease) {
+  const Bytes Router = Bytes{3, 4} + Peer.Addr;
+  const Bytes Mask = Bytes{1, 4} + Mask24.Addr;
+  const auto RouterOf = [&](Ip Given) { return Mask + Bytes{3, 4} + Given.Addr; };
+  const Ip Mask8{255, 0, 0, 0};
+  const Ip Mask25{255, 255, 255, 128};
+  const Routes Subnet{{{10, 0, 2, 0}, Mask24, {}}};
+  const auto Via = [](Routes Direct, Ip Gateway) {
+    Direct.push_back({{}, {}, Gateway});
+    return Direct;
+  };
+  const Routes Whole8{{{10, 0, 0, 0}, Mask8, {}}};
+  struct Case {
+    Lease Given;
+    Ip Address;
+    Ip SubnetMask;
+    Routes Expected;
+  };
+  const Case Cases[] = {
+      {{.Offered = Everyone}, {}, {}, {}},
+      {{.Offered = {224, 0, 0, 1}}, {}, {}, {}},
+      {{.Offered = {127, 0, 0, 1}}, {}, {}, {}},
+      {{.Offered = {240, 0, 0, 1}}, {}, {}, {}},
+      {{.Offered = {10, 0, 2, 255}}, {}, {}, {}},
+      {{.Offered = {10, 0, 2, 0}}, {}, {}, {}},
+      {{.Offered = {192, 168, 79, 255}, .Options = Router}, {}, {}, {}},
+      {{.Offered = {172, 16, 0, 255}, .Options = Router},
+       {172, 16, 0, 255},
+       {255, 255, 0, 0},
+       {{{172, 16, 0, 0}, {255, 255, 0, 0}, {}}}},
+      {{.Options = Router}, Own, Mask8, Via(Whole8, Peer)},
+      {{.Options = Bytes{1, 4, 0, 0, 0, 0} + Router}, Own, Mask8, Via(Whole8, Peer)},
+      {{.Options = Bytes{1, 4, 255, 0, 255, 0} + Router}, Own, Mask8, Via(Whole8, Peer)},
+      {{.Options = Bytes{1, 3, 255, 255, 255} + Router}, Own, Mask8, Via(Whole8, Peer)},
+      {{.Options = Bytes{1, 0, 1, 4} + Mask25.Addr + Router},
+       Own,
+       Mask25,
+       Via({{{10, 0, 2, 0}, Mask25, {}}}, Peer)},
+      {{.Options = Mask + Bytes{3, 0} + Router}, Own, Mask24, Via(Subnet, Peer)},
+      {{.Options = Mask + Bytes{3, 2, 10, 0} + Router}, Own, Mask24, Via(Subnet, Peer)},
+      {{.Options = RouterOf(Everyone)}, Own, Mask24, Subnet},
+      {{.Options = RouterOf(Own)}, Own, Mask24, Subnet},
+      {{.Options = RouterOf(Far)}, Own, Mask24, Subnet},
+      {{.Options = RouterOf({10, 0, 2, 255})}, Own, Mask24, Subnet},
+      {{.Options = RouterOf({224, 0, 0, 1})}, Own, Mask24, Subnet},
+  };
+  for (const Case& Each : Cases) {
+    SCOPED_TRACE(&Each - Cases);
+    ASSERT_OK(SetPolicy(Ip4Config2PolicyStatic));
+    Messages.clear();
+    Serve(Each.Given);
+    ASSERT_OK(SetPolicy(Ip4Config2PolicyDhcp));
+    PassMilliseconds(7000);
+    EXPECT_EQ(Info().StationAddress, Each.Address);
+    EXPECT_EQ(Info().SubnetMask, Each.SubnetMask);
+    EXPECT_EQ(DefaultRoutes(), Each.Expected);
+    if (Each.Address == Ip{}) {
+      EXPECT_EQ(Messages, (std::vector<UINT8>{1, 1, 1})) << "an offer is passed over, as if it had not come";
+      EXPECT_TRUE(IsExchanging());
+    }
+  }
+}
+
+// The firmware's DHCPv4 service is trusted no more than a server: here it changes what it reports of a good
+// lease.
+TEST_F(LeaseTest, ALeaseThatTheFirmwareReportsIsCheckedAgain) {
+  static EFI_DHCP4_MODE_DATA Reported;
+  static decltype(EFI_DHCP4_PROTOCOL::GetModeData) RealGetModeData;
+  static decltype(EFI_SERVICE_BINDING_PROTOCOL::CreateChild) RealCreateChild;
+  auto* Binding = Must(ProtocolOn<EFI_DHCP4_SERVICE_BINDING_PROTOCOL>(Link->Handle()));
+  RealCreateChild = Binding->CreateChild;
+  Binding->CreateChild = [](auto* This, EFI_HANDLE* Child) {
+    const EFI_STATUS Status = RealCreateChild(This, Child);
+    auto* Dhcp4 = Must(ProtocolOn<EFI_DHCP4_PROTOCOL>(*Child));
+    RealGetModeData = Dhcp4->GetModeData;
+    Dhcp4->GetModeData = [](auto* Self, EFI_DHCP4_MODE_DATA* Mode) {
+      const EFI_STATUS Read = RealGetModeData(Self, Mode);
+      if (Mode->State == Dhcp4Bound) {
+        Mode->ClientAddress = Reported.ClientAddress;
+        Mode->SubnetMask = Reported.SubnetMask;
+      }
+      return Read;
+    };
+    return Status;
+  };
+
+  struct Case {
+    Ip Address;
+    Ip SubnetMask;
+    Ip Taken;
+    Ip TakenMask;
+  };
+  const Ip Mask8{255, 0, 0, 0};
+  const Case Cases[] = {
+      {{224, 0, 0, 1}, Mask24, {}, {}},
+      {Everyone, Mask24, {}, {}},
+      {{127, 0, 0, 1}, Mask24, {}, {}},
+      {{10, 0, 2, 255}, Mask24, {}, {}},
+      {Own, {}, Own, Mask8},
+      {Own, {255, 0, 255, 0}, Own, Mask8},
+      {Own, {255, 255, 0, 0}, Own, {255, 255, 0, 0}},
+  };
+  Serve();
+  for (const Case& Each : Cases) {
+    SCOPED_TRACE(&Each - Cases);
+    ASSERT_OK(SetPolicy(Ip4Config2PolicyStatic));
+    Reported = {.ClientAddress = Each.Address, .SubnetMask = Each.SubnetMask};
+    ASSERT_OK(SetPolicy(Ip4Config2PolicyDhcp));
+    Flow();
+    EXPECT_EQ(Info().StationAddress, Each.Taken);
+    EXPECT_EQ(Info().SubnetMask, Each.TakenMask);
+    EXPECT_FALSE(IsExchanging());
+  }
+  Binding->CreateChild = RealCreateChild;
+}
+
+// RFC 2131's DHCPDECLINE, and ten seconds before the next discover.
+TEST_F(LeaseTest, AnAcknowledgedAddressThatNoHostMayHaveIsDeclined) {
+  Serve({.Acked = Everyone});
+  ASSERT_OK(SetPolicy(Ip4Config2PolicyDhcp));
+  PassMilliseconds(9900);
+  EXPECT_EQ(Messages, (std::vector<UINT8>{1, 3, 4}));
+  PassMilliseconds(200);
+  EXPECT_EQ(Messages.size(), 6);
+  PassMilliseconds(20'000);
+  EXPECT_EQ(Messages, (std::vector<UINT8>{1, 3, 4, 1, 3, 4, 1, 3, 4})) << "three refusals end the exchange";
+  EXPECT_EQ(Declined, (std::vector<Ip>(3, Everyone)));
+  EXPECT_FALSE(IsExchanging());
+  EXPECT_EQ(Info().StationAddress, Ip{});
+
+  Serve();
+  ASSERT_OK(SetPolicy(Ip4Config2PolicyDhcp));
+  Flow();
+  EXPECT_EQ(Info().StationAddress, Own);
+}
+
 TEST_F(LeaseTest, OneBadServerDropsTheWholeOption) {
-  Serve(Bytes{6, 8} + Dns1.Addr + Everyone.Addr);
+  Serve({.Options = Bytes{1, 4} + Mask24.Addr + Bytes{6, 8} + Dns1.Addr + Everyone.Addr});
   ASSERT_OK(SetPolicy(Ip4Config2PolicyDhcp));
   Flow();
   EXPECT_EQ(DefaultRoutes().size(), 1);

@@ -98,7 +98,7 @@ TEST_F(FormTest, ItShowsTheConfigurationInForce) {
   ASSERT_OK(SetAddress());
   EXPECT_EQ(Extract(), ConfigOf(Fields{.Gateway = u""}.Block()));
 
-  ASSERT_OK(SetGateways({Peer, Far}));
+  ASSERT_OK(SetGateways({Peer, {10, 0, 2, 3}}));
   List Servers;
   std::u16string Fitting;
   for (UINT8 Last = 100; Last < 120; ++Last) {
@@ -173,6 +173,8 @@ TEST_F(FormTest, ABadFieldIsNamedWhenChangedOrWhenSaved) {
       {{.Mask = u"0.0.0.0"}, 259, "Invalid Subnet Mask!", true},
       {{.Gateway = u"255.255.255.255"}, 260, "Invalid Gateway!"},
       {{.Gateway = u"10.0.2.0"}, 260, "Invalid Gateway!", true},
+      {{.Gateway = u"10.0.2.15"}, 260, "Invalid Gateway!", true},
+      {{.Gateway = u"10.0.3.1"}, 260, "Invalid Gateway!", true},
       {{.Dns = u"8.8.8.8 0.0.0.0"}, 261, "Invalid Dns Server!"},
   };
   for (const auto& Case : Cases) {

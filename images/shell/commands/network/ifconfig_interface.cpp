@@ -34,14 +34,13 @@ void IfConfigPrintMac(const MessagePrinter& Printer, const EFI_MAC_ADDRESS& Addr
   Printer.Print(Msg::LineEnd);
 }
 
+// The stack lists its routes in the order it searches them, so the first default route is the one in use.
+// It may be a direct one (after a mask of 0.0.0.0), whose gateway is 0.0.0.0.
 EFI_IPv4_ADDRESS DefaultGateway(std::span<const EFI_IP4_ROUTE_TABLE> Routes) {
-  EFI_IPv4_ADDRESS Gateway{};
-  for (const EFI_IP4_ROUTE_TABLE& Route : Routes) {
-    if (Route.SubnetAddress == EFI_IPv4_ADDRESS{} && Route.SubnetMask == EFI_IPv4_ADDRESS{}) {
-      Gateway = Route.GatewayAddress;
-    }
-  }
-  return Gateway;
+  const auto* Default = FindIf(Routes, [](const EFI_IP4_ROUTE_TABLE& Route) {
+    return Route.SubnetAddress == EFI_IPv4_ADDRESS{} && Route.SubnetMask == EFI_IPv4_ADDRESS{};
+  });
+  return Default != nullptr ? Default->GatewayAddress : EFI_IPv4_ADDRESS{};
 }
 
 void ShowRoutes(const MessagePrinter& Printer, std::span<const EFI_IP4_ROUTE_TABLE> Routes) {

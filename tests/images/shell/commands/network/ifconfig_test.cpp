@@ -40,6 +40,35 @@ DNS server   :
 )" + Rule}});
 }
 
+TEST_F(IfConfigTest, NamesTheGatewayThatTheStackRoutesBy) {
+  GiveAddress();
+  const EFI_IPv4_ADDRESS Gateways[] = {{10, 0, 2, 2}, {10, 0, 2, 3}};
+  auto* Config = Must(ProtocolOn<EFI_IP4_CONFIG2_PROTOCOL>(Link.Handle()));
+  ASSERT_OK(Config->SetData(Config, Ip4Config2DataTypeGateway, sizeof(Gateways), Gateways));
+  EXPECT_THAT(Output("ifconfig -l eth0"), HasSubstr(R"(
+default gateway: 10.0.2.3
+
+  Routes (3 entries):
+    Entry[0]
+     Subnet : 10.0.2.0
+     Netmask: 255.255.255.0
+     Gateway: 0.0.0.0
+    Entry[1]
+     Subnet : 0.0.0.0
+     Netmask: 0.0.0.0
+     Gateway: 10.0.2.3
+    Entry[2]
+     Subnet : 0.0.0.0
+     Netmask: 0.0.0.0
+     Gateway: 10.0.2.2
+)"));
+  Link.TakeSent(EtherTypeIp4);
+  Ignore(Run("ping -n 1 192.0.2.9"));
+  const std::vector<LinkFrame> Sent = Link.TakeSent(EtherTypeIp4);
+  ASSERT_EQ(Sent.size(), 1);
+  EXPECT_EQ(Sent[0].Destination, ScriptedLink::NeighbourAddress(Gateways[1]));
+}
+
 TEST_F(IfConfigTest, RenewsOneInterfaceOrAll) {
   Link.JoinUserNetwork();
   AddInterface().SetCablePlugged(false);
