@@ -55,6 +55,15 @@ def test_dmem_finds_the_system_table(kestrane):
     assert re.match(r"Memory Address \w{16} 200 Bytes\n.*\*IBI SYST", output_of(kestrane, "dmem"))
 
 
+def test_a_range_that_runs_past_the_top_of_memory_is_refused_before_anything_is_read(kestrane):
+    # An item of mm that would run past the top is never aligned.
+    output = output_of(kestrane, "dmem FFFFFFFFFFFFFFFF 0x10\nmem FFFFFFFFFFFFFF00\nmm FFFFFFFFFFFFFFFF -w 2 -n\n"
+                                 "hexedit -m FFFFFFFFFFFFFFF0 0x11\necho still here")
+    assert output == ("dmem: Invalid argument - '0x10'\ndmem: Invalid argument - 'FFFFFFFFFFFFFF00'\n"
+                      "mm: Address parameter FFFFFFFFFFFFFFFF is not aligned.\n"
+                      "hexedit: Invalid argument - '0x11'\nstill here\n")
+
+
 @pytest.mark.only("qemu")
 def test_memmap_shows_the_machines_gigabyte(kestrane):
     output = output_of(kestrane, "memmap")
