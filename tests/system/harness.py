@@ -27,13 +27,14 @@ class Kestrane:
         folder = "host/images" if self.platform == "host" else "images/qemu"
         return ROOT / "build" / folder / f"{name}.efi"
 
-    def script(self, text, *options, image=None, timeout=TIMEOUT, within=()):
+    def script(self, text, *options, image=None, timeout=TIMEOUT, within=(), environment=None):
         """Runs a script to its end. The result has `stdout`, `stderr` and `returncode`. `within` is a command
-        that runs ./run with its arguments."""
+        that runs ./run with its arguments; `environment` adds to the runner's."""
         script = self._folder / "test.nsh"
         script.write_text(text)
         return subprocess.run(
-            [*map(str, within), *self._command("--script", script, *options)], env=self._environment(image),
+            [*map(str, within), *self._command("--script", script, *options)],
+            env={**self._environment(image), **(environment or {})},
             stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=timeout,
         )
 

@@ -10,8 +10,8 @@ QUIET = "@echo -off\nfs0:\n"
 VENDOR = "01234567-89AB-CDEF-0123-456789ABCDEF"
 
 
-def output_of(kestrane, script):
-    result = kestrane.script(QUIET + script)
+def output_of(kestrane, script, **arguments):
+    result = kestrane.script(QUIET + script, **arguments)
     assert (result.stderr, result.returncode) == ("", 0), result.stdout
     return result.stdout
 
@@ -76,6 +76,33 @@ def test_dblk_and_mm_reach_real_devices(kestrane):
     output = output_of(kestrane, "dblk fs0:\nmm 9000FE0 -w 4 -mmio")
     assert re.search(r"000001F0: .* 55 AA  \*", output), "the volume's boot sector"
     assert output.endswith("0x00000011\n"), "the UART's part number"
+
+
+def spare_disk(path, blocks):
+    """A disk of random blocks, which the shell names blk4 beside the one volume, and the runner to attach it."""
+    path.write_bytes(random.Random(2).randbytes(blocks * 512))
+    drive = f"-drive if=none,id=spare,format=raw,file={path}"
+    return {"KESTRANE_QEMU_OPTIONS": f"{drive} -device virtio-blk-device,drive=spare,bus=virtio-mmio-bus.29"}
+
+
+@pytest.mark.only("qemu")
+def test_blocks_past_the_last_are_refused_and_a_write_there_changes_no_block(kestrane, tmp_path):
+    spare = tmp_path / "spare.img"
+    attached = spare_disk(spare, 0x80)
+    output = output_of(kestrane, "dblk blk4 7F\necho %lasterror%\ndblk blk4 80\necho %lasterror%\n"
+                                 "dblk blk4 7F 2\necho %lasterror%\ndblk blk4 FFFFFFFFFFFFFFFF\necho %lasterror%",
+                       environment=attached)
+    last_block = spare.read_bytes()[-512:]
+    assert output.startswith("LBA 000000000000007F Size 00000200 bytes") and f"{last_block[-1]:02X}  *" in output
+    refused = "dblk: Read file error - 'BlockIo'\n0x7\n"
+    assert output.endswith("\n0x0\n" + 3 * refused), output
+
+    before = spare.read_bytes()
+    (kestrane.volume / "order").write_text("write past the end")
+    run = kestrane.script("", image="Probe", environment=attached)
+    refusals = "Invalid Parameter, Invalid Parameter, Invalid Parameter"
+    assert f"\n7F: {refusals}\n" in run.stdout and run.stdout.count(refusals) == run.stdout.count(": "), run.stdout
+    assert spare.read_bytes() == before
 
 
 def test_mm_and_dmem_go_through_the_root_bridge(kestrane):
