@@ -1,6 +1,7 @@
 """./run as the system tests see it."""
 
 import os
+import random
 import subprocess
 from pathlib import Path
 
@@ -57,3 +58,11 @@ class Kestrane:
         if image:
             environment["KESTRANE_APPLICATION"] = str(self.built_image(f"tests/{image}"))
         return environment
+
+
+def spare_disk(path, blocks):
+    """Fills a disk of random blocks of 512 bytes, and gives what QEMU's runner needs to attach it. Beside the one
+    volume, the shell names it blk4."""
+    path.write_bytes(random.Random(2).randbytes(blocks * 512))
+    drive = f"-drive if=none,id=spare,format=raw,file={path}"
+    return {"KESTRANE_QEMU_OPTIONS": f"{drive} -device virtio-blk-device,drive=spare,bus=virtio-mmio-bus.29"}

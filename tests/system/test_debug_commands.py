@@ -6,6 +6,8 @@ import struct
 
 import pytest
 
+from harness import spare_disk
+
 QUIET = "@echo -off\nfs0:\n"
 VENDOR = "01234567-89AB-CDEF-0123-456789ABCDEF"
 
@@ -76,13 +78,6 @@ def test_dblk_and_mm_reach_real_devices(kestrane):
     output = output_of(kestrane, "dblk fs0:\nmm 9000FE0 -w 4 -mmio")
     assert re.search(r"000001F0: .* 55 AA  \*", output), "the volume's boot sector"
     assert output.endswith("0x00000011\n"), "the UART's part number"
-
-
-def spare_disk(path, blocks):
-    """A disk of random blocks, which the shell names blk4 beside the one volume, and the runner to attach it."""
-    path.write_bytes(random.Random(2).randbytes(blocks * 512))
-    drive = f"-drive if=none,id=spare,format=raw,file={path}"
-    return {"KESTRANE_QEMU_OPTIONS": f"{drive} -device virtio-blk-device,drive=spare,bus=virtio-mmio-bus.29"}
 
 
 @pytest.mark.only("qemu")
