@@ -8,7 +8,6 @@ from pathlib import Path
 
 import project
 
-
 APPLICATIONS = ("shell", "setup")
 
 
