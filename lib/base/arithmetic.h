@@ -59,6 +59,10 @@ constexpr std::optional<UINT64> CheckedMultiply(UINT64 First, UINT64 Second) {
   return __builtin_mul_overflow(First, Second, &Product) ? std::nullopt : std::optional(Product);
 }
 
+// Whether Count items from First on run past the largest number, and so name no range at all, such as bytes
+// that would go on from the top of the address space at 0.
+constexpr bool RunsPastTop(UINT64 First, UINT64 Count) { return Count != 0 && !CheckedAdd(First, Count - 1); }
+
 // A difference that stops at zero.
 constexpr UINTN Excess(UINTN Value, UINTN Limit) { return Value > Limit ? Value - Limit : 0; }
 

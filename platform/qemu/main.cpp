@@ -10,6 +10,7 @@
 #include "base/protocol.h"
 #include "base/text.h"
 #include "device_path/view.h"
+#include "qemu/block_ranges.h"
 #include "qemu/emulator_tuning.h"
 #include "qemu/events.h"
 #include "qemu/fat_volumes.h"
@@ -82,6 +83,7 @@ Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, const Orders& Giv
   TRY(InstallPciRootBridge());
   TRY(virt_machine::GuardNetwork(Given.OnWire ? virt_machine::NetworkPeer::Wire
                                               : virt_machine::NetworkPeer::MaybeSlirp));
+  TRY(GuardBlockRanges());
   TRY(MendFatVolumes());
   return FolderOf(Image);
 }

@@ -1,6 +1,7 @@
 """./run as the system tests see it."""
 
 import os
+import random
 import subprocess
 from pathlib import Path
 
@@ -27,13 +28,14 @@ class Kestrane:
         folder = "host/images" if self.platform == "host" else "images/qemu"
         return ROOT / "build" / folder / f"{name}.efi"
 
-    def script(self, text, *options, image=None, timeout=TIMEOUT, within=()):
+    def script(self, text, *options, image=None, timeout=TIMEOUT, within=(), environment=None):
         """Runs a script to its end. The result has `stdout`, `stderr` and `returncode`. `within` is a command
-        that runs ./run with its arguments."""
+        that runs ./run with its arguments; `environment` adds to the runner's."""
         script = self._folder / "test.nsh"
         script.write_text(text)
         return subprocess.run(
-            [*map(str, within), *self._command("--script", script, *options)], env=self._environment(image),
+            [*map(str, within), *self._command("--script", script, *options)],
+            env={**self._environment(image), **(environment or {})},
             stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=timeout,
         )
 
@@ -56,3 +58,11 @@ class Kestrane:
         if image:
             environment["KESTRANE_APPLICATION"] = str(self.built_image(f"tests/{image}"))
         return environment
+
+
+def spare_disk(path, blocks):
+    """Fills a disk of random blocks of 512 bytes, and gives what QEMU's runner needs to attach it. Beside the one
+    volume, the shell names it blk4."""
+    path.write_bytes(random.Random(2).randbytes(blocks * 512))
+    drive = f"-drive if=none,id=spare,format=raw,file={path}"
+    return {"KESTRANE_QEMU_OPTIONS": f"{drive} -device virtio-blk-device,drive=spare,bus=virtio-mmio-bus.29"}

@@ -6,12 +6,14 @@ import struct
 
 import pytest
 
+from harness import spare_disk
+
 QUIET = "@echo -off\nfs0:\n"
 VENDOR = "01234567-89AB-CDEF-0123-456789ABCDEF"
 
 
-def output_of(kestrane, script):
-    result = kestrane.script(QUIET + script)
+def output_of(kestrane, script, **arguments):
+    result = kestrane.script(QUIET + script, **arguments)
     assert (result.stderr, result.returncode) == ("", 0), result.stdout
     return result.stdout
 
@@ -55,6 +57,15 @@ def test_dmem_finds_the_system_table(kestrane):
     assert re.match(r"Memory Address \w{16} 200 Bytes\n.*\*IBI SYST", output_of(kestrane, "dmem"))
 
 
+def test_a_range_that_runs_past_the_top_of_memory_is_refused_before_anything_is_read(kestrane):
+    # An item of mm that would run past the top is never aligned.
+    output = output_of(kestrane, "dmem FFFFFFFFFFFFFFFF 0x10\nmem FFFFFFFFFFFFFF00\nmm FFFFFFFFFFFFFFFF -w 2 -n\n"
+                                 "hexedit -m FFFFFFFFFFFFFFF0 0x11\necho still here")
+    assert output == ("dmem: Invalid argument - '0x10'\ndmem: Invalid argument - 'FFFFFFFFFFFFFF00'\n"
+                      "mm: Address parameter FFFFFFFFFFFFFFFF is not aligned.\n"
+                      "hexedit: Invalid argument - '0x11'\nstill here\n")
+
+
 @pytest.mark.only("qemu")
 def test_memmap_shows_the_machines_gigabyte(kestrane):
     output = output_of(kestrane, "memmap")
@@ -67,6 +78,26 @@ def test_dblk_and_mm_reach_real_devices(kestrane):
     output = output_of(kestrane, "dblk fs0:\nmm 9000FE0 -w 4 -mmio")
     assert re.search(r"000001F0: .* 55 AA  \*", output), "the volume's boot sector"
     assert output.endswith("0x00000011\n"), "the UART's part number"
+
+
+@pytest.mark.only("qemu")
+def test_blocks_past_the_last_are_refused_and_a_write_there_changes_no_block(kestrane, tmp_path):
+    spare = tmp_path / "spare.img"
+    attached = spare_disk(spare, 0x80)
+    output = output_of(kestrane, "dblk blk4 7F\necho %lasterror%\ndblk blk4 80\necho %lasterror%\n"
+                                 "dblk blk4 7F 2\necho %lasterror%\ndblk blk4 FFFFFFFFFFFFFFFF\necho %lasterror%",
+                       environment=attached)
+    last_block = spare.read_bytes()[-512:]
+    assert output.startswith("LBA 000000000000007F Size 00000200 bytes") and f"{last_block[-1]:02X}  *" in output
+    refused = "dblk: Read file error - 'BlockIo'\n0x7\n"
+    assert output.endswith("\n0x0\n" + 3 * refused), output
+
+    before = spare.read_bytes()
+    (kestrane.volume / "order").write_text("write past the end")
+    run = kestrane.script("", image="Probe", environment=attached)
+    refusals = "Invalid Parameter, Invalid Parameter, Invalid Parameter"
+    assert f"\n7F: {refusals}\n" in run.stdout and run.stdout.count(refusals) == run.stdout.count(": "), run.stdout
+    assert spare.read_bytes() == before
 
 
 def test_mm_and_dmem_go_through_the_root_bridge(kestrane):

@@ -4,9 +4,11 @@ import re
 
 import pytest
 
+from harness import spare_disk
 
-def start_at_fs0(kestrane):
-    terminal = kestrane.terminal()
+
+def start_at_fs0(kestrane, environment=None):
+    terminal = kestrane.terminal(environment=environment)
     terminal.wait_for("startup.nsh")
     terminal.type("{Esc}")
     terminal.wait_for("Shell> ")
@@ -51,6 +53,19 @@ def test_bytes_are_edited_in_a_file_and_in_memory_and_read_from_a_disk(kestrane)
     step(terminal, "{F3}", "FS0:\\>")
     terminal.leave()
     assert (kestrane.volume / "data.bin").read_bytes() == b"\xff" + bytes(range(2, 20))
+
+
+@pytest.mark.only("qemu")
+def test_hexedit_saves_the_last_block_of_a_disk_and_reaches_no_further(kestrane, tmp_path):
+    spare = tmp_path / "spare.img"
+    terminal = start_at_fs0(kestrane, spare_disk(spare, 0x80))
+    before = spare.read_bytes()
+    step(terminal, "hexedit -d blk4 0x7F 1{Enter}", "33 Lines Read")
+    step(terminal, "5a{Ctrl-S}", "Dangerous to save disk/mem buffer.")
+    step(terminal, "y{Ctrl-Q}", "FS0:\\>")
+    step(terminal, "hexedit -d blk4 0x80 1{Enter}", "Invalid Offset + Size")
+    terminal.leave()
+    assert spare.read_bytes() == before[:0x7F * 512] + b"\x5A" + before[0x7F * 512 + 1:]
 
 
 def test_characters_without_a_cell_of_their_own_keep_the_text_in_step_and_are_saved(kestrane):

@@ -9,7 +9,7 @@ from pathlib import Path
 
 import pytest
 
-from harness import RUN
+from harness import ROOT, RUN
 
 SHOWN = """\
 print: -5 1,099,511,627,776 6E0C1F52-8B7A-4D39-9A41-52D7C3B0E816 Not Found
@@ -141,3 +141,26 @@ def test_a_bad_command_line_gives_one_line_and_status_2(arguments, tmp_path):
     result = subprocess.run([RUN, *arguments.split()], cwd=tmp_path, capture_output=True, text=True)
     assert (result.returncode, result.stdout) == (2, "")
     assert re.fullmatch(r"run: .+\n", result.stderr)
+
+
+@pytest.mark.parametrize("arguments, complaint", [
+    ("bogus", "unknown application 'bogus'"), ("--bogus", "unrecognized arguments: --bogus"),
+])
+def test_a_word_that_the_runner_does_not_know_is_answered_with_its_usage(arguments, complaint, tmp_path):
+    result = subprocess.run([RUN, arguments], cwd=tmp_path, capture_output=True, text=True)
+    assert result.returncode == 2
+    assert re.fullmatch(rf"run: {re.escape(complaint)}; usage: \./run \[shell\|setup\] \[--host\] .*\n", result.stderr)
+
+
+def test_the_host_program_tells_its_usage(tmp_path):
+    program = ROOT / "build/host/bin/kestrane-host"
+    usage = "kestrane-host [shell | setup | --image FILE] [--volume DIR]... [--script FILE] [--state DIR] [--tftp DIR]"
+    asked = subprocess.run([program, "--help"], cwd=tmp_path, capture_output=True, text=True)
+    assert (asked.returncode, asked.stdout, asked.stderr) == (0, f"usage: {usage}\n", "")
+    wrong = subprocess.run([program, "--bogus"], cwd=tmp_path, capture_output=True, text=True)
+    assert (wrong.returncode, wrong.stderr) == (2, f"run: unknown option: --bogus; usage: {usage}\n")
+
+
+def test_a_shell_that_ends_with_a_failure_is_named_with_its_status_on_both_platforms(kestrane):
+    result = kestrane.script("exit 5")
+    assert (result.returncode, result.stderr) == (1, "run: Shell ended with status 0x5\n")

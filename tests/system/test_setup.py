@@ -66,6 +66,26 @@ ADD_OPTION = {
 }
 
 
+# The keys from the add page, with both texts as they came, to "Commit Changes and Exit".
+COMMIT_UNTYPED = {"boot": "{Down}{Down}{Enter}", "driver": "{Down}{Down}{Down}{Enter}"}
+
+
+@pytest.mark.parametrize("kind", ADD_OPTION)
+def test_commit_with_both_texts_empty_adds_the_option_named_by_its_number(kestrane, tmp_path, kind):
+    shutil.copy(kestrane.built_image("Shell"), kestrane.volume / "Mine.efi")
+    state = ("--state", tmp_path / "state")
+    terminal = open_setup(kestrane, *state)
+    terminal.go(("{Down}{Down}{Down}{Enter}", "Boot From File"), (ADD_OPTION[kind][0], "File Explorer"),
+                ("{Enter}", "Mine.efi"), ("{Enter}", "Input the description"), (COMMIT_UNTYPED[kind], "Order"),
+                ("{Esc}", "Boot From File"), ("{Esc}", "Select Language"))
+    terminal.type("{Down}{Enter}")
+    assert terminal.wait_for_exit() == 0
+
+    dump = kestrane.script(f"bcfg {kind} dump", *state).stdout
+    option = kind.capitalize() + "[0-9A-F]{4}"
+    assert re.search(rf"Variable: ({option}) *\n +Desc +- \1\n +DevPath - .*\\Mine\.efi\n +Optional- N", dump), dump
+
+
 @pytest.mark.parametrize("kind", ADD_OPTION)
 def test_a_new_option_that_was_discarded_is_gone_when_its_page_comes_back(kestrane, tmp_path, kind):
     shutil.copy(kestrane.built_image("Shell"), kestrane.volume / "Mine.efi")
@@ -79,8 +99,7 @@ def test_a_new_option_that_was_discarded_is_gone_when_its_page_comes_back(kestra
     settle(terminal)
     assert "Ghost1" not in terminal.text
 
-    to_commit = "{Down}" * (3 if kind == "driver" else 2) + "{Enter}"
-    terminal.go((to_commit, "Order"), ("{Esc}", "Boot From File"), ("{Esc}", "Select Language"))
+    terminal.go((COMMIT_UNTYPED[kind], "Order"), ("{Esc}", "Boot From File"), ("{Esc}", "Select Language"))
     terminal.type("{Down}{Enter}")
     assert terminal.wait_for_exit() == 0
     assert "Ghost1" not in kestrane.script(f"bcfg {kind} dump", *state).stdout
@@ -142,3 +161,33 @@ def test_pages_of_boxes_keep_the_highlighted_box_in_view(kestrane, tmp_path):
             seen.append(highlighted(terminal))
         numbers = [int(text.split()[1]) for text in seen if re.fullmatch(r"Option \d\d of the many", text)]
         assert numbers == sorted(numbers, reverse=key == "{PageUp}") and len(numbers) >= 6, seen
+
+
+def pop_up_arrows(terminal):
+    """Whether the pop-up's top edge shows its up arrow, and its bottom edge its down arrow."""
+    inner = [line for line in terminal.lines if line[:1] == " " and line.lstrip()[:1] in ("┌", "└")]
+    top = next(line for line in inner if line.lstrip().startswith("┌"))
+    bottom = next(line for line in inner if line.lstrip().startswith("└"))
+    return "▲" in top, "▼" in bottom
+
+
+def test_the_arrows_of_a_pop_up_say_where_its_view_is_also_when_it_opens_scrolled(kestrane, tmp_path):
+    shutil.copy(kestrane.built_image("Shell"), kestrane.volume / "Mine.efi")
+    state = ("--state", tmp_path / "state")
+    add = 'bcfg boot add {0} fs0:\\Mine.efi "Opt {0:02}"'
+    assert kestrane.script("\n".join(add.format(n) for n in range(45)), *state).returncode == 0
+    terminal = open_setup(kestrane, *state)
+    terminal.go(("{Down}{Down}{Down}{Enter}", "Boot From File"), ("{Down}" * 4, "Next boot use this"),
+                ("{Enter}", "│ NONE"))
+    settle(terminal)
+    # The highlight is on NONE, the last of them, so the view opens at the end of the list.
+    assert pop_up_arrows(terminal) == (True, False), terminal.text
+
+    # The view holds 15, so the 15th Up moves it.
+    terminal.type("{Up}" * 15)
+    settle(terminal)
+    assert pop_up_arrows(terminal) == (True, True), terminal.text
+    terminal.type("{Down}" * 15)
+    settle(terminal)
+    assert pop_up_arrows(terminal) == (True, False), terminal.text
+    assert "NONE" in terminal.text

@@ -8,9 +8,14 @@ from pathlib import Path
 
 import project
 
+APPLICATIONS = ("shell", "setup")
+
 
 class Parser(argparse.ArgumentParser):
     def error(self, message):
+        # A word that the runner does not know is answered with what it does know.
+        if message.startswith("unrecognized arguments"):
+            message += f"; usage: {self.usage}"
         project.say(message)
         sys.exit(2)
 
@@ -44,8 +49,7 @@ def parse(arguments):
         allow_abbrev=False,
     )
     add = parser.add_argument
-    add("application", nargs="?", choices=["shell", "setup"], default="shell",
-        help="what to start (default: shell)")
+    add("application", nargs="?", metavar="shell|setup", default="shell", help="what to start (default: shell)")
     add("--host", action="store_true", help="run as a Linux process instead of under QEMU")
     add("--volume", dest="volumes", metavar="DIR", type=folder, action="append", default=[],
         help="offer a folder as the next of FS0:, FS1:, ...; changes come back into it")
@@ -56,6 +60,8 @@ def parse(arguments):
     add("--no-build", dest="build", action="store_false", help="run what has been built already")
 
     chosen = parser.parse_args(arguments)
+    if chosen.application not in APPLICATIONS:
+        parser.error(f"unknown application '{chosen.application}'; usage: {parser.usage}")
     if chosen.script and chosen.application != "shell":
         parser.error("only the shell runs a --script")
     # The system tests start images of their own in the application's place.

@@ -33,15 +33,12 @@ def built(path):
 
 
 def build(preset, targets):
-    """Shows its progress to a person; a program is told of nothing but a failure."""
+    """Shows its progress on standard error, also into a pipe or a file, since a first build takes minutes and a
+    silent one looks stuck."""
     if subprocess.run([TOOLS / "install-packages"]).returncode != 0:
         raise Failure("the packages could not be installed")
     outcome = subprocess.run(
-        [TOOLS / "build", preset, *targets],
-        stdin=subprocess.DEVNULL,
-        stdout=sys.stderr if sys.stderr.isatty() else subprocess.PIPE,
-        stderr=subprocess.STDOUT,
+        [TOOLS / "build", preset, *targets], stdin=subprocess.DEVNULL, stdout=sys.stderr, stderr=subprocess.STDOUT
     )
     if outcome.returncode != 0:
-        sys.stderr.buffer.write(outcome.stdout or b"")
         raise Failure("the build failed")

@@ -73,7 +73,8 @@ class Machine:
         )
         try:
             with console.Transcript() if self._options.script else console.Terminal() as user:
-                SerialLine(process, None if self._options.bare else self.token, user).serve(stop_request)
+                token = None if self._options.bare else self.token
+                SerialLine(process, token, user, self._application.stem).serve(stop_request)
         except CutShort:
             self._cut_short = True
             raise

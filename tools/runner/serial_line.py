@@ -27,8 +27,10 @@ class CutShort(Failure):
 
 
 class SerialLine:
-    def __init__(self, process, token, user):
+    def __init__(self, process, token, user, application):
+        """`application` is the name of what Platform.efi starts, for the message of a failure that it reports."""
         self._process = process
+        self._application = application
         self._from_machine = process.stdout.fileno()
         self._to_machine = process.stdin.fileno()
         os.set_blocking(self._to_machine, False)
@@ -104,7 +106,7 @@ class SerialLine:
         elif event == "ended":
             self._finished = True
             if value != 0:
-                raise Failure(f"the application ended with status {value:#x}")
+                raise Failure(f"{self._application} ended with status 0x{value:X}")
         elif event == "waiting" and self._user.keyboard is None:
             self._silent_waits += 1
             if self._silent_waits >= SILENT_WAIT_SECONDS or value >= LONGEST_WAIT_SECONDS:

@@ -24,17 +24,17 @@ PickList::PickList(const EFI_SCREEN_DESCRIPTOR& Area, Vector<String> Texts, UINT
     : mTexts(std::move(Texts)),
       mFrame(FrameFor(Area, mTexts)),
       mHighlight(Highlight),
-      mTopIndex(Excess(Highlight + 1, LinesInView())),
-      mShowsDownArrow(LinesInView() < mTexts.size()) {}
+      mTopIndex(Excess(Highlight + 1, LinesInView())) {}
 
 void PickList::Draw() const {
   mFrame.Fill(CdlPopupColour);
   mFrame.DrawFrame();
+  // The arrows say where the view is, however it got there: a list may open scrolled to its highlight.
   const UINTN Middle = (mFrame.Left + mFrame.Right) / 2;
-  if (mShowsUpArrow) {
+  if (mTopIndex > 0) {
     CdlPrintCharAt(Middle, mFrame.Top, GEOMETRICSHAPE_UP_TRIANGLE);
   }
-  if (mShowsDownArrow) {
+  if (mTopIndex + LinesInView() < mTexts.size()) {
     CdlPrintCharAt(Middle, mFrame.Bottom, GEOMETRICSHAPE_DOWN_TRIANGLE);
   }
   for (UINTN Line = 0; Line < LinesInView(); ++Line) {
@@ -55,10 +55,6 @@ void PickList::DrawEntry(UINTN Row, std::u16string_view Text) const {
 bool PickList::MoveUp() {
   if (mTopIndex > 0 && mHighlight == mTopIndex) {
     --mTopIndex;
-    mShowsDownArrow = true;
-  }
-  if (mTopIndex == 0) {
-    mShowsUpArrow = false;
   }
   return std::exchange(mHighlight, Excess(mHighlight, 1)) != 0;
 }
@@ -67,10 +63,6 @@ bool PickList::MoveDown() {
   const UINTN Last = mTexts.size() - 1;
   if (mHighlight < Last && mHighlight == mTopIndex + LinesInView() - 1) {
     ++mTopIndex;
-    mShowsUpArrow = true;
-  }
-  if (mTopIndex + LinesInView() == mTexts.size()) {
-    mShowsDownArrow = false;
   }
   return std::exchange(mHighlight, std::min(mHighlight + 1, Last)) != Last;
 }

@@ -28,8 +28,6 @@ private:
   Box mFrame;
   UINTN mHighlight;
   UINTN mTopIndex;
-  bool mShowsUpArrow = false;
-  bool mShowsDownArrow;
 };
 
 }  // namespace painter

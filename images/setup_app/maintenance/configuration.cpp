@@ -92,9 +92,10 @@ private:
     return EFI_SUCCESS;
   }
 
+  // A user who picked a file and chose Commit expects an option, named for its variable if need be.
   EFI_STATUS AddOption(OptionMenu& Options) {
     const Field<NewOptionTexts> Texts = Options.Kind().NewTexts;
-    if (!Begin(Texts)) {
+    if (!Begin(Texts) && !Options.IsNewOptionCommitted()) {
       return EFI_SUCCESS;
     }
     if ((mData.BmmFakeNvData.*Texts).Description == (mData.SavedNvData.*Texts).Description) {

@@ -176,9 +176,6 @@ EFI_STATUS OptionMenu::InsertNewOption(UINT32 Attributes) const {
   const NewOptionTexts& Texts = mData.BmmFakeNvData.*mKind.NewTexts;
   const std::u16string_view Description = TextIn(Texts.Description);
   const String Arguments = TRY(String::Copy(TextIn(Texts.OptionalData)));
-  if (Description.empty() && Arguments.empty()) {
-    return EFI_SUCCESS;
-  }
   if (!mPendingFileInfo) {
     return EFI_INVALID_PARAMETER;
   }
@@ -191,16 +188,23 @@ EFI_STATUS OptionMenu::InsertNewOption(UINT32 Attributes) const {
   return EfiBootManagerInsertLoadOption(Option);
 }
 
+bool OptionMenu::IsNewOptionCommitted() const {
+  return mData.SavedNvData.*mKind.NewTextsEdited != 0 && mData.BmmFakeNvData.*mKind.NewTextsEdited == 0;
+}
+
+// The mark of an option begun is in both copies, so that Commit, which clears it, leaves the browser with a
+// change to submit even when both texts were left empty.
 EFI_STATUS OptionMenu::BeginNewOption(DevicePathView File) {
   mPendingFileInfo.reset();
   mPendingFileInfo = BMM_FILE_INFO{TRY(CloneDevicePath(File))};
   mData.SetBoth(mKind.NewTexts, {});
+  mData.SetBoth(mKind.NewTextsEdited, 1);
   return EFI_SUCCESS;
 }
 
 void OptionMenu::DiscardNewOption() {
   mData.SetBoth(mKind.NewTexts, {});
-  mData.BmmFakeNvData.*mKind.NewTextsEdited = 0;
+  mData.SetBoth(mKind.NewTextsEdited, 0);
   if (!IsBootMenu()) {
     mData.BmmFakeNvData.NewDriverReconnect = 1;
   }

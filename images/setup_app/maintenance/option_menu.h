@@ -58,6 +58,8 @@ public:
 
   // The file for the next new option.
   EFI_STATUS BeginNewOption(DevicePathView File);
+  // Whether the user chose Commit on the page of the new option begun, whose texts may be empty.
+  bool IsNewOptionCommitted() const;
   void DiscardNewOption();
 
 private:

@@ -114,6 +114,10 @@ int main(int Count, char** Arguments) {
   using namespace host;
   try {
     const Options Chosen = Options::Parse({Arguments + 1, Arguments + Count});
+    if (Chosen.IsHelpWanted) {
+      std::cout << "usage: " << Options::Usage << '\n';
+      return EXIT_SUCCESS;
+    }
     const EFI_STATUS Status = RunMachine(Chosen);
     if (Status == EFI_SUCCESS) {
       return EXIT_SUCCESS;

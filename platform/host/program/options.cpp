@@ -24,6 +24,9 @@ Options Options::Parse(std::span<char*> Arguments) {
     const auto Value = [&]() -> fs::path {
       return Next != Arguments.end() ? *Next++ : throw std::invalid_argument(Name + " needs a value");
     };
+    if (Name == "--help") {
+      return {.IsHelpWanted = true};
+    }
     if (Name == "shell" || Name == "setup") {
       Chosen.Application = ImageFolder() / (Name == "shell" ? "Shell.efi" : "SetupApp.efi");
     } else if (Name == "--image") {
@@ -37,7 +40,7 @@ Options Options::Parse(std::span<char*> Arguments) {
     } else if (Name == "--tftp") {
       Chosen.Tftp = Folder(Value());
     } else {
-      throw std::invalid_argument("unknown option: " + Name);
+      throw std::invalid_argument("unknown option: " + Name + "; usage: " + std::string(Usage));
     }
   }
   Chosen.Application = File(Chosen.Application);

@@ -106,6 +106,23 @@ TEST_F(Selection, LongListScrollsAndLongTextIsCut) {
   EXPECT_EQ(InputNumber(), 2u);
 }
 
+// The arrows follow the view, also when it opens scrolled to a highlight near the end.
+TEST_F(Selection, ListThatOpensScrolledShowsTheArrowsOfItsView) {
+  std::vector<Choice> Many;
+  for (int Count = 1; Count <= 20; ++Count) {
+    Many.push_back({Numbered(u"Option ", Count), UINT64(Count)});
+  }
+  AddOneOf(Many, 20);
+  Show("{Enter}");
+  EXPECT_TRUE(Shows("▲") && !Shows("▼") && Picked() == "Option 20");
+  Type("{Up*15}");
+  EXPECT_TRUE(Shows("▲") && Shows("▼") && Picked() == "Option 5");
+  Type("{Up*4}");
+  EXPECT_TRUE(Shows("▼") && !Shows("▲"));
+  Type("{Down*19}");
+  EXPECT_TRUE(Shows("▲") && !Shows("▼") && Picked() == "Option 20");
+}
+
 // An option's text comes from a driver or a variable, and may hold line ends. Printed as they are, they would
 // take the cursor down off the pop-up's row and, past the last row, scroll the screen under the painter.
 TEST_F(Selection, ControlCharactersInATextKeepToItsRow) {

@@ -106,10 +106,12 @@ TEST_F(JourneyTest, WhatWasDiscardedIsNotStoredByALaterSave) {
 }
 
 // Esc and "n" leave the page without a callback, and what the user typed there must not come back with it.
+// Commit with both texts empty still adds the option, under the name of its variable.
 TEST_F(JourneyTest, TextsThatWereDiscardedAreGoneWhenTheAddPageComesBack) {
   AddDiskWithShell();
   Open();
-  const Numbers Before = Order();
+  Numbers Expected = Order();
+  Expected.push_back(4);
   Choose({Maintenance, "Boot Options", "Add Boot Option"});
   PickShell();
   Enter("Input the description", "Ghost1");
@@ -119,7 +121,14 @@ TEST_F(JourneyTest, TextsThatWereDiscardedAreGoneWhenTheAddPageComesBack) {
   PickShell();
   EXPECT_THAT(Page(), Not(HasSubstr("Ghost")));
   Choose({Commit});
-  EXPECT_EQ(Order(), Before);
+  EXPECT_EQ(Order(), Expected);
+  {
+    const LOAD_OPTION_RECORD Added = Must(EfiBootManagerReadLoadOptionVariable(u"Boot0004"));
+    EXPECT_TRUE(Added.Description == u"Boot0004");
+    EXPECT_EQ(Added.Attributes, LOAD_OPTION_ACTIVE);
+    EXPECT_THAT(TextOf(Added.FilePath), testing::EndsWith(")/\\efi\\tools\\Shell.efi"));
+    EXPECT_TRUE(Added.OptionalData.empty());
+  }
 
   Choose({"Go Back", "Driver Options", "Add Driver Option", "Using File"});
   PickShell();
@@ -133,7 +142,11 @@ TEST_F(JourneyTest, TextsThatWereDiscardedAreGoneWhenTheAddPageComesBack) {
   EXPECT_THAT(Page(), Not(ContainsRegex("Ghost|-x")));
   EXPECT_THAT(Page(), HasSubstr("[X]"));
   Choose({Commit});
-  EXPECT_FALSE(VariableData(u"DriverOrder"));
+  EXPECT_EQ(VariableData(u"DriverOrder"), (Bytes{0, 0}));
+  const LOAD_OPTION_RECORD Added = Must(EfiBootManagerReadLoadOptionVariable(u"Driver0000"));
+  EXPECT_TRUE(Added.Description == u"Driver0000");
+  EXPECT_EQ(Added.Attributes, LOAD_OPTION_ACTIVE | LOAD_OPTION_FORCE_RECONNECT);
+  EXPECT_TRUE(Added.OptionalData.empty());
 }
 
 TEST_F(JourneyTest, AddsDriversWithAndWithoutReconnecting) {
@@ -150,11 +163,13 @@ TEST_F(JourneyTest, AddsDriversWithAndWithoutReconnecting) {
   Choose({Commit});
 
   const LoadOptions Drivers = Must(EfiBootManagerCollectLoadOptions(LoadOptionTypeDriver));
-  ASSERT_EQ(Drivers.size(), 2u);
+  ASSERT_EQ(Drivers.size(), 3u);
   EXPECT_TRUE(Drivers[0].Description == u"Driver0000");
   EXPECT_EQ(Drivers[0].Attributes, LOAD_OPTION_ACTIVE);
   EXPECT_EQ(Drivers[1].Attributes, LOAD_OPTION_ACTIVE | LOAD_OPTION_FORCE_RECONNECT);
   EXPECT_TRUE(Drivers[1].OptionalData.empty());
+  EXPECT_TRUE(Drivers[2].Description == u"Driver0002");
+  EXPECT_TRUE(Drivers[2].OptionalData.empty());
 }
 
 TEST_F(JourneyTest, SetsUpATerminal) {

@@ -1,8 +1,10 @@
 // A small application that tries the platform under it and the runner around it. The file "order", at the
 // root of any volume, names what it is to do.
+#include "base/arithmetic.h"
 #include "base/console.h"
 #include "base/event.h"
 #include "base/file.h"
+#include "base/memory.h"
 #include "base/processor.h"
 #include "base/protocol.h"
 #include "base/sort.h"
@@ -11,6 +13,7 @@
 #include "device_path/text.h"
 #include "hii/string_package.h"
 #include "hii/strings.h"
+#include "uefi/block_io.h"
 
 namespace {
 
@@ -75,6 +78,29 @@ EFI_STATUS ListVolumes(FileView) {
     const Result<File> Name = TRY(File::OpenVolume(Device)).Open(u"name", OpenMode::Read);
     const Buffer Text = Name ? TRY(Name->ReadAll()) : Buffer();
     PrintToConsole(u"[%a]", AsciiTextIn(Text));
+  }
+  return EFI_SUCCESS;
+}
+
+// On every block device, writes one block past the last, one at the largest LBA, and two from the last on.
+// Prints the last block's number, and what each write gave.
+EFI_STATUS WritePastTheEnd(FileView) {
+  for (const EFI_HANDLE Device : TRY(HandlesWith<EFI_BLOCK_IO_PROTOCOL>())) {
+    auto* Disk = TRY(ProtocolOn<EFI_BLOCK_IO_PROTOCOL>(Device));
+    const EFI_BLOCK_IO_MEDIA& Medium = *Disk->Media;
+    // U-Boot refuses a buffer that is not aligned as the medium asks.
+    const UINTN Alignment = std::max<UINTN>(Medium.IoAlign, 1);
+    Buffer Room = TRY(Buffer::OfSize(2 * Medium.BlockSize + Alignment));
+    UINT8* Bytes = Room.data() + (AlignUp(reinterpret_cast<UINTN>(Room.data()), Alignment) -
+                                  reinterpret_cast<UINTN>(Room.data()));
+    SetMem(Bytes, 2 * Medium.BlockSize, 0xA5);
+    const auto Write = [&](EFI_LBA Lba, UINTN Blocks) {
+      return Disk->WriteBlocks(Disk, Medium.MediaId, Lba, Blocks * Medium.BlockSize, Bytes);
+    };
+    const EFI_STATUS OnePast = Write(Medium.LastBlock + 1, 1);
+    const EFI_STATUS AtLargest = Write(UINT64_MAX, 1);
+    const EFI_STATUS TwoFromLast = Write(Medium.LastBlock, 2);
+    PrintToConsole(u"%lx: %r, %r, %r\n", Medium.LastBlock, OnePast, AtLargest, TwoFromLast);
   }
   return EFI_SUCCESS;
 }
@@ -192,6 +218,7 @@ constexpr Order Orders[] = {
     {"change", ChangeFiles},
     {"change and wait", ChangeFilesAndWait},
     {"volumes", ListVolumes},
+    {"write past the end", WritePastTheEnd},
     {"reset", Reset},
     {"keys", ShowKeys},
     {"wait", [](FileView) { return StatusOf(NextKey()); }},

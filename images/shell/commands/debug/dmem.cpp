@@ -1,4 +1,5 @@
 // dmem: dumps memory, and explains the system table.
+#include "base/arithmetic.h"
 #include "base/processor.h"
 #include "base/protocol.h"
 #include "shell/commands/debug/commands.h"
@@ -62,6 +63,9 @@ SHELL_STATUS DmemCommandHandler(Invocation& Call) {
   const Result<UINT64> GivenAddress = HexArgumentOr(Call, 0, SystemTable);
   const UINT64 Size = TRY(HexArgumentOr(Call, 1, DefaultSize));
   const UINT64 Address = TRY(GivenAddress);
+  if (RunsPastTop(Address, Size)) {
+    return Call.Refuse(Msg::InvalidArgument, *Call.Argument(Call.Argument(1) ? 1 : 0));
+  }
 
   SHELL_STATUS Status = SHELL_SUCCESS;
   if (Call.Has(u"-mmio")) {

@@ -1,4 +1,5 @@
 // mm: shows or changes items of memory, I/O or PCI configuration space, one at a time.
+#include "base/arithmetic.h"
 #include "shell/commands/debug/address_space.h"
 #include "shell/commands/debug/commands.h"
 #include "shell/framework/session.h"
@@ -113,9 +114,11 @@ public:
         }
         TRY(Store(*Value));
       }
+      // At the top of the address space the walk ends, as it does at the end of port space.
+      const bool IsLast = RunsPastTop(mItem.Address, 2 * mItem.Width);
       mItem.Address += mItem.Width;
       mCall.Print(u"\r\n");
-      if (Quits) {
+      if (Quits || IsLast) {
         return SHELL_SUCCESS;
       }
     }

@@ -1,5 +1,6 @@
 #include "shell/editors/hex/hexedit.h"
 
+#include "base/arithmetic.h"
 #include "shell/editors/common/files.h"
 #include "shell/editors/hex/main_editor.h"
 #include "shell/framework/session.h"
@@ -20,6 +21,9 @@ Result<Source> ParseRange(const Invocation& Call, EDITOR_FILE_TYPE Type, ZString
       .BufferType = Type, .Offset = ShellLibTextToUintn(Numbers[0]), .Size = ShellLibTextToUintn(Numbers[1])};
   if (Range.Offset == NotANumber || Range.Size == NotANumber) {
     return Call.Refuse(Msg::MissingFlagValue, Switch);
+  }
+  if (Type == FileTypeMemBuffer && RunsPastTop(Range.Offset, Range.Size)) {
+    return Call.Refuse(Msg::InvalidArgument, Numbers[1]);
   }
   return Range;
 }

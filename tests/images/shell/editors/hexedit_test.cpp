@@ -133,6 +133,7 @@ TEST_F(HexEditTest, ChecksItsArgumentsAndItsSource) {
       Refused("-d blk2 0 z", "Missing argument for flag - '-d'"),
       Refused("-m z 1", "Missing argument for flag - '-m'"),
       Refused("a?", "Invalid argument - 'a?'"),
+      Refused("-m 0xFFFFFFFFFFFFFFF0 0x11", "Invalid argument - '0x11'"),
       {"hexedit -d none 0 1", "Cannot Find Device\n", SHELL_UNSUPPORTED},
       {"hexedit -d blk2 3 2", "Invalid Offset + Size\n", SHELL_UNSUPPORTED},
       {"hexedit -d blk2 3 0xFFFFFFFFFFFFFFFE", "Invalid Offset + Size\n", SHELL_UNSUPPORTED},

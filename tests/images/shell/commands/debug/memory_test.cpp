@@ -121,6 +121,21 @@ TEST_F(MemoryTest, MmWalksUntilItIsToldToStop) {
   EXPECT_EQ(Answer("{Enter}"), ShellOutcome{"\n\nmm: IO address out of range\n"});
 }
 
+// Registers at the very top of the address space, which read as their offset.
+struct TopRegisters : host::Registers {
+  UINT64 ReadRegister(UINTN Offset, UINTN) override { return Offset; }
+  void WriteRegister(UINTN, UINTN, UINT64) override {}
+};
+
+TEST_F(MemoryTest, MmWalkEndsAtTheTopOfTheAddressSpace) {
+  TopRegisters Top;
+  Machine().ClaimRegisters(UINT64_MAX - 0xF, 0x10, Top);
+  EXPECT_EQ(Output("mm -mmio -w 8 FFFFFFFFFFFFFFF0"), "MMIO  0xFFFFFFFFFFFFFFF0 : 0x0000000000000000 > ");
+  EXPECT_EQ(Answer("{Enter}").Output, "\n\nMMIO  0xFFFFFFFFFFFFFFF8 : 0x0000000000000008 > ");
+  EXPECT_EQ(Answer("{Enter}"), ShellOutcome{"\n\n"});
+  EXPECT_TRUE(IsAtPrompt());
+}
+
 TEST_F(MemoryTest, AccessesGoThroughTheBridgeThatDecodesThem) {
   const std::string NoBridge = ": Protocol - PciRootBridgeIo not found.\n";
   ExpectCases({{"mm -n -pci 0", "mm" + NoBridge, SHELL_NOT_FOUND},
@@ -161,6 +176,16 @@ TEST_F(MemoryTest, DmemDumpsAHexadecimalNumberOfBytes) {
                                 ": 11 22 33 44 55 66 77 88-00 00 00 00 00 00 00 00  *.\"3DUfw.........*\n"},
       {"dmem 0 0", "Memory Address 0000000000000000 0 Bytes\n"},
       {"dmem g h", "dmem: Invalid argument - 'g'\ndmem: Invalid argument - 'h'\n", SHELL_INVALID_PARAMETER},
+      {"dmem FFFFFFFFFFFFFFFF 0", "Memory Address FFFFFFFFFFFFFFFF 0 Bytes\n"},
+  });
+}
+
+// Bytes that would go on from the top of the address space at 0 are no range, and nothing of them is read.
+TEST_F(MemoryTest, DmemRefusesARangeThatRunsPastTheTop) {
+  ExpectCases({
+      {"dmem FFFFFFFFFFFFFFFF 0x10", "dmem: Invalid argument - '0x10'\n", SHELL_INVALID_PARAMETER},
+      {"mem FFFFFFFFFFFFFF00", "dmem: Invalid argument - 'FFFFFFFFFFFFFF00'\n", SHELL_INVALID_PARAMETER},
+      {"dmem -mmio FFFFFFFFFFFFFFF0 11", "dmem: Invalid argument - '11'\n", SHELL_INVALID_PARAMETER},
   });
 }
 
