@@ -11,9 +11,11 @@
 #include "base/text.h"
 #include "device_path/view.h"
 #include "qemu/block_ranges.h"
+#include "qemu/device_paths.h"
 #include "qemu/emulator_tuning.h"
 #include "qemu/events.h"
 #include "qemu/fat_volumes.h"
+#include "qemu/image_paths.h"
 #include "qemu/keyboard.h"
 #include "qemu/languages.h"
 #include "qemu/pci_bridge.h"
@@ -74,6 +76,8 @@ Result<String> Prepare(const EFI_LOADED_IMAGE_PROTOCOL& Image, const Orders& Giv
   Ignore(gBS->SetWatchdogTimer(0, 0, 0, nullptr));
   TRY(TuneForEmulator());
   TRY(ReplacePool());
+  TRY(ReplaceDevicePathSearch());
+  TRY(FreeImagePaths());
   TRY(ShortenEventCalls());
   TRY(ReplaceWaitForEvent());
   TRY(Keys.Install());

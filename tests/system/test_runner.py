@@ -52,6 +52,14 @@ def test_an_image_prints_allocates_and_reads_files_variables_and_strings(kestran
     assert (result.stdout, result.stderr, result.returncode) == (SHOWN, "", 0)
 
 
+def test_a_search_by_device_path_finds_the_longest_and_a_path_goes_to_one_handle_with_all_its_protocols(kestrane):
+    result = probe(kestrane, "paths")
+    assert result.stdout == (
+        "located: 1 \\order\nlocated: 1 \\order\nunlocated: Not Found Invalid Parameter\n"
+        "taken: Already started 1 Not Found\nown: Success Already started 1 Success\n"
+        "none: Invalid Parameter 1 Not Found\n"), result.stderr
+
+
 def test_plain_events_are_signalled_once_and_notifications_and_timers_go_on_around_them(kestrane):
     result = probe(kestrane, "events")
     assert result.stdout == (

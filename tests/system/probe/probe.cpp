@@ -10,10 +10,13 @@
 #include "base/sort.h"
 #include "base/tpl.h"
 #include "base/variable.h"
+#include "device_path/device_path.h"
 #include "device_path/text.h"
 #include "hii/string_package.h"
 #include "hii/strings.h"
 #include "uefi/block_io.h"
+#include "uefi/device_path_nodes.h"
+#include "uefi/file_system.h"
 
 namespace {
 
@@ -203,6 +206,49 @@ EFI_STATUS TryEvents(FileView) {
   return EFI_SUCCESS;
 }
 
+// What the firmware's search by device path finds: the handle with the longest beginning of the path and what
+// is left of it; and that a path that a handle has is not given to a second, and that a handle gets all of
+// its protocols or none.
+EFI_STATUS TryPaths(FileView) {
+  const Vector<EFI_HANDLE> Volumes = TRY(HandlesWith<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>());
+  const EFI_HANDLE Volume = Volumes[0];
+  const DevicePath InFile = TRY(BuildFileDevicePath(Volume, u"\\order"));
+  for (const EFI_GUID& Protocol : {EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::Guid, EFI_DEVICE_PATH_PROTOCOL::Guid}) {
+    const LocatedDevice Found = TRY(LocateDevice(Protocol, InFile));
+    PrintToConsole(u"located: %d %s\n", Found.Handle == Volume, TRY(DevicePathToText(Found.Remainder)));
+  }
+  const EFI_DEVICE_PATH_PROTOCOL* Rest = InFile.Raw();
+  EFI_HANDLE Device = nullptr;
+  PrintToConsole(u"unlocated: %r %r\n", gBS->LocateDevicePath(&ProbeGuid, &Rest, &Device),
+                 gBS->LocateDevicePath(&EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::Guid, &Rest, nullptr));
+
+  static constinit UINT8 Marker = 0;
+  const DevicePathView Taken = TRY(DevicePathOfHandle(Volume));
+  EFI_HANDLE Refused = nullptr;
+  const EFI_STATUS Again = gBS->InstallMultipleProtocolInterfaces(&Refused, &EFI_DEVICE_PATH_PROTOCOL::Guid,
+                                                                  Taken.Raw(), &ProbeGuid, &Marker, nullptr);
+  PrintToConsole(u"taken: %r %d %r\n", Again, Refused == nullptr, StatusOf(LocateProtocol(ProbeGuid)));
+
+  auto Vendor = MakeDevicePathNode<VENDOR_DEVICE_PATH>();
+  Vendor.Guid = ProbeGuid;
+  const DevicePath Own = TRY(AddDevicePathNode(Taken, BytesOf(Vendor)));
+  EFI_HANDLE Made = nullptr;
+  EFI_HANDLE Second = nullptr;
+  const EFI_STATUS First = gBS->InstallMultipleProtocolInterfaces(&Made, &EFI_DEVICE_PATH_PROTOCOL::Guid,
+                                                                  Own.Raw(), &ProbeGuid, &Marker, nullptr);
+  const EFI_STATUS Duplicate =
+      gBS->InstallMultipleProtocolInterfaces(&Second, &EFI_DEVICE_PATH_PROTOCOL::Guid, Own.Raw(), nullptr);
+  PrintToConsole(u"own: %r %r %d %r\n", First, Duplicate, Second == nullptr,
+                 gBS->UninstallMultipleProtocolInterfaces(Made, &EFI_DEVICE_PATH_PROTOCOL::Guid, Own.Raw(),
+                                                          &ProbeGuid, &Marker, nullptr));
+
+  EFI_HANDLE Halved = nullptr;
+  const EFI_STATUS Twice =
+      gBS->InstallMultipleProtocolInterfaces(&Halved, &ProbeGuid, &Marker, &ProbeGuid, &Marker, nullptr);
+  PrintToConsole(u"none: %r %d %r\n", Twice, Halved == nullptr, StatusOf(LocateProtocol(ProbeGuid)));
+  return EFI_SUCCESS;
+}
+
 EFI_STATUS FailAssertion(FileView Root) {
   ASSERT(Root.Handle() == nullptr);
   return EFI_SUCCESS;
@@ -224,6 +270,7 @@ constexpr Order Orders[] = {
     {"wait", [](FileView) { return StatusOf(NextKey()); }},
     {"poll", PollForKey},
     {"events", TryEvents},
+    {"paths", TryPaths},
     {"fail", [](FileView) { return EFI_ACCESS_DENIED; }},
     {"assert", FailAssertion},
     {"crash", [](FileView) -> EFI_STATUS { __builtin_trap(); }},
