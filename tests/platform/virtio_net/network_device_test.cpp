@@ -109,6 +109,8 @@ protected:
 
   FakeNetworkDevice& Device = Machine().Attach<FakeNetworkDevice>(GetParam());
   Protocol Interface{};
+  // The device as the firmware's driver set it up.
+  const UINT32 FirmwareStatus = GetParam().Legacy ? 1 | 2 | 4 : 1 | 2 | 8 | 4;
 };
 
 INSTANTIATE_TEST_SUITE_P(, NetworkDeviceTest,
@@ -122,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(, NetworkDeviceTest,
                          });
 
 TEST_P(NetworkDeviceTest, TakingOverStopsTheFirmwareAndShowsTheDevice) {
+  Device.Status = FirmwareStatus;
   ASSERT_OK(virtio_net::TakeOver(Interface, FakeNetworkDevice::Base));
   EXPECT_EQ(gFirmwareMode.State, EfiSimpleNetworkStopped);
   EXPECT_EQ(gFirmwareCalls, 2U);
@@ -604,14 +607,13 @@ TEST_P(NetworkDeviceTest, AResetThatNeverEndsFailsInBoundedTime) {
 // The firmware's driver sets the device up only once, so the device is reset only once the takeover is
 // sure; one that does not finish its reset is the driver's all the same, and set up when it has.
 TEST_P(NetworkDeviceTest, OnlyATakeOverThatIsSureResetsTheDevice) {
-  const UINT32 SetUp = GetParam().Legacy ? 1 | 2 | 4 : 1 | 2 | 8 | 4;
-  Device.Status = SetUp;
+  Device.Status = FirmwareStatus;
   FailFromNth(Fault::Allocation, 1);
   EXPECT_EQ(virtio_net::TakeOver(Interface, FakeNetworkDevice::Base), EFI_OUT_OF_RESOURCES);
   StopFailing();
   EXPECT_EQ(Interface.Mode, &gFirmwareMode);
   EXPECT_EQ(gFirmwareCalls, 0U);
-  EXPECT_EQ(Device.Status, SetUp) << "left with the firmware as it was";
+  EXPECT_EQ(Device.Status, FirmwareStatus) << "left with the firmware as it was";
 
   Device.FinishesResets = false;
   ASSERT_OK(virtio_net::TakeOver(Interface, FakeNetworkDevice::Base));
