@@ -657,10 +657,10 @@ Result<std::optional<VirtqUsedElement>> Driver::NextArrived() {
 
 // Gives the buffer of the oldest frame back to the device, and counts the frame.
 void Driver::Finish(const VirtqUsedElement& Used) {
-  const UINTN Size = FrameIn(Used).size();
+  const ByteSpan Frame = FrameIn(Used);
   ++mFramesArrived;
-  mFramesTooShort += Size < ShortestFrame ? 1 : 0;
-  mFramesTooLong += IsTooLong(FrameIn(Used)) ? 1 : 0;
+  mFramesTooShort += Frame.size() < ShortestFrame ? 1 : 0;
+  mFramesTooLong += IsTooLong(Frame) ? 1 : 0;
   mReceived.Pop();
   GiveBack(static_cast<UINT16>(Used.Id));
 }
