@@ -67,7 +67,7 @@ struct IP4_CHILD_INSTANCE final : Counted {
   List<&IP4_TX_WRAP::Link> TxTokens;
   List<&IP4_RX_WRAP::Link> Received;  // owns them
   UINTN ReceivedCount = 0;
-  UINTN DroppedDatagrams = 0;  // turned away because Received was full
+  UINTN DroppedDatagrams = 0;  // turned away because Received was full, or not made ready for want of memory
 
   // A configured child has both.
   Ref<IP4_LINK_INTERFACE> Interface;

@@ -107,7 +107,7 @@ bool Ip4InterfaceQueue(IP4_LINK_INTERFACE& Interface, const Ip4Datagram& Datagra
 
 void Ip4InterfaceDeliver(IP4_LINK_INTERFACE& Interface) {
   for (IP4_CHILD_INSTANCE& Child : Interface.IpInstances) {
-    Ignore(Ip4DeliverToChild(Child));  // without memory, the datagram stays queued
+    Ip4DeliverToChild(Child);
   }
 }
 
@@ -153,22 +153,27 @@ EFI_STATUS Ip4DispatchToChildren(IP4_SERVICE_CONTEXT& Service, Ip4Datagram& Data
   return EFI_SUCCESS;
 }
 
-EFI_STATUS Ip4DeliverToChild(IP4_CHILD_INSTANCE& Child) {
+// A datagram that cannot be made ready is not kept at the head of the queue: with a receive timeout of 0
+// nothing else would ever take it away, and every receive of the child would be refused behind it.
+void Ip4DeliverToChild(IP4_CHILD_INSTANCE& Child) {
   while (!Child.Received.empty() && !Child.RxTokens.empty()) {
     IP4_RX_WRAP& Wrap = *Child.Received.First();
-    TRY(Ip4NewRxWrap(Wrap));
+    --Child.ReceivedCount;
+    if (IsError(Ip4NewRxWrap(Wrap))) {
+      ++Child.DroppedDatagrams;
+      TakeOwned(Child.Received, Wrap);
+      continue;
+    }
     EFI_IP4_COMPLETION_TOKEN& Token = *Child.RxTokens.Take(0);
     Token.Status = Wrap.Status;
     Token.Packet.RxData = &Wrap.RxData;
     Child.Received.Remove(Wrap);
-    --Child.ReceivedCount;
 
     const RaisedTpl Raised(TPL_NOTIFY);
     gDelivered.Prepend(Wrap);
     Wrap.IsWithClient = true;
     Ignore(gBS->SignalEvent(Token.Event));
   }
-  return EFI_SUCCESS;
 }
 
 void Ip4RecallDelivered(const IP4_SERVICE_CONTEXT& Service) {

@@ -7,8 +7,9 @@
 // Takes the datagram's packet. EFI_NOT_FOUND if no child wanted it.
 EFI_STATUS Ip4DispatchToChildren(IP4_SERVICE_CONTEXT& Service, Ip4Datagram& Datagram);
 
-// Matches the child's queued datagrams with its receive tokens.
-EFI_STATUS Ip4DeliverToChild(IP4_CHILD_INSTANCE& Child);
+// Matches the child's queued datagrams with its receive tokens. One that cannot be made ready for want of
+// memory is dropped and counted, so the tokens go on with those behind it.
+void Ip4DeliverToChild(IP4_CHILD_INSTANCE& Child);
 
 // What a client still holds outlives its child. When the service goes, the bytes must go back to the link,
 // but the client's late recycle stays harmless; only with the driver does that end too.

@@ -152,13 +152,9 @@ EFI_STATUS Receive(EFI_IP4_PROTOCOL* This, EFI_IP4_COMPLETION_TOKEN* Token) {
     return EFI_ACCESS_DENIED;
   }
   TRY(Child->RxTokens.Append(Token));
-  const EFI_STATUS Status = Ip4DeliverToChild(*Child);
-  if (IsError(Status)) {
-    // The client takes a refused token for its own again.
-    Child->RxTokens.TakeLast();
-  }
+  Ip4DeliverToChild(*Child);
   Completion::DispatchAll();
-  return Status;
+  return EFI_SUCCESS;
 }
 
 EFI_STATUS Cancel(EFI_IP4_PROTOCOL* This, EFI_IP4_COMPLETION_TOKEN* Token) {

@@ -47,7 +47,7 @@ public:
   template <typename Predicate>
   T* Take(Predicate Fits) {
     for (T*& Slot : mSlots) {
-      T* Item = Slot != nullptr ? Exchange(Slot, nullptr) : nullptr;
+      T* Item = Load(Slot) != nullptr ? Exchange(Slot, nullptr) : nullptr;
       if (Item == nullptr) {
         continue;
       }
@@ -67,7 +67,7 @@ public:
       if (Item == nullptr) {
         return;
       }
-      if (Slot == nullptr) {
+      if (Load(Slot) == nullptr) {
         // What comes back is one that a notification kept meanwhile, which looks for another slot.
         Item = Exchange(Slot, Item);
       }
@@ -89,6 +89,8 @@ private:
   // Out of line, so that keeping one is no more than a look at the slots.
   [[gnu::noinline]] static void End(T* Item) { Delete()(Item); }
 
+  // Only a look: what the slot holds is taken by the exchange that follows.
+  static T* Load(T*& Slot) { return __atomic_load_n(&Slot, __ATOMIC_RELAXED); }
   static T* Exchange(T*& Slot, T* Item) { return __atomic_exchange_n(&Slot, Item, __ATOMIC_ACQ_REL); }
 
   // Where it was, if that is still free, so that the look does not meet it again further on.

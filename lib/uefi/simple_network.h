@@ -48,6 +48,37 @@ struct EFI_SIMPLE_NETWORK_MODE {
 };
 static_assert(sizeof(EFI_SIMPLE_NETWORK_MODE) == 656 && offsetof(EFI_SIMPLE_NETWORK_MODE, IfType) == 648);
 
+// What Statistics gives; a count that an interface does not keep is all ones.
+struct EFI_NETWORK_STATISTICS {
+  UINT64 RxTotalFrames;
+  UINT64 RxGoodFrames;
+  UINT64 RxUndersizeFrames;
+  UINT64 RxOversizeFrames;
+  UINT64 RxDroppedFrames;
+  UINT64 RxUnicastFrames;
+  UINT64 RxBroadcastFrames;
+  UINT64 RxMulticastFrames;
+  UINT64 RxCrcErrorFrames;
+  UINT64 RxTotalBytes;
+  UINT64 TxTotalFrames;
+  UINT64 TxGoodFrames;
+  UINT64 TxUndersizeFrames;
+  UINT64 TxOversizeFrames;
+  UINT64 TxDroppedFrames;
+  UINT64 TxUnicastFrames;
+  UINT64 TxBroadcastFrames;
+  UINT64 TxMulticastFrames;
+  UINT64 TxCrcErrorFrames;
+  UINT64 TxTotalBytes;
+  UINT64 Collisions;
+  UINT64 UnsupportedProtocol;
+  UINT64 RxDuplicatedFrames;
+  UINT64 RxDecryptErrorFrames;
+  UINT64 TxErrorFrames;
+  UINT64 TxRetryFrames;
+};
+static_assert(sizeof(EFI_NETWORK_STATISTICS) == 208);
+
 struct EFI_SIMPLE_NETWORK_PROTOCOL {
   static constexpr EFI_GUID Guid = "A19832B9-AC25-11D3-9A2D-0090273FC14D"_guid;
 

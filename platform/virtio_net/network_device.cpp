@@ -41,6 +41,10 @@ constexpr UINT64 AnswersPerSecond = 10;
 // A device that was distrusted is set up again at most this often, so that one that keeps failing costs
 // its callers little.
 constexpr UINT64 RecoveriesPerSecond = 5;
+constexpr UINTN RecoveryWaitMicroseconds = 1000;
+
+// Ethernet's shortest frame, without its check sequence; the statistics count those below it.
+constexpr UINTN ShortestFrame = 60;
 
 // Without the control queue's receive commands a device need pass only the frames to its own address, and
 // broadcasts.
@@ -143,6 +147,7 @@ public:
   EFI_STATUS ReceiveFilters(UINT32 Enable, UINT32 Disable, BOOLEAN ResetGroups, UINTN GroupCount,
                             const EFI_MAC_ADDRESS* Groups);
   EFI_STATUS StationAddress(BOOLEAN Reset, const EFI_MAC_ADDRESS* New);
+  EFI_STATUS Statistics(BOOLEAN Reset, UINTN* Size, void* Table);
   EFI_STATUS MCastIpToMac(BOOLEAN Ipv6, const EFI_IP_ADDRESS* Ip, EFI_MAC_ADDRESS* Mac) const;
   EFI_STATUS GetStatus(UINT32* InterruptStatus, void** TxBuffer);
   EFI_STATUS Transmit(UINTN HeaderSize, UINTN Size, void* Frame, const EFI_MAC_ADDRESS* Source,
@@ -159,13 +164,18 @@ private:
   bool Controls(UINT64 Feature) const { return (mControls & Feature) != 0; }
   EFI_STATUS Require(EFI_SIMPLE_NETWORK_STATE State) const;
   EFI_STATUS RequireWorking();
+  void AwaitRecovery() const;
   EFI_STATUS Restart();
   EFI_STATUS SetUpDevice();
   EFI_STATUS TellDevice();
-  EFI_STATUS TellFilters(const EFI_SIMPLE_NETWORK_MODE* Told);
+  EFI_STATUS TellFilters(EFI_SIMPLE_NETWORK_MODE* Told);
   EFI_STATUS Command(ControlHeader Header, ByteSpan Data);
+  EFI_STATUS Settle(EFI_STATUS Told, bool IsAfterReset, auto Forget);
+  EFI_STATUS Send(UINTN HeaderSize, UINTN Size, void* Frame, const EFI_MAC_ADDRESS* Source,
+                  const EFI_MAC_ADDRESS* Destination, const UINT16* Protocol);
   void RefreshMedia(bool Now = false);
   Result<std::optional<VirtqUsedElement>> NextArrived();
+  void Finish(const VirtqUsedElement& Used);
   void GiveBack(UINT16 Slot);
   EFI_STATUS ReclaimSent();
   EFI_STATUS Failed();
@@ -175,6 +185,13 @@ private:
     return mMemory.Bytes().subspan(QueuesSize + SlotSize * Slot, SlotSize);
   }
   MutableByteSpan TransmitSlot(UINT16 Slot) const { return ReceiveSlot(ReceiveBuffers + Slot); }
+  // A received frame, without the device's header.
+  ByteSpan FrameIn(const VirtqUsedElement& Used) const {
+    return ReceiveSlot(static_cast<UINT16>(Used.Id))
+        .first(Used.Length)
+        .subspan(std::min<UINTN>(Used.Length, mHeaderSize));
+  }
+  bool IsTooLong(ByteSpan Frame) const { return Frame.size() > EthernetHeaderSize + mMode.MaxPacketSize; }
   MutableByteSpan ControlSlot() const { return TransmitSlot(TransmitBuffers); }
 
   EFI_SIMPLE_NETWORK_PROTOCOL& mInterface;
@@ -189,6 +206,11 @@ private:
   bool mDeviceFailed = false;
   UINT64 mFailedAt = 0;     // in counts of the timer
   UINT64 mMediaReadAt = 0;  // in counts of the timer
+  // Of the frames that the device gave: all of them, those below Ethernet's shortest, and those longer than
+  // the mode allows, which are dropped with those too short to have a media header.
+  UINT64 mFramesArrived = 0;
+  UINT64 mFramesTooShort = 0;
+  UINT64 mFramesTooLong = 0;
 
   SplitQueue mReceived;
   SplitQueue mSent;
@@ -237,13 +259,25 @@ EFI_STATUS Driver::RequireWorking() {
   return HasPassed(mFailedAt, RecoveriesPerSecond) ? Restart() : EFI_DEVICE_ERROR;
 }
 
+// Until a distrusted device may be set up again.
+void Driver::AwaitRecovery() const {
+  while (!HasPassed(mFailedAt, RecoveriesPerSecond)) {
+    Ignore(gBS->Stall(RecoveryWaitMicroseconds));
+  }
+}
+
 // Sets the device up, and tells it again what a reset made it forget. A device that fails at it is left
-// reset.
+// reset; what it refuses while it answers is taken out of the mode, so that the next restart does not meet
+// the same refusal.
 EFI_STATUS Driver::Restart() {
-  if (IsError(SetUpDevice()) || IsError(TellDevice())) {
+  if (IsError(SetUpDevice())) {
     return Distrust();
   }
   mDeviceFailed = false;
+  const EFI_STATUS Status = TellDevice();
+  if (IsError(Status)) {
+    return mDeviceFailed ? Status : Distrust();
+  }
   return EFI_SUCCESS;
 }
 
@@ -292,19 +326,26 @@ EFI_STATUS Driver::TellDevice() {
     return EFI_SUCCESS;
   }
   if (Controls(FeatureControlAddress) && AddressOf(mDevice) != mMode.CurrentAddress) {
-    TRY(Command(SetAddress, std::span(mMode.CurrentAddress.Addr).first(EthernetAddressSize)));
+    TRY(Settle(Command(SetAddress, std::span(mMode.CurrentAddress.Addr).first(EthernetAddressSize)), true,
+               [this] { mMode.CurrentAddress = AddressOf(mDevice); }));
   }
   return TellFilters(nullptr);
 }
 
 // Tells the device what the mode's filters need of it and Told's did not, or all of it when Told is null:
-// a device that was just reset has an empty table of addresses, but may pass every frame or none.
-EFI_STATUS Driver::TellFilters(const EFI_SIMPLE_NETWORK_MODE* Told) {
+// a device that was just reset has an empty table of addresses, but may pass every frame or none. Such a
+// device is told the rest of the filters when it refuses one, and the mode loses that one. Told follows
+// each part that the device carried out, so that it says what the device has when one is refused.
+EFI_STATUS Driver::TellFilters(EFI_SIMPLE_NETWORK_MODE* Told) {
   for (const auto& [Filter, Header] : ToldFilters) {
     const bool IsOn = (mMode.ReceiveFilterSetting & Filter) != 0;
     if (Told == nullptr || IsOn != ((Told->ReceiveFilterSetting & Filter) != 0)) {
       const UINT8 Switch = IsOn ? 1 : 0;
-      TRY(Command(Header, BytesOf(Switch)));
+      TRY(Settle(Command(Header, BytesOf(Switch)), Told == nullptr,
+                 [this, Filter] { mMode.ReceiveFilterSetting &= ~Filter; }));
+      if (Told != nullptr) {
+        Told->ReceiveFilterSetting ^= Filter;
+      }
     }
   }
   const std::span<const EFI_MAC_ADDRESS> Groups = GroupsOf(mMode);
@@ -315,8 +356,30 @@ EFI_STATUS Driver::TellFilters(const EFI_SIMPLE_NETWORK_MODE* Told) {
   for (UINTN Index = 0; Index < Groups.size(); ++Index) {
     std::copy_n(Groups[Index].Addr.begin(), EthernetAddressSize, Table.Groups[Index].begin());
   }
-  return Command(SetAddressTable,
-                 BytesOf(Table).first(offsetof(AddressTable, Groups) + Groups.size() * EthernetAddressSize));
+  const ByteSpan Data =
+      BytesOf(Table).first(offsetof(AddressTable, Groups) + Groups.size() * EthernetAddressSize);
+  TRY(Settle(Command(SetAddressTable, Data), Told == nullptr, [this] {
+    mMode.ReceiveFilterSetting &= ~EFI_SIMPLE_NETWORK_RECEIVE_MULTICAST;
+    mMode.MCastFilterCount = 0;
+  }));
+  if (Told != nullptr) {
+    constexpr UINT32 Multicast = EFI_SIMPLE_NETWORK_RECEIVE_MULTICAST;
+    Told->ReceiveFilterSetting =
+        (Told->ReceiveFilterSetting & ~Multicast) | (mMode.ReceiveFilterSetting & Multicast);
+    Told->MCastFilterCount = mMode.MCastFilterCount;
+    Told->MCastFilter = mMode.MCastFilter;
+  }
+  return EFI_SUCCESS;
+}
+
+// A setting that a device just reset refuses, while it answers, is forgotten by the mode: the device keeps
+// it as the reset left it. Any other failure is the caller's.
+EFI_STATUS Driver::Settle(EFI_STATUS Told, bool IsAfterReset, auto Forget) {
+  if (!IsError(Told) || !IsAfterReset || mDeviceFailed) {
+    return Told;
+  }
+  Forget();
+  return EFI_SUCCESS;
 }
 
 // One command, and the device's answer. A device that keeps the command, or gives back what it was not
@@ -376,14 +439,19 @@ EFI_STATUS Driver::Shutdown() {
 // A device that has failed is told the filters when it is set up again.
 EFI_STATUS Driver::ReceiveFilters(UINT32 Enable, UINT32 Disable, BOOLEAN ResetGroups, UINTN GroupCount,
                                   const EFI_MAC_ADDRESS* Groups) {
-  const EFI_SIMPLE_NETWORK_MODE Told = mMode;
+  const EFI_SIMPLE_NETWORK_MODE Before = mMode;
   TRY(network_mode::SetReceiveFilters(mMode, Enable, Disable, ResetGroups, GroupCount, Groups));
   if (!Controls(FeatureControlReceive) || mDeviceFailed) {
     return EFI_SUCCESS;
   }
+  EFI_SIMPLE_NETWORK_MODE Told = Before;
   const EFI_STATUS Status = TellFilters(&Told);
   if (IsError(Status)) {
-    mMode = Told;
+    mMode = Before;
+    // Refused part way: the parts told go back as well, or the device is set up afresh.
+    if (!mDeviceFailed && IsError(TellFilters(&Told)) && !mDeviceFailed) {
+      Ignore(Distrust());
+    }
   }
   return Status;
 }
@@ -407,6 +475,31 @@ EFI_STATUS Driver::StationAddress(BOOLEAN Reset, const EFI_MAC_ADDRESS* New) {
   }
   mMode.CurrentAddress = Wanted;
   return EFI_SUCCESS;
+}
+
+// Only the counts of frames received that the driver keeps; the others are all ones, which says so.
+EFI_STATUS Driver::Statistics(BOOLEAN Reset, UINTN* Size, void* Table) {
+  TRY(Require(EfiSimpleNetworkInitialized));
+  if (Size == nullptr && Table != nullptr) {
+    return EFI_INVALID_PARAMETER;
+  }
+  EFI_STATUS Status = EFI_SUCCESS;
+  if (Size != nullptr) {
+    EFI_NETWORK_STATISTICS Counts;
+    SetMem(&Counts, sizeof(Counts), 0xFF);
+    Counts.RxTotalFrames = mFramesArrived;
+    Counts.RxUndersizeFrames = mFramesTooShort;
+    Counts.RxOversizeFrames = mFramesTooLong;
+    const UINTN Room = std::exchange(*Size, sizeof(Counts));
+    if (Table != nullptr) {
+      CopyMem(Table, &Counts, std::min(Room, sizeof(Counts)));
+    }
+    Status = Table == nullptr || Room < sizeof(Counts) ? EFI_BUFFER_TOO_SMALL : EFI_SUCCESS;
+  }
+  if (Reset) {
+    mFramesArrived = mFramesTooShort = mFramesTooLong = 0;
+  }
+  return Status;
 }
 
 // RFC 1112 and RFC 2464.
@@ -487,8 +580,20 @@ EFI_STATUS Driver::GetStatus(UINT32* InterruptStatus, void** TxBuffer) {
   return EFI_SUCCESS;
 }
 
+// A frame that finds the device distrusted, or makes it so, is sent once more when the device has been set
+// up again, so that one fault of the device costs the caller a wait rather than its frame.
 EFI_STATUS Driver::Transmit(UINTN HeaderSize, UINTN Size, void* Frame, const EFI_MAC_ADDRESS* Source,
                             const EFI_MAC_ADDRESS* Destination, const UINT16* Protocol) {
+  const EFI_STATUS Status = Send(HeaderSize, Size, Frame, Source, Destination, Protocol);
+  if (Status != EFI_DEVICE_ERROR || !mDeviceFailed || mMode.State != EfiSimpleNetworkInitialized) {
+    return Status;
+  }
+  AwaitRecovery();
+  return Send(HeaderSize, Size, Frame, Source, Destination, Protocol);
+}
+
+EFI_STATUS Driver::Send(UINTN HeaderSize, UINTN Size, void* Frame, const EFI_MAC_ADDRESS* Source,
+                        const EFI_MAC_ADDRESS* Destination, const UINT16* Protocol) {
   TRY(RequireWorking());
   if (Frame == nullptr || (HeaderSize != 0 && (HeaderSize != EthernetHeaderSize || Destination == nullptr ||
                                                Protocol == nullptr))) {
@@ -533,21 +638,31 @@ void Driver::GiveBack(UINT16 Slot) {
 }
 
 // The oldest frame that the filters pass, still in its buffer. The others go back to the device, as a
-// NIC's own filters would have dropped them.
+// NIC's own filters would have dropped them; so do those without a whole media header, and those longer
+// than the mode lets a caller expect, which a buffer of the device holds but no caller need.
 Result<std::optional<VirtqUsedElement>> Driver::NextArrived() {
   while (true) {
     const std::optional<VirtqUsedElement> Used = TRY(mReceived.Peek());
     if (!Used) {
       return std::nullopt;
     }
-    const ByteSpan Frame = ReceiveSlot(static_cast<UINT16>(Used->Id)).first(Used->Length);
-    if (Frame.size() >= mHeaderSize + EthernetHeaderSize &&
-        network_mode::Passes(mMode, Frame.subspan(mHeaderSize, EthernetAddressSize))) {
+    const ByteSpan Frame = FrameIn(*Used);
+    if (Frame.size() >= EthernetHeaderSize && !IsTooLong(Frame) &&
+        network_mode::Passes(mMode, Frame.first(EthernetAddressSize))) {
       return Used;
     }
-    mReceived.Pop();
-    GiveBack(static_cast<UINT16>(Used->Id));
+    Finish(*Used);
   }
+}
+
+// Gives the buffer of the oldest frame back to the device, and counts the frame.
+void Driver::Finish(const VirtqUsedElement& Used) {
+  const ByteSpan Frame = FrameIn(Used);
+  ++mFramesArrived;
+  mFramesTooShort += Frame.size() < ShortestFrame ? 1 : 0;
+  mFramesTooLong += IsTooLong(Frame) ? 1 : 0;
+  mReceived.Pop();
+  GiveBack(static_cast<UINT16>(Used.Id));
 }
 
 bool Driver::HasArrived() {
@@ -571,8 +686,7 @@ EFI_STATUS Driver::Receive(UINTN* HeaderSize, UINTN* Size, void* Frame, EFI_MAC_
   if (!Next->has_value()) {
     return EFI_NOT_READY;
   }
-  const UINT16 Slot = static_cast<UINT16>((*Next)->Id);
-  const ByteSpan Arrived = ReceiveSlot(Slot).first((*Next)->Length).subspan(mHeaderSize);
+  const ByteSpan Arrived = FrameIn(**Next);
   if (std::exchange(*Size, Arrived.size()) < Arrived.size()) {
     return EFI_BUFFER_TOO_SMALL;
   }
@@ -592,8 +706,7 @@ EFI_STATUS Driver::Receive(UINTN* HeaderSize, UINTN* Size, void* Frame, EFI_MAC_
     *Protocol =
         static_cast<UINT16>(Arrived[2 * EthernetAddressSize] << 8 | Arrived[2 * EthernetAddressSize + 1]);
   }
-  mReceived.Pop();
-  GiveBack(Slot);
+  Finish(**Next);
   return EFI_SUCCESS;
 }
 
@@ -672,7 +785,6 @@ EFI_STATUS TakeOver(EFI_SIMPLE_NETWORK_PROTOCOL& Interface, UINTN Base) {
   if (Interface.Mode->State == EfiSimpleNetworkStarted) {
     Ignore(Interface.Stop(&Interface));
   }
-  TRY(Device->Reset());
   gDriver = Made.release();
   Interface = {
       .Revision = EFI_SIMPLE_NETWORK_PROTOCOL_REVISION,
@@ -684,7 +796,7 @@ EFI_STATUS TakeOver(EFI_SIMPLE_NETWORK_PROTOCOL& Interface, UINTN Base) {
       .ReceiveFilters =
           Serve<&Driver::ReceiveFilters, UINT32, UINT32, BOOLEAN, UINTN, const EFI_MAC_ADDRESS*>,
       .StationAddress = Serve<&Driver::StationAddress, BOOLEAN, const EFI_MAC_ADDRESS*>,
-      .Statistics = NotOffered,
+      .Statistics = Serve<&Driver::Statistics, BOOLEAN, UINTN*, void*>,
       .MCastIpToMac = ServeMCastIpToMac,
       .NvData = NotOffered,
       .GetStatus = Serve<&Driver::GetStatus, UINT32*, void**>,
@@ -693,6 +805,9 @@ EFI_STATUS TakeOver(EFI_SIMPLE_NETWORK_PROTOCOL& Interface, UINTN Base) {
       .Receive = Serve<&Driver::Receive, UINTN*, UINTN*, void*, EFI_MAC_ADDRESS*, EFI_MAC_ADDRESS*, UINT16*>,
       .WaitForPacket = gDriver->WaitForPacket().Handle(),
       .Mode = &gDriver->Mode()};
+  // Only once nothing can undo the takeover: the firmware's driver sets the device up once, and would be
+  // left with a device that a reset made deaf. One that does not finish it now is reset again by Initialize.
+  Ignore(gDriver->Quiet());
   return EFI_SUCCESS;
 }
 

@@ -96,7 +96,9 @@ bool MmioTransport::Offers(UINT64 Needed) const {
 void MmioTransport::Fail() const { AddStatus(StatusFailed); }
 
 Result<UINT64> MmioTransport::Negotiate(UINT64 Wanted, UINT64 Needed) const {
-  AddStatus(StatusAcknowledge | StatusDriver);
+  // One bit at a time, as VIRTIO 1.x's initialisation goes.
+  AddStatus(StatusAcknowledge);
+  AddStatus(StatusDriver);
   Needed |= Required();
   const UINT64 Agreed = Offered() & (Wanted | Needed);
   if ((Agreed & Needed) != Needed) {

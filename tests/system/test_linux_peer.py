@@ -24,6 +24,26 @@ with socket.socket(socket.AF_PACKET, socket.SOCK_RAW) as raw:
         raw.send(request)
 """
 
+# Broadcast UDP datagrams from Linux's own address, each in a frame of the length given, through a raw socket.
+LONG_FRAMES = r"""
+import socket, struct, sys
+tap, source, lengths = sys.argv[1], sys.argv[2], [int(length) for length in sys.argv[3:]]
+with socket.socket(socket.AF_PACKET, socket.SOCK_RAW) as raw:
+    raw.bind((tap, 0))
+    mac = raw.getsockname()[4]
+    for length in lengths:
+        payload = bytes(length - 14 - 20 - 8)
+        udp = struct.pack("!HHHH", 9, 9, 8 + len(payload), 0) + payload
+        header = struct.pack("!BBHHHBBH4s4s", 0x45, 0, 20 + len(udp), 0, 0, 64, 17, 0, socket.inet_aton(source),
+                             b"\xff" * 4)
+        total = sum(struct.unpack("!10H", header))
+        total = (total & 0xFFFF) + (total >> 16)
+        header = header[:10] + struct.pack("!H", ~total & 0xFFFF) + header[12:]
+        raw.send(b"\xff" * 6 + mac + b"\x08\x00" + header + udp)
+"""
+# Longer than the board's link allows; QEMU's virtio-net passes the board frames of up to 2,038 bytes.
+LONG_FRAME_LENGTHS = (1551, 1600, 2038)
+
 
 @pytest.fixture
 def linux_peer(tmp_path):
@@ -80,6 +100,19 @@ def test_the_board_lives_through_a_flood_and_a_storm_of_broadcasts(linux_peer, b
     assert linux_peer.ping(56, wait=1)[0] == 1, after
     replies, longest = board.ping(64)
     assert replies == 1 and longest < 1000, f"{after}\n{board.terminal.text}"
+
+
+def test_frames_longer_than_the_link_allows_leave_the_board_hearing(linux_peer, board):
+    widened = linux_peer.run("ip", "link", "set", TAP, "mtu", 9000)
+    assert widened.returncode == 0, widened.stderr
+    sent = linux_peer.run("/usr/bin/python3", "-c", LONG_FRAMES, TAP, LINUX, *LONG_FRAME_LENGTHS)
+    assert sent.returncode == 0, sent.stderr
+    linux_peer.ping(1600)
+
+    after = f"after frames of {LONG_FRAME_LENGTHS} bytes and a ping of 1600"
+    replies, said = linux_peer.ping(56, count=3, wait=1)
+    assert replies == 3, f"{after}:\n{said}"
+    assert board.ping(64, count=3)[0] == 3, f"{after}:\n{board.terminal.text}"
 
 
 def test_files_from_tftpd_hpa_arrive_whole_at_every_block_size(linux_peer, board, tmp_path):

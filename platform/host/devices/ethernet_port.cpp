@@ -32,7 +32,7 @@ EthernetPort::EthernetPort(Machine& Owner, UINT8 Index)
                  .Start = Calls<&EthernetPort::Start>,
                  .Stop = Calls<&EthernetPort::Stop>,
                  .Initialize = Calls<&EthernetPort::Initialize>,
-                 .Reset = NotOffered,
+                 .Reset = Calls<&EthernetPort::Reset>,
                  .Shutdown = Calls<&EthernetPort::Shutdown>,
                  .ReceiveFilters = Calls<&EthernetPort::ReceiveFilters>,
                  .StationAddress = NotOffered,
@@ -53,7 +53,7 @@ MacAddress EthernetPort::Address() const {
 }
 
 void EthernetPort::Arrive(std::span<const UINT8> Frame) {
-  if (mIsPlugged && !mIsDeaf && Frame.size() >= EthernetHeaderSize &&
+  if (mIsPlugged && !mIsDeaf && Frame.size() >= EthernetHeaderSize && Frame.size() <= LongestFrame &&
       network_mode::Passes(mMode, Frame.first(EthernetAddressSize)) && mArrived.size() < ReceiveRingSize) {
     mArrived.emplace_back(Frame.begin(), Frame.end());
   }
@@ -72,6 +72,13 @@ EFI_STATUS EthernetPort::Initialize(UINTN, UINTN) {
   mMode.State = EfiSimpleNetworkInitialized;
   mMode.MediaPresent = mIsPlugged;
   mIsDeaf = false;
+  return EFI_SUCCESS;
+}
+
+// As a device does, it loses the frames that it holds, and keeps its settings.
+EFI_STATUS EthernetPort::Reset(BOOLEAN) {
+  TRY(Require(EfiSimpleNetworkInitialized));
+  mArrived.clear();
   return EFI_SUCCESS;
 }
 
@@ -134,12 +141,12 @@ EFI_STATUS EthernetPort::Receive(UINTN* HeaderSize, UINTN* Size, void* Frame, EF
     mMachine.NoteIdlePoll();
     return EFI_NOT_READY;
   }
-  const std::vector<UINT8> Oldest = std::move(mArrived.front());
-  mArrived.pop_front();
-  if (std::exchange(*Size, Oldest.size()) < Oldest.size()) {
+  // A frame too long for the caller's room stays, as the protocol says.
+  if (std::exchange(*Size, mArrived.front().size()) < mArrived.front().size()) {
     return EFI_BUFFER_TOO_SMALL;
   }
-  std::ranges::copy(Oldest, static_cast<UINT8*>(Frame));
+  std::ranges::copy(mArrived.front(), static_cast<UINT8*>(Frame));
+  mArrived.pop_front();
   return EFI_SUCCESS;
 }
 

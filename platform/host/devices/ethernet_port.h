@@ -22,7 +22,8 @@ public:
   MacAddress Address() const;
   EFI_SIMPLE_NETWORK_MODE& Mode() { return mMode; }
 
-  // A frame comes down the cable. It is lost unless the port is initialised and its filters pass it.
+  // A frame comes down the cable. It is lost unless the port is initialised and its filters pass it, and
+  // it is no longer than LongestFrame.
   void Arrive(std::span<const UINT8> Frame);
 
   // The mode shows it after the next GetStatus or Initialize.
@@ -31,6 +32,9 @@ public:
   // Every frame that comes is lost until the next Initialize, as on a device that has used up its receive
   // buffers and waits for a notice that never comes.
   void StopReceiving() { mIsDeaf = true; }
+
+  // What the mode allows, unless a test plays a device that passes longer frames up, as some do.
+  UINTN LongestFrame = 14 + 1500;
 
 protected:
   virtual EFI_STATUS Carry(std::span<const UINT8> Frame) = 0;
@@ -43,6 +47,7 @@ private:
   EFI_STATUS Start();
   EFI_STATUS Stop();
   EFI_STATUS Initialize(UINTN ExtraRxBufferSize, UINTN ExtraTxBufferSize);
+  EFI_STATUS Reset(BOOLEAN ExtendedVerification);
   EFI_STATUS Shutdown();
   EFI_STATUS GetStatus(UINT32* InterruptStatus, void** TxBuffer);
   EFI_STATUS Transmit(UINTN HeaderSize, UINTN Size, void* Frame, const EFI_MAC_ADDRESS* Source,

@@ -1,5 +1,6 @@
 #include "services/network/link.h"
 
+#include "base/vector.h"
 #include "services/network/deferred_calls.h"
 
 namespace services {
@@ -149,15 +150,31 @@ EFI_STATUS Link::Hear() {
   FrameBuffer& Into = mLoan != nullptr ? mLoan->Bytes : mReceived;
   const MutableByteSpan Frame = Into.Whole();
   UINTN Size = Frame.size();
-  const EFI_STATUS Status =
+  EFI_STATUS Status =
       mDevice->Receive(mDevice.get(), nullptr, &Size, Frame.data(), nullptr, nullptr, nullptr);
-  if (Status == EFI_SUCCESS && Size >= sizeof(EthernetHeader)) {
+  if (Status == EFI_BUFFER_TOO_SMALL) {
+    Status = DropLongFrame(Size);
+  } else if (Status == EFI_SUCCESS && Size >= sizeof(EthernetHeader)) {
     const EthernetHeader& Header = Into.Header;
     for (Listener& Next : mListeners) {
       Next.OnFrame(Header, Frame.first(Size).subspan(sizeof(EthernetHeader)));
     }
   }
   return Status == EFI_SUCCESS || Status == EFI_NOT_READY ? Status : EFI_DEVICE_ERROR;
+}
+
+// A frame longer than any listener takes stays with the device until it is taken, so it is taken into room
+// of the size that the device asked for, and dropped. Where even that fails, the device is reset, which
+// drops it with the frames behind it, rather than leave the link deaf.
+EFI_STATUS Link::DropLongFrame(UINTN Size) {
+  EFI_STATUS Status = EFI_OUT_OF_RESOURCES;
+  if (Result<Buffer> Room = Buffer::OfSize(Size)) {
+    Status = mDevice->Receive(mDevice.get(), nullptr, &Size, Room->data(), nullptr, nullptr, nullptr);
+  }
+  if (Status == EFI_OUT_OF_RESOURCES || Status == EFI_BUFFER_TOO_SMALL) {
+    Status = mDevice->Reset(mDevice.get(), false);
+  }
+  return Status;
 }
 
 Result<ReceivedFrame*> Link::FrameFor(const EthernetHeader& Header, ByteSpan Payload) {

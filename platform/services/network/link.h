@@ -59,7 +59,8 @@ public:
   EFI_STATUS Send(const EthernetAddress& Destination, UINT16 Type, ByteSpan Payload);
   EFI_STATUS Send(const EthernetHeader* Header, std::span<const NetworkFragment> Pieces);
 
-  // Hands one frame to the listeners; EFI_NOT_READY if there is none. Poll then runs the deferred calls.
+  // Hands one frame to the listeners; EFI_NOT_READY if there is none. A frame too long for them is dropped,
+  // and the next call hears the one behind it. Poll then runs the deferred calls.
   EFI_STATUS Hear();
   EFI_STATUS Poll();
 
@@ -73,6 +74,7 @@ private:
   void Close();
   EFI_STATUS SetFilters();
   EFI_STATUS Transmit(UINTN Size);
+  EFI_STATUS DropLongFrame(UINTN Size);
   void OnTick();
   void GiveBackLoan();
 

@@ -381,6 +381,27 @@ TEST_F(ReceiveTest, ReceptionGoesOnAfterAnyLackOfMemory) {
       });
 }
 
+// A datagram that two children share is copied for the first to take it. One that cannot be copied is
+// dropped, not kept at the head of the queue, where with no receive timeout it would refuse every receive.
+TEST_F(ReceiveTest, ADatagramThatCannotBeMadeReadyLeavesTheNextToCome) {
+  Client& First = NewClient(Static());
+  Client& Second = NewClient(Static());
+  Ignore(First.Drain());  // its table of tokens has room from now on
+  Inject(Datagram{.Data = {1}});
+  Inject(Datagram{.Data = {2}});
+  Token Waiting;
+  FailFromNth(Fault::Allocation, 1);
+  EXPECT_OK(First.Ip4->Receive(First.Ip4, &Waiting));
+  StopFailing();
+  EXPECT_EQ(Waiting.Outcome(), std::nullopt);
+  Inject(Datagram{.Data = {3}});
+  ASSERT_EQ(Waiting.Outcome(), EFI_SUCCESS);
+  EXPECT_EQ(Client::DataOf(*Waiting.Packet.RxData), Bytes{3});
+  ASSERT_OK(gBS->SignalEvent(Waiting.Packet.RxData->RecycleSignal));
+  EXPECT_TRUE(First.Drain().empty());
+  EXPECT_EQ(Second.DrainData(), (Payloads{{1}, {2}, {3}}));
+}
+
 TEST_F(ReceiveTest, AStormOfHostileFramesHarmsNothing) {
   ASSERT_OK(SetAddress());
   Client& Receiver = NewClient(With(With(Static(), &Setting::AcceptAnyProtocol), &Setting::AcceptBroadcast));

@@ -2,12 +2,16 @@
 // It uses the driver's queues straight from memory, and, like QEMU's, asks for a notice of new receive
 // buffers only once it has run out of them. With a control queue it filters as QEMU does, passing every frame
 // after a reset until told otherwise; without one it is as strict as the standard lets a device be, and
-// passes only frames to its own address and broadcasts.
+// passes only frames to its own address and broadcasts. It fails the test of a driver that takes the steps
+// of VIRTIO 1.x's initialisation out of their order.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -28,7 +32,11 @@ inline constexpr UINT64 AnyLayout = UINT64{1} << 27;
 inline constexpr UINT64 Version1 = UINT64{1} << 32;
 inline constexpr UINT64 Controls = ControlQueue | ControlReceive | ControlAddress;
 
+inline constexpr UINT32 Acknowledge = 1;
+inline constexpr UINT32 DriverFound = 2;
+inline constexpr UINT32 DriverOk = 4;
 inline constexpr UINT32 FeaturesOk = 8;
+inline constexpr UINT32 Failed = 128;
 inline constexpr Address Broadcast{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 template <typename T>
@@ -89,6 +97,8 @@ public:
   bool HoldsTransmits = false;
   bool HoldsCommands = false;
   bool RefusesCommands = false;
+  // Chooses commands to refuse, each its class, its code and its data.
+  std::function<bool(std::span<const UINT8> Command)> Refuses;
   bool FinishesResets = true;  // or else the status stays as it was
   UINT32 Status = 0;
   UINT64 DriverFeatures = 0;
@@ -111,7 +121,9 @@ private:
   bool HasOffered(const Queue& Of) const;
   UINT16 TakeOffered(Queue& Of) const;
   void SetNoticeWanted(Queue& Of, bool Wanted) const;
-  bool Passes(const fake_device::Address& Destination) const;
+  bool Passes(std::span<const UINT8> Frame) const;
+  void CheckStatus(UINT32 Now, UINT32 Written) const;
+  void CheckStep(UINT32 After, UINT32 Before, const char* Step) const;
   bool Carry(std::span<const UINT8> Command);
   void Reset();
   void PlaceLegacyQueue(Queue& Placed, UINT32 PageNumber) const;
@@ -158,7 +170,13 @@ inline void FakeNetworkDevice::Use(Queue& Of, UINT32 Id, UINT32 Length) const {
   __atomic_store_n(&Used[1], ++Of.NextUsed, __ATOMIC_RELEASE);
 }
 
-inline bool FakeNetworkDevice::Passes(const fake_device::Address& Destination) const {
+// A frame too short to have a destination is not filtered.
+inline bool FakeNetworkDevice::Passes(std::span<const UINT8> Frame) const {
+  fake_device::Address Destination;
+  if (Frame.size() < Destination.size()) {
+    return true;
+  }
+  std::copy_n(Frame.begin(), Destination.size(), Destination.begin());
   const auto Holds = [&Destination](const std::vector<fake_device::Address>& Table) {
     return std::ranges::find(Table, Destination) != Table.end();
   };
@@ -175,9 +193,7 @@ inline bool FakeNetworkDevice::Passes(const fake_device::Address& Destination) c
 }
 
 inline bool FakeNetworkDevice::Arrive(const std::vector<UINT8>& Frame) {
-  fake_device::Address Destination;
-  std::copy_n(Frame.begin(), Destination.size(), Destination.begin());
-  if (!Passes(Destination)) {
+  if (!Passes(Frame)) {
     return false;
   }
   Queue& Receive = Queues[0];
@@ -219,8 +235,8 @@ inline void FakeNetworkDevice::AnswerCommands() {
     const bool IsWellFormed = (Request.Flags & virtio_net::VirtqDescriptorNext) != 0 &&
                               (Request.Flags & virtio_net::VirtqDescriptorWrite) == 0 &&
                               (Answer.Flags & virtio_net::VirtqDescriptorWrite) != 0 && Answer.Length == 1;
-    const bool Done = IsWellFormed && !RefusesCommands &&
-                      Carry({fake_device::At<const UINT8>(Request.Address), Request.Length});
+    const std::span<const UINT8> Command{fake_device::At<const UINT8>(Request.Address), Request.Length};
+    const bool Done = IsWellFormed && !RefusesCommands && !(Refuses && Refuses(Command)) && Carry(Command);
     *fake_device::At<UINT8>(Answer.Address) = Done ? 0 : 1;
     Use(Control, Id, 1);
   }
@@ -259,6 +275,26 @@ inline bool FakeNetworkDevice::Carry(std::span<const UINT8> Command) {
       return true;
     default: return false;
   }
+}
+
+// Each write of the status sets the next bit of the standard's order, or FAILED; a legacy device has no
+// FEATURES_OK.
+inline void FakeNetworkDevice::CheckStatus(UINT32 Now, UINT32 Written) const {
+  std::vector<UINT32> Order{fake_device::Acknowledge, fake_device::DriverFound, fake_device::FeaturesOk,
+                            fake_device::DriverOk};
+  if (mLegacy) {
+    std::erase(Order, fake_device::FeaturesOk);
+  }
+  const auto Next = std::ranges::find_if(Order, [Now](UINT32 Bit) { return (Now & Bit) == 0; });
+  const bool InOrder =
+      Written == (Now | fake_device::Failed) || (Next != Order.end() && Written == (Now | *Next));
+  EXPECT_TRUE(InOrder) << "status " << Written << " written over " << Now << ", out of VIRTIO's order";
+}
+
+// A step of the initialisation that comes after the status bit After and before Before.
+inline void FakeNetworkDevice::CheckStep(UINT32 After, UINT32 Before, const char* Step) const {
+  EXPECT_TRUE((Status & After) != 0 && (Status & Before) == 0)
+      << Step << " with the status at " << Status << ", out of VIRTIO's order";
 }
 
 // As QEMU does: the station address comes back, and every frame passes until the driver says otherwise.
@@ -324,14 +360,24 @@ inline void FakeNetworkDevice::WriteRegister(UINTN Offset, UINTN, UINT64 Value) 
   }
   switch (Offset) {
     case 0x014: mFeatureSelect = Word & 1; break;
-    case 0x020: DriverFeatures |= Value << (32 * mDriverFeatureSelect); break;
+    case 0x020:
+      CheckStep(fake_device::DriverFound, fake_device::FeaturesOk | fake_device::DriverOk,
+                "features written");
+      DriverFeatures |= Value << (32 * mDriverFeatureSelect);
+      break;
     case 0x024: mDriverFeatureSelect = Word & 1; break;
     case 0x028: mPageSize = Word; break;
     case 0x030: mQueueSelect = Word; break;
     case 0x038: Selected.Size = Word; break;
     case 0x03C: Selected.LegacyAlignment = Word; break;
-    case 0x040: PlaceLegacyQueue(Selected, Word); break;
-    case 0x044: Selected.Ready = Value != 0; break;
+    case 0x040:
+      CheckStep(fake_device::DriverFound, fake_device::DriverOk, "a queue set up");
+      PlaceLegacyQueue(Selected, Word);
+      break;
+    case 0x044:
+      CheckStep(fake_device::FeaturesOk, fake_device::DriverOk, "a queue set up");
+      Selected.Ready = Value != 0;
+      break;
     case 0x050:
       ++Notices.at(Value);
       if (Value == 1 && !HoldsTransmits) {
@@ -352,6 +398,7 @@ inline void FakeNetworkDevice::WriteRegister(UINTN Offset, UINTN, UINT64 Value) 
         }
         break;
       }
+      CheckStatus(Status, Word);
       Status = Word;
       // A modern device refuses a driver that takes what was never offered; a legacy one cannot.
       if (!mLegacy && (DriverFeatures & ~Offered) != 0) {

@@ -109,6 +109,8 @@ protected:
 
   FakeNetworkDevice& Device = Machine().Attach<FakeNetworkDevice>(GetParam());
   Protocol Interface{};
+  // The device as the firmware's driver set it up.
+  const UINT32 FirmwareStatus = GetParam().Legacy ? 1 | 2 | 4 : 1 | 2 | 8 | 4;
 };
 
 INSTANTIATE_TEST_SUITE_P(, NetworkDeviceTest,
@@ -122,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(, NetworkDeviceTest,
                          });
 
 TEST_P(NetworkDeviceTest, TakingOverStopsTheFirmwareAndShowsTheDevice) {
+  Device.Status = FirmwareStatus;
   ASSERT_OK(virtio_net::TakeOver(Interface, FakeNetworkDevice::Base));
   EXPECT_EQ(gFirmwareMode.State, EfiSimpleNetworkStopped);
   EXPECT_EQ(gFirmwareCalls, 2U);
@@ -222,6 +225,79 @@ TEST_P(NetworkDeviceTest, TheDriverFillsInAndReadsTheMediaHeader) {
   EXPECT_EQ(From, Mac(Peer));
   EXPECT_EQ(Destination, Mac(Own));
   EXPECT_EQ(Protocol, 0x0800);
+}
+
+// The device's buffers hold longer frames than the mode allows, and any length may come down the cable: a
+// frame that a caller cannot be given is dropped as it comes, and counted, and the next is heard.
+TEST_P(NetworkDeviceTest, AFrameOfEveryLengthTheDeviceHoldsLeavesTheNextToCome) {
+  TakeOverAndStart();
+  const UINTN Longest = 2048 - Device.HeaderSize();
+  const Bytes Next = FrameTo(Own, 0xEE);
+  UINTN TooShort = 0;
+  UINTN TooLong = 0;
+  for (UINTN Length = 0; Length <= Longest; ++Length) {
+    Bytes Frame = FrameTo(Own, static_cast<UINT8>(Length), std::max<UINTN>(Length, 14));
+    Frame.resize(Length);
+    ASSERT_TRUE(Device.Arrive(Frame) && Device.Arrive(Next)) << Length;
+    if (Length >= 14 && Length <= 1514) {
+      EXPECT_EQ(Take(), Outcome(Frame)) << Length;
+    }
+    EXPECT_EQ(Take(), Outcome(Next)) << "after " << Length;
+    TooShort += Length < 60 ? 1 : 0;
+    TooLong += Length > 1514 ? 1 : 0;
+  }
+  EXPECT_EQ(Take(), Outcome(EFI_NOT_READY));
+
+  EFI_NETWORK_STATISTICS Counts{};
+  UINTN Size = 0;
+  EXPECT_EQ(Interface.Statistics(&Interface, false, &Size, nullptr), EFI_BUFFER_TOO_SMALL);
+  EXPECT_EQ(Size, sizeof(Counts));
+  ASSERT_OK(Interface.Statistics(&Interface, true, &Size, &Counts));
+  EXPECT_EQ(Counts.RxTotalFrames, 2 * (Longest + 1));
+  EXPECT_EQ(Counts.RxUndersizeFrames, TooShort);
+  EXPECT_EQ(Counts.RxOversizeFrames, TooLong);
+  EXPECT_EQ(Counts.TxTotalFrames, ~UINT64{0}) << "not counted";
+  ASSERT_OK(Interface.Statistics(&Interface, false, &Size, &Counts));
+  EXPECT_EQ(Counts.RxOversizeFrames, 0U) << "reset";
+}
+
+// Whatever a call of Receive answers, the frame behind is heard.
+TEST_P(NetworkDeviceTest, EveryAnswerOfReceiveLeavesTheNextFrameToCome) {
+  TakeOverAndStart();
+  const Bytes Next = FrameTo(Own, 0xEE);
+  const struct {
+    const char* Answer;
+    std::function<void()> Make;
+  } Cases[] = {
+      {"not ready", [&] { EXPECT_EQ(Take(), Outcome(EFI_NOT_READY)); }},
+      {"buffer too small",
+       [&] {
+         ASSERT_TRUE(Device.Arrive(FrameTo(Own, 1, 1514)));
+         Bytes Room(1513);
+         UINTN Size = Room.size();
+         EXPECT_EQ(Interface.Receive(&Interface, nullptr, &Size, Room.data(), nullptr, nullptr, nullptr),
+                   EFI_BUFFER_TOO_SMALL);
+         EXPECT_EQ(Size, 1514U) << "the size needed";
+         EXPECT_EQ(Take(Size), Outcome(FrameTo(Own, 1, 1514))) << "in the frame kept";
+       }},
+      {"device error",
+       [&] {
+         Device.GivesBackWrongBuffer = true;
+         ASSERT_TRUE(Device.Arrive(FrameTo(Own)));
+         EXPECT_EQ(Take(), Outcome(EFI_DEVICE_ERROR));
+         PassMilliseconds(RecoveryMilliseconds);
+         EXPECT_EQ(Take(), Outcome(EFI_NOT_READY));
+       }},
+      {"a frame shorter than its header", [&] { ASSERT_TRUE(Device.Arrive(Bytes(13, 0xFF))); }},
+      {"a frame longer than the mode allows", [&] { ASSERT_TRUE(Device.Arrive(FrameTo(Own, 2, 1515))); }},
+  };
+  for (const auto& [Answer, Make] : Cases) {
+    SCOPED_TRACE(Answer);
+    Make();
+    ASSERT_TRUE(Device.Arrive(Next));
+    EXPECT_EQ(Take(), Outcome(Next));
+    EXPECT_EQ(Take(), Outcome(EFI_NOT_READY));
+  }
 }
 
 // The device has as many buffers as the driver gives it; a burst beyond them loses its tail, as on any NIC,
@@ -361,7 +437,9 @@ TEST_P(NetworkDeviceTest, CallsOutOfTurnOrWithBadArgumentsAreRefused) {
   const EFI_MAC_ADDRESS AGroup = Mac({0x01, 0, 0, 0, 0, 0});
   EXPECT_EQ(Interface.StationAddress(&Interface, false, &AGroup), EFI_INVALID_PARAMETER);
   EXPECT_EQ(Interface.StationAddress(&Interface, false, nullptr), EFI_INVALID_PARAMETER);
-  EXPECT_EQ(Interface.Statistics(&Interface, false, &Size, nullptr), EFI_UNSUPPORTED);
+  EFI_NETWORK_STATISTICS Counts{};
+  EXPECT_EQ(Interface.Statistics(&Interface, false, nullptr, &Counts), EFI_INVALID_PARAMETER);
+  EXPECT_EQ(Interface.NvData(&Interface, true, 0, 0, nullptr), EFI_UNSUPPORTED);
   Protocol Other = Interface;
   EXPECT_EQ(Other.Start(&Other), EFI_INVALID_PARAMETER) << "the driver answers only its own interface";
 }
@@ -414,7 +492,8 @@ TEST_P(NetworkDeviceTest, MediaFollowsTheLink) {
 }
 
 // A device that misbehaves is stopped at once, and set up again a while later with all that the interface
-// had told it; the frames that it was given are handed back all the same, since the driver sent copies.
+// had told it; the frames that it was given are handed back all the same, since the driver sent copies. A
+// frame sent meanwhile waits for that, and goes once.
 TEST_P(NetworkDeviceTest, ADistrustedDeviceIsStoppedAndLaterSetUpAsItWas) {
   TakeOverAndStart();
   const EFI_MAC_ADDRESS Moved = Mac(Peer);
@@ -427,6 +506,7 @@ TEST_P(NetworkDeviceTest, ADistrustedDeviceIsStoppedAndLaterSetUpAsItWas) {
   const struct {
     const char* Fault;
     std::function<void()> Make;
+    UINTN Recycled;
   } Faults[] = {
       {"a received buffer beyond the queue",
        [&] {
@@ -435,35 +515,44 @@ TEST_P(NetworkDeviceTest, ADistrustedDeviceIsStoppedAndLaterSetUpAsItWas) {
          ASSERT_TRUE(Device.Arrive(FrameTo(Station)));
          EXPECT_EQ(Take(), Outcome(FrameTo(Station)));
          EXPECT_EQ(Take(), Outcome(EFI_DEVICE_ERROR));
-       }},
+         EXPECT_EQ(Device.Status, 0U) << "reset, so that it writes nowhere";
+         EXPECT_EQ(Take(), Outcome(EFI_DEVICE_ERROR));
+       },
+       1},
       {"a sent buffer beyond the queue",
        [&] {
          Device.GivesBackWrongBuffer = true;
          ASSERT_OK(Send(Frame));
-         EXPECT_EQ(Send(Frame), EFI_DEVICE_ERROR);
-         EXPECT_EQ(Recycled(), std::vector<void*>{Frame.data()}) << "nothing is lost";
-       }},
+       },
+       2},
   };
-  for (const auto& [Fault, Make] : Faults) {
+  for (const auto& [Fault, Make, Recycled] : Faults) {
     SCOPED_TRACE(Fault);
     Make();
-    EXPECT_EQ(Device.Status, 0U) << "reset, so that it writes nowhere";
     const UINTN SentBefore = Device.Sent.size();
-    EXPECT_EQ(Take(), Outcome(EFI_DEVICE_ERROR));
-    EXPECT_EQ(Send(Frame), EFI_DEVICE_ERROR);
-    EXPECT_EQ(Device.Sent.size(), SentBefore);
+    const UINT64 Before = ElapsedMilliseconds();
+    ASSERT_OK(Send(Frame)) << "once the device is set up afresh";
+    EXPECT_GE(ElapsedMilliseconds() - Before, RecoveryMilliseconds / 2);
+    EXPECT_LT(ElapsedMilliseconds() - Before, 2 * RecoveryMilliseconds);
+    ASSERT_EQ(Device.Sent.size(), SentBefore + 1);
+    EXPECT_EQ(Device.Sent.back(), Frame);
+    EXPECT_EQ(this->Recycled(), std::vector<void*>(Recycled, Frame.data())) << "nothing is lost";
 
-    PassMilliseconds(RecoveryMilliseconds);
-    EXPECT_EQ(Take(), Outcome(EFI_NOT_READY)) << "set up afresh";
     EXPECT_EQ(Device.Address, Station);
     EXPECT_FALSE(HasControlQueue() && Device.Promiscuous);
     EXPECT_EQ(Device.AllMulticast, HasControlQueue());
     ASSERT_TRUE(Device.Arrive(FrameTo(Station)));
     EXPECT_EQ(Take(), Outcome(FrameTo(Station)));
-    ASSERT_OK(Send(Frame));
-    EXPECT_EQ(Device.Sent.back(), Frame);
-    EXPECT_EQ(Recycled().size(), 1U);
   }
+
+  // Once only: a device that fails again leaves the frame failed.
+  Device.GivesBackWrongBuffer = true;
+  ASSERT_OK(Send(Frame));
+  Device.FinishesResets = false;
+  const UINT64 Before = ElapsedMilliseconds();
+  EXPECT_EQ(Send(Frame), EFI_DEVICE_ERROR);
+  EXPECT_LT(ElapsedMilliseconds() - Before, 1000U);
+  Device.FinishesResets = true;
 }
 
 // Once a command has gone unanswered for a tenth of a second the device is distrusted; one that it refuses
@@ -513,12 +602,79 @@ TEST_P(NetworkDeviceTest, AResetThatNeverEndsFailsInBoundedTime) {
   PassMilliseconds(RecoveryMilliseconds);
   EXPECT_EQ(Take(), Outcome(EFI_NOT_READY)) << "set up again";
   ASSERT_OK(Interface.Shutdown(&Interface));
+}
 
-  Protocol Firmware{.Stop = FirmwareStop, .Shutdown = FirmwareShutdown, .Mode = &gFirmwareMode};
+// The firmware's driver sets the device up only once, so the device is reset only once the takeover is
+// sure; one that does not finish its reset is the driver's all the same, and set up when it has.
+TEST_P(NetworkDeviceTest, OnlyATakeOverThatIsSureResetsTheDevice) {
+  Device.Status = FirmwareStatus;
+  FailFromNth(Fault::Allocation, 1);
+  EXPECT_EQ(virtio_net::TakeOver(Interface, FakeNetworkDevice::Base), EFI_OUT_OF_RESOURCES);
+  StopFailing();
+  EXPECT_EQ(Interface.Mode, &gFirmwareMode);
+  EXPECT_EQ(gFirmwareCalls, 0U);
+  EXPECT_EQ(Device.Status, FirmwareStatus) << "left with the firmware as it was";
+
   Device.FinishesResets = false;
-  Device.Status = 1;
-  EXPECT_EQ(virtio_net::TakeOver(Firmware, FakeNetworkDevice::Base), EFI_TIMEOUT);
-  EXPECT_EQ(Firmware.Mode, &gFirmwareMode) << "left with the firmware";
+  ASSERT_OK(virtio_net::TakeOver(Interface, FakeNetworkDevice::Base));
+  EXPECT_NE(Interface.Mode, &gFirmwareMode);
+  EXPECT_EQ(gFirmwareMode.State, EfiSimpleNetworkStopped);
+  ASSERT_OK(Interface.Start(&Interface));
+  EXPECT_EQ(Interface.Initialize(&Interface, 0, 0), EFI_DEVICE_ERROR);
+  Device.FinishesResets = true;
+  ASSERT_OK(Interface.Initialize(&Interface, 0, 0));
+  ASSERT_OK(Filter(Unicast));
+  ASSERT_TRUE(Device.Arrive(FrameTo(Own)));
+  EXPECT_EQ(Take(), Outcome(FrameTo(Own)));
+}
+
+// A change of the filters that the device refuses part way is undone in the device as well. What a device
+// set up again refuses leaves the mode, so that the device works and the mode says what it does.
+TEST_P(NetworkDeviceTest, WhatTheDeviceRefusesLeavesItAndTheModeAgreeing) {
+  if (!HasControlQueue()) {
+    GTEST_SKIP() << "no commands";
+  }
+  TakeOverAndStart();
+  const auto AllMulticastOn = [](std::span<const UINT8> Command) {
+    return Command.size() == 3 && Command[0] == 0 && Command[1] == 1 && Command[2] == 1;
+  };
+  const auto NewAddress = [](std::span<const UINT8> Command) {
+    return Command.size() >= 2 && Command[0] == 1 && Command[1] == 1 && Command.subspan(2)[0] != Own[0];
+  };
+  Device.Refuses = AllMulticastOn;
+  EXPECT_EQ(Filter(Unicast | ToAll | Promiscuous | AnyGroup), EFI_DEVICE_ERROR);
+  EXPECT_EQ(Interface.Mode->ReceiveFilterSetting, Unicast | ToAll);
+  EXPECT_FALSE(Device.Promiscuous) << "told as it was";
+  EXPECT_NE(Device.Status, 0U) << "and trusted";
+  ASSERT_OK(Filter(Unicast | ToAll | Promiscuous));
+  EXPECT_TRUE(Device.Promiscuous);
+
+  // Changed while the device is distrusted, and refused when it is set up again.
+  Device.GivesBackWrongBuffer = true;
+  ASSERT_TRUE(Device.Arrive(FrameTo(Own)));
+  EXPECT_EQ(Take(), Outcome(EFI_DEVICE_ERROR));
+  const EFI_MAC_ADDRESS Moved = Mac(Peer);
+  ASSERT_OK(Interface.StationAddress(&Interface, false, &Moved));
+  ASSERT_OK(Filter(Unicast | ToAll | AnyGroup));
+  Device.Refuses = [&](std::span<const UINT8> Command) {
+    return AllMulticastOn(Command) || NewAddress(Command);
+  };
+  PassMilliseconds(RecoveryMilliseconds);
+  EXPECT_EQ(Take(), Outcome(EFI_NOT_READY)) << "set up again";
+  EXPECT_EQ(Interface.Mode->CurrentAddress, Mac(Own));
+  EXPECT_EQ(Interface.Mode->ReceiveFilterSetting, Unicast | ToAll);
+  EXPECT_FALSE(Device.Promiscuous || Device.AllMulticast);
+  ASSERT_TRUE(Device.Arrive(FrameTo(Own)));
+  EXPECT_EQ(Take(), Outcome(FrameTo(Own)));
+
+  // And by Initialize.
+  Device.Refuses = nullptr;
+  ASSERT_OK(Interface.StationAddress(&Interface, false, &Moved));
+  ASSERT_OK(Interface.Shutdown(&Interface));
+  Device.Refuses = NewAddress;
+  ASSERT_OK(Interface.Initialize(&Interface, 0, 0));
+  EXPECT_EQ(Interface.Mode->CurrentAddress, Mac(Own));
+  EXPECT_EQ(Device.Address, Own);
 }
 
 }  // namespace

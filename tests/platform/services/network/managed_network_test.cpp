@@ -15,6 +15,30 @@ using Token = EFI_MANAGED_NETWORK_COMPLETION_TOKEN;
 constexpr host::MacAddress Group{0x01, 0x00, 0x5E, 0x01, 0x02, 0x03};
 constexpr host::MacAddress Stranger{0x02, 0, 0, 0, 0, 9};
 
+// What the interface's next Receive answers in place of its own, once; and an interface that asks for more
+// room than it is given, until it is reset.
+constinit EFI_STATUS gNextAnswer = EFI_SUCCESS;
+constinit bool gAsksForMore = false;
+constinit decltype(EFI_SIMPLE_NETWORK_PROTOCOL::Receive) gReceive = nullptr;
+constinit decltype(EFI_SIMPLE_NETWORK_PROTOCOL::Reset) gReset = nullptr;
+
+EFI_STATUS ReceiveOrAnswer(EFI_SIMPLE_NETWORK_PROTOCOL* This, UINTN* HeaderSize, UINTN* Size, void* Frame,
+                           EFI_MAC_ADDRESS* Source, EFI_MAC_ADDRESS* Destination, UINT16* Protocol) {
+  if (const EFI_STATUS Answer = std::exchange(gNextAnswer, EFI_SUCCESS); Answer != EFI_SUCCESS) {
+    return Answer;
+  }
+  if (gAsksForMore) {
+    ++*Size;
+    return EFI_BUFFER_TOO_SMALL;
+  }
+  return gReceive(This, HeaderSize, Size, Frame, Source, Destination, Protocol);
+}
+
+EFI_STATUS ResetAndAnswer(EFI_SIMPLE_NETWORK_PROTOCOL* This, BOOLEAN ExtendedVerification) {
+  gAsksForMore = false;
+  return gReset(This, ExtendedVerification);
+}
+
 class ManagedNetworkTest : public NetworkServiceTest {
 protected:
   EFI_MANAGED_NETWORK_PROTOCOL* Client(const EFI_MANAGED_NETWORK_CONFIG_DATA& Config) {
@@ -80,6 +104,51 @@ TEST_F(ManagedNetworkTest, QueuesAreBoundedInLengthAndTime) {
   Link.Inject(EtherTypeIp4, Bytes{1});
   PassMilliseconds(11'000);
   EXPECT_EQ(Drain(Child), Bytes{});
+}
+
+// Whatever the interface answers, the frame behind reaches the client. QEMU's virtio-net device passes up
+// frames of up to 2,038 bytes.
+TEST_F(ManagedNetworkTest, EveryAnswerOfTheInterfaceLeavesTheNextFrameToCome) {
+  auto* Child = Client(
+      {.ProtocolTypeFilter = EtherTypeIp4, .EnableUnicastReceive = true, .EnableBroadcastReceive = true});
+  auto* Interface = Must(ProtocolOn<EFI_SIMPLE_NETWORK_PROTOCOL>(Link.Handle()));
+  gReceive = std::exchange(Interface->Receive, ReceiveOrAnswer);
+  gReset = std::exchange(Interface->Reset, ResetAndAnswer);
+  Link.LongestFrame = 2038;
+  const Bytes Longest(Link.LongestFrame - 14, 2);
+  const struct {
+    const char* Answer;
+    std::function<void()> Make;
+  } Cases[] = {
+      {"not ready", [] { gNextAnswer = EFI_NOT_READY; }},
+      {"buffer too small", [&] { Link.Inject(EtherTypeIp4, Longest, ScriptedLink::Broadcast); }},
+      {"buffer too small, without memory to take the frame",
+       [&] {
+         Link.Inject(EtherTypeIp4, Longest);
+         FailFromNth(Fault::Allocation, 1);
+         PassMilliseconds(20);
+         StopFailing();
+       }},
+      {"buffer too small at any size",
+       [&] {
+         Link.Inject(EtherTypeIp4, Bytes{9});
+         gAsksForMore = true;
+         PassMilliseconds(20);
+         EXPECT_FALSE(gAsksForMore) << "reset, which drops what waits";
+       }},
+      {"device error", [] { gNextAnswer = EFI_DEVICE_ERROR; }},
+      {"a frame shorter than its header", [&] { Link.Arrive(Bytes(13, 0xFF)); }},
+      {"a frame of a type nobody listens to", [&] { Link.Inject(0x88B5, Bytes{3}); }},
+  };
+  for (const auto& [Answer, Make] : Cases) {
+    SCOPED_TRACE(Answer);
+    Make();
+    Link.Inject(EtherTypeIp4, Bytes{1});
+    PassMilliseconds(20);
+    EXPECT_EQ(Drain(Child), Bytes{1});
+  }
+  Interface->Receive = gReceive;
+  Interface->Reset = gReset;
 }
 
 TEST_F(ManagedNetworkTest, WithoutBackgroundPollingOnlyPollReceives) {

@@ -133,6 +133,22 @@ TEST_F(TftpTest, OutlastsLostRepeatedAndForeignPackets) {
   ExpectFetched("tftp 10.0.2.2 f");
 }
 
+// A device may pass up frames longer than the link allows, as QEMU's virtio-net does up to 2,038 bytes: each
+// is dropped, and the answer behind it is heard.
+TEST_F(TftpTest, OutlastsFramesLongerThanTheLinkAllows) {
+  GiveAddress();
+  Link.LongestFrame = 2038;
+  Server.File = Noise(3000);
+  Server.Answer = [&](const std::string& Packet) {
+    Link.Inject(EtherTypeIp4, Bytes(1600, 0x45), ScriptedLink::Broadcast);
+    Link.Inject(EtherTypeIp4, Bytes(2024, 0x45));
+    Server.Send(Packet);
+  };
+  const UINT64 Before = ElapsedMilliseconds();
+  ExpectFetched("tftp 10.0.2.2 f");
+  EXPECT_LT(ElapsedMilliseconds() - Before, 1000U) << "with no tries spent";
+}
+
 TEST_F(TftpTest, ATransferThatBreaksOffLeavesTheLocalFile) {
   GiveAddress();
   Server.Answer = [](const std::string&) {};
