@@ -6,7 +6,8 @@
 namespace qemu {
 namespace {
 
-// Further keys wait in the serial line, so none is lost.
+// Keys that nobody reads. The serial line is read on beyond them, since a Ctrl-C may follow: a key that
+// arrives then takes the place of the oldest one that is not a Ctrl-C.
 constexpr UINTN ReadAhead = 256;
 constexpr UINT64 TickPeriod = Milliseconds(10);
 
@@ -20,6 +21,8 @@ EFI_INPUT_KEY WithoutShiftState(const EFI_KEY_DATA& Data) {
   }
   return Data.Key;
 }
+
+bool IsBreak(const EFI_KEY_DATA& Data) { return WithoutShiftState(Data).UnicodeChar == u'\x03'; }
 
 // A state of 0 in what is wanted stands for any state.
 bool Matches(const EFI_KEY_DATA& Wanted, const EFI_KEY_DATA& Pressed) {
@@ -93,10 +96,24 @@ EFI_STATUS Keyboard::Install() {
 // Runs at TPL_NOTIFY.
 void Keyboard::Collect() {
   EFI_KEY_DATA Key;
-  while (mKeys.size() < ReadAhead && mFirmware->ReadKeyStrokeEx(mFirmware, &Key) == EFI_SUCCESS) {
-    Ignore(mKeys.Append(Key));  // the room is reserved
+  while (mFirmware->ReadKeyStrokeEx(mFirmware, &Key) == EFI_SUCCESS) {
+    Keep(Key);
     Announce(Key);
   }
+}
+
+// When the queue is full and holds nothing but Ctrl-C, a new key is dropped; a new Ctrl-C has been
+// announced all the same.
+void Keyboard::Keep(const EFI_KEY_DATA& Key) {
+  if (mKeys.size() == ReadAhead) {
+    ++mDropped;
+    const EFI_KEY_DATA* Oldest = FindIf(mKeys, [](const EFI_KEY_DATA& Queued) { return !IsBreak(Queued); });
+    if (Oldest == nullptr) {
+      return;
+    }
+    Ignore(mKeys.Take(static_cast<UINTN>(Oldest - mKeys.begin())));
+  }
+  Ignore(mKeys.Append(Key));  // the room is reserved
 }
 
 void Keyboard::Announce(EFI_KEY_DATA Key) {

@@ -28,6 +28,7 @@ private:
   static EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL ExtendedShims();
 
   void Collect();
+  void Keep(const EFI_KEY_DATA& Key);
   void Announce(EFI_KEY_DATA Key);
   bool HasKey();
   EFI_STATUS Reset(BOOLEAN ExtendedVerification);
@@ -41,6 +42,7 @@ private:
   Event mKeyReady;
   Event mTick;
   Vector<EFI_KEY_DATA> mKeys;  // oldest first
+  UINTN mDropped = 0;          // for a debugger
   Vector<Subscription> mSubscriptions;
   UINTN mLastId = 0;
   WaitWatcher mWatcher;

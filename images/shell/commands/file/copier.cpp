@@ -31,9 +31,10 @@ struct Transfer {
   File To;
 };
 
-SHELL_STATUS CopyContents(const Invocation& Call, Transfer& Files, UINT64 Size, MutableByteSpan Block) {
+SHELL_STATUS CopyContents(Invocation& Call, Transfer& Files, UINT64 Size, MutableByteSpan Block) {
   UINT64 Copied = 0;
   for (;;) {
+    TRY(Call.CheckBreak());
     const Result<UINTN> Read = Files.From.Read(Block);
     if (!Read || (*Read == 0 && Copied < Size)) {
       return Call.Fail(Read ? SHELL_DEVICE_ERROR : ToShellStatus(Read.error()), Msg::ReadError,

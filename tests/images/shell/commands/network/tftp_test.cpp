@@ -288,7 +288,7 @@ TEST_F(TftpTest, SucceedsOnlyWithTheWholeFileWhateverFails) {
         EXPECT_TRUE(Volume().Read("f") == Server.File) << N << Outcome.Output;
       } else if (Volume().Exists("f")) {
         EXPECT_TRUE(Volume().Read("f") == Old || Volume().Read("f") == Server.File)
-            << "a part of the new one: " << N << " " << Volume().Read("f").size() << Outcome.Output;
+            << "a part of the new one: " << N << Outcome.Output;
       }
     }
   }
