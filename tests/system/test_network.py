@@ -1,6 +1,7 @@
 """ifconfig, ping and tftp through the IPv4 stack, against the emulated network's own servers."""
 
 import random
+import re
 import socket
 import time
 
@@ -166,3 +167,27 @@ def test_ctrl_c_behind_300_typed_keys_ends_ping_at_once(shell_at_prompt):
     pressed = time.monotonic()
     board.terminal.wait_until(lambda: "packets transmitted" in board.terminal.transcript[start:], 60, "the end")
     assert time.monotonic() - pressed < 2, board.terminal.transcript[start:]
+
+
+# The old file goes only once the new one is known to fit, and a new name is not left behind empty.
+@pytest.mark.only("qemu")
+def test_a_download_that_does_not_fit_leaves_the_old_file_whole(kestrane, served, monkeypatch):
+    with open(kestrane.volume / "filler", "wb") as filler:
+        filler.truncate(260 << 20)  # a FAT32 volume holds some 256 MiB at least
+    old = random.Random(1).randbytes(1 << 20)
+    (kestrane.volume / "f.bin").write_bytes(old)
+    (served / "f.bin").write_bytes(random.Random(2).randbytes(6 << 20))
+    monkeypatch.setenv("KESTRANE_FREE_SPACE", str(1 << 20))
+
+    run = kestrane.script(
+        DHCP + "fs0:\nvol\ntftp -s 1428 10.0.2.2 f.bin\necho status %lasterror%\ntftp -s 1428 10.0.2.2 f.bin g.bin",
+        "--tftp", served, timeout=300,
+    )
+
+    free = int(re.search(r"(\d+) bytes available on disk", run.stdout)[1])
+    assert free + len(old) < 6 << 20, run.stdout
+    assert "Unable to write into file 'f.bin' - Volume Full\n" in run.stdout, run.stdout
+    assert "\nstatus 0xE\n" in run.stdout, run.stdout
+    assert "Unable to write into file 'g.bin' - Volume Full\n" in run.stdout, run.stdout
+    assert (kestrane.volume / "f.bin").read_bytes() == old
+    assert not (kestrane.volume / "g.bin").exists()
