@@ -6,9 +6,6 @@
 namespace qemu {
 namespace {
 
-// Keys that nobody reads. The serial line is read on beyond them, since a Ctrl-C may follow: a key that
-// arrives then takes the place of the oldest one that is not a Ctrl-C.
-constexpr UINTN ReadAhead = 256;
 constexpr UINT64 TickPeriod = Milliseconds(10);
 
 // The simple protocol has no shift state, and gives Ctrl-A to Ctrl-Z as the characters 1 to 26.
@@ -21,8 +18,6 @@ EFI_INPUT_KEY WithoutShiftState(const EFI_KEY_DATA& Data) {
   }
   return Data.Key;
 }
-
-bool IsBreak(const EFI_KEY_DATA& Data) { return WithoutShiftState(Data).UnicodeChar == u'\x03'; }
 
 // A state of 0 in what is wanted stands for any state.
 bool Matches(const EFI_KEY_DATA& Wanted, const EFI_KEY_DATA& Pressed) {
@@ -75,7 +70,7 @@ EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL Keyboard::ExtendedShims() {
 EFI_STATUS Keyboard::Install() {
   const EFI_HANDLE Console = gST->ConsoleInHandle;
   mFirmware = TRY(ProtocolOn<EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL>(Console));
-  TRY(mKeys.Reserve(ReadAhead));
+  TRY(mKeys.Reserve());
 
   const auto SignalIfReady = [](EFI_EVENT, void* Context) {
     if (auto& Self = *static_cast<Keyboard*>(Context); Self.HasKey()) {
@@ -97,23 +92,9 @@ EFI_STATUS Keyboard::Install() {
 void Keyboard::Collect() {
   EFI_KEY_DATA Key;
   while (mFirmware->ReadKeyStrokeEx(mFirmware, &Key) == EFI_SUCCESS) {
-    Keep(Key);
+    mKeys.Keep(Key);
     Announce(Key);
   }
-}
-
-// When the queue is full and holds nothing but Ctrl-C, a new key is dropped; a new Ctrl-C has been
-// announced all the same.
-void Keyboard::Keep(const EFI_KEY_DATA& Key) {
-  if (mKeys.size() == ReadAhead) {
-    ++mDropped;
-    const EFI_KEY_DATA* Oldest = FindIf(mKeys, [](const EFI_KEY_DATA& Queued) { return !IsBreak(Queued); });
-    if (Oldest == nullptr) {
-      return;
-    }
-    Ignore(mKeys.Take(static_cast<UINTN>(Oldest - mKeys.begin())));
-  }
-  Ignore(mKeys.Append(Key));  // the room is reserved
 }
 
 void Keyboard::Announce(EFI_KEY_DATA Key) {
@@ -128,8 +109,8 @@ void Keyboard::Announce(EFI_KEY_DATA Key) {
 // Runs at TPL_NOTIFY.
 bool Keyboard::HasKey() {
   Collect();
-  mWatcher.NoteRequest(!mKeys.empty());
-  return !mKeys.empty();
+  mWatcher.NoteRequest(!mKeys.IsEmpty());
+  return !mKeys.IsEmpty();
 }
 
 EFI_STATUS Keyboard::Reset(BOOLEAN ExtendedVerification) {
@@ -143,7 +124,7 @@ Result<EFI_KEY_DATA> Keyboard::Read() {
   if (!HasKey()) {
     return Failure(EFI_NOT_READY);
   }
-  return mKeys.Take(0);
+  return mKeys.Take();
 }
 
 Result<UINTN> Keyboard::Subscribe(const EFI_KEY_DATA& Key, EFI_KEY_NOTIFY_FUNCTION Notify) {

@@ -8,6 +8,8 @@ namespace shell::file {
 namespace {
 
 constexpr UINTN BlockSize = 4096;
+// Ctrl-C is looked for once in so many bytes, which spares a firmware call for most blocks.
+constexpr UINT64 BreakInterval = 64 * 1024;
 
 // A volume that does not tell is given the benefit of the doubt.
 bool HasRoom(const ResolvedPath& Target, UINT64 NewSize, UINT64 OldSize) {
@@ -34,7 +36,9 @@ struct Transfer {
 SHELL_STATUS CopyContents(Invocation& Call, Transfer& Files, UINT64 Size, MutableByteSpan Block) {
   UINT64 Copied = 0;
   for (;;) {
-    TRY(Call.CheckBreak());
+    if (Copied % BreakInterval == 0) {
+      TRY(Call.CheckBreak());
+    }
     const Result<UINTN> Read = Files.From.Read(Block);
     if (!Read || (*Read == 0 && Copied < Size)) {
       return Call.Fail(Read ? SHELL_DEVICE_ERROR : ToShellStatus(Read.error()), Msg::ReadError,
