@@ -11,12 +11,6 @@ constexpr UINTN BlockSize = 4096;
 // Ctrl-C is looked for once in so many bytes, which spares a firmware call for most blocks.
 constexpr UINT64 BreakInterval = 64 * 1024;
 
-// A volume that does not tell is given the benefit of the doubt.
-bool HasRoom(const ResolvedPath& Target, UINT64 NewSize, UINT64 OldSize) {
-  const auto Volume = OrEmpty(Target.VolumeInfo());
-  return !Volume || NewSize <= OldSize || NewSize - OldSize <= Volume->FreeSpace;
-}
-
 // The old file is deleted and not cut, because not every file system can shrink one.
 Result<File> CreateAfresh(const ResolvedPath& Target, const EFI_FILE_INFO* Old) {
   if (Old != nullptr && (IsDirectory(*Old) || (Old->Attribute & EFI_FILE_READ_ONLY) != 0 ||
@@ -127,7 +121,7 @@ SHELL_STATUS Copier::CopyFile(const ResolvedPath& Source, const ResolvedPath& Ta
   if (!Info) {
     return mCall.Fail(SHELL_ACCESS_DENIED, Msg::CannotReadSource, Source.Text());
   }
-  if (!HasRoom(Target, Info->FileSize, Old != nullptr ? Old->FileSize : 0)) {
+  if (!HasRoomFor(Target.VolumeInfo(), Info->FileSize, Old != nullptr ? Old->FileSize : 0)) {
     return mCall.Fail(SHELL_VOLUME_FULL, Msg::NoRoomForCopy);
   }
   if (IsError(mBlock.Resize(BlockSize))) {

@@ -70,13 +70,6 @@ Result<NicName> TftpGetNicName(EFI_HANDLE Controller, UINTN NicNumber) {
   return NicName(Mode.IfType == EthernetIfType ? u"eth%d" : u"unk%d", NicNumber);
 }
 
-// Whether the volume can take Size bytes once the old file, of OldSize, is gone. A volume that does not tell
-// is given the benefit of the doubt.
-bool HasRoom(FileView OnVolume, UINT64 Size, UINT64 OldSize) {
-  const auto Volume = OrEmpty(OnVolume.VolumeInfo());
-  return !Volume || Size <= OldSize || Size - OldSize <= Volume->FreeSpace;
-}
-
 // An empty file in place of the old one, which goes only once the volume is known to have room for Size
 // bytes: EFI_VOLUME_FULL keeps it. A directory is refused by the open.
 Result<ShellFile> CreateAfresh(ZStringView Path, UINT64 Size) {
@@ -87,7 +80,7 @@ Result<ShellFile> CreateAfresh(ZStringView Path, UINT64 Size) {
   const bool HasOld = ShellLibPathIsFile(Path) == EFI_SUCCESS;
   if (HasOld && IsOnDisk) {
     const ShellFile Old = TRY(ShellLibOpenByName(Path, OpenMode::Read));
-    if (!HasRoom(Old, Size, OrEmpty(Old.Size()))) {
+    if (!HasRoomFor(Old.VolumeInfo(), Size, OrEmpty(Old.Size()))) {
       return Failure(EFI_VOLUME_FULL);
     }
   }
@@ -111,7 +104,7 @@ Result<ShellFile> CreateAfresh(ZStringView Path, UINT64 Size) {
   if (Left && *Left != 0) {
     return Failure(EFI_ACCESS_DENIED);
   }
-  if (!Left || (!HasOld && !HasRoom(File, Size, 0))) {
+  if (!Left || (!HasOld && !HasRoomFor(File.VolumeInfo(), Size, 0))) {
     Ignore(File.Delete());
     return Failure(Left ? EFI_VOLUME_FULL : Left.error());
   }
