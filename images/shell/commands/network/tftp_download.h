@@ -20,8 +20,8 @@ struct DownloadedFile {
   ByteSpan Data;  // what has arrived, which may be less than was announced
 };
 
-// Neither the size question nor the download looks at the keys, and a silent server keeps them waiting
-// for seconds. While this lives, Ctrl-C resets the child, which ends its call with EFI_ABORTED.
+// The child's calls look at no key, and a silent server keeps one waiting for as long as its tries last.
+// While this lives, Ctrl-C resets the child, which ends the call under way with EFI_ABORTED.
 class TftpBreakWatch : Pinned {
 public:
   TftpBreakWatch(Invocation& Call, EFI_MTFTP4_PROTOCOL& Mtftp4) : mCall(Call), mMtftp4(Mtftp4) {}
