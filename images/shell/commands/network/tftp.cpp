@@ -132,7 +132,9 @@ EFI_STATUS Store(const Invocation& Call, ZStringView Path, ByteSpan Data) {
 
 // Says which step fails. The local file is touched only when the whole remote one has arrived.
 EFI_STATUS Fetch(Invocation& Call, const TftpOrder& Order, EFI_HANDLE Controller, ZStringView Name) {
+  // After a break, the child has been reset, so that whatever failed then was cut short.
   const auto Report = [&](StringId Step, EFI_STATUS Status, auto... Path) {
+    Status = Call.BreakRequested() ? EFI_ABORTED : Status;
     Call.Print(Step, Path..., Name, Status);
     return Status;
   };
