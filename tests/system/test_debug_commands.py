@@ -128,7 +128,7 @@ def test_ctrl_c_ends_a_dump_of_128_mib_at_once(kestrane):
 def test_ctrl_c_ends_a_comparison_of_large_files_at_once(kestrane):
     for name in ("a", "b"):
         with open(kestrane.volume / name, "wb") as large:
-            large.truncate(2 << 30)
+            large.truncate((4 << 30) - 1)  # the largest that FAT holds
     begun = []
 
     def a_second_into_it(said):
