@@ -123,17 +123,28 @@ def test_ctrl_c_ends_a_dump_of_128_mib_at_once(kestrane):
     assert seconds_to_end_on_ctrl_c(kestrane, "dmem 40000000 8000000", lambda said: said.count("\n") > 200) < 1
 
 
+def a_second_after(text=""):
+    """A condition for `seconds_to_end_on_ctrl_c`: a second has passed since the text was printed, or without
+    one since the line was typed."""
+    seen = []
+
+    def holds(said):
+        if text in said and not seen:
+            seen.append(time.monotonic())
+        return bool(seen) and time.monotonic() > seen[0] + 1
+
+    return holds
+
+
 # The files are sparse in the folder of a host volume, but a disk under QEMU would hold them whole.
 @pytest.mark.only("host")
 def test_ctrl_c_ends_a_comparison_of_large_files_at_once(kestrane):
     for name in ("a", "b"):
         with open(kestrane.volume / name, "wb") as large:
             large.truncate((4 << 30) - 1)  # the largest that FAT holds
-    begun = []
+    assert seconds_to_end_on_ctrl_c(kestrane, "comp a b", a_second_after("Compare")) < 1
 
-    def a_second_into_it(said):
-        if "Compare" in said and not begun:
-            begun.append(time.monotonic())
-        return begun and time.monotonic() > begun[0] + 1
 
-    assert seconds_to_end_on_ctrl_c(kestrane, "comp a b", a_second_into_it) < 1
+def test_ctrl_c_ends_a_compression_of_a_large_file_at_once(kestrane):
+    (kestrane.volume / "in").write_bytes(random.Random(3).randbytes(32 << 20))
+    assert seconds_to_end_on_ctrl_c(kestrane, "eficompress in out", a_second_after()) < 1
