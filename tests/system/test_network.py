@@ -144,7 +144,7 @@ def ends_at_once_on_ctrl_c(board, line, started):
     return time.monotonic() - pressed, CONTROL.sub("", board.terminal.transcript[start:])
 
 
-# Nobody answers the size question, and a download from a silent server waits as long; Ctrl-C ends either.
+# Nobody answers the size question, which would wait some 24 seconds for its tries to run out.
 def test_ctrl_c_ends_a_tftp_that_waits_on_an_absent_host(shell_at_prompt):
     board = shell_at_prompt()
     board.run("ifconfig -s eth0 static 10.0.2.15 255.255.255.0 10.0.2.2")
