@@ -88,10 +88,12 @@ EFI_STATUS Keyboard::Install() {
   return UpdateSystemTableCrc();
 }
 
-// Runs at TPL_NOTIFY.
+// Runs at TPL_NOTIFY. A pass reads so many keys at most, so that a line that never falls silent cannot hold
+// the board there; a tick still reads far more than a serial line at 115200 baud brings in its time.
 void Keyboard::Collect() {
   EFI_KEY_DATA Key;
-  while (mFirmware->ReadKeyStrokeEx(mFirmware, &Key) == EFI_SUCCESS) {
+  for (UINTN Count = 0; Count < ReadAhead && mFirmware->ReadKeyStrokeEx(mFirmware, &Key) == EFI_SUCCESS;
+       ++Count) {
     mKeys.Keep(Key);
     Announce(Key);
   }
