@@ -39,6 +39,10 @@ bool IsDotEntry(const EFI_FILE_INFO& Info) {
   return Name == u"." || Name == u"..";
 }
 
+bool HasRoomFor(const Result<Owned<EFI_FILE_SYSTEM_INFO>>& Volume, UINT64 NewSize, UINT64 OldSize) {
+  return !Volume || NewSize <= OldSize || NewSize - OldSize <= (*Volume)->FreeSpace;
+}
+
 Result<FileInfo> CopyFileInfo(const EFI_FILE_INFO& Info, std::u16string_view Name) {
   const UINTN Size = sizeof(EFI_FILE_INFO) + (Name.size() + 1) * sizeof(CHAR16);
   FileInfo Copy = TRY(NewRecord<EFI_FILE_INFO>(Size));

@@ -22,6 +22,10 @@ bool IsDotEntry(const EFI_FILE_INFO& Info);
 // A copy of the record under another name; storing it renames the file.
 Result<FileInfo> CopyFileInfo(const EFI_FILE_INFO& Info, std::u16string_view Name);
 
+// Whether a volume can take a file of NewSize bytes in place of one of OldSize. A volume whose information
+// could not be read is given the benefit of the doubt.
+bool HasRoomFor(const Result<Owned<EFI_FILE_SYSTEM_INFO>>& Volume, UINT64 NewSize, UINT64 OldSize);
+
 class File;
 
 class FileView {

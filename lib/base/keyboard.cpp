@@ -9,14 +9,21 @@ Result<EFI_INPUT_KEY> ReadKey() {
   return Key;
 }
 
+namespace {
+
+// A console may fail now and then, but one that always fails must not hold the caller for good.
+constexpr UINTN MostFailures = 8;
+
+}  // namespace
+
 EFI_INPUT_KEY ReadKeyWaiting() {
-  for (;;) {
+  for (UINTN Failures = 0; Failures < MostFailures;) {
     const Result<EFI_INPUT_KEY> Key = ReadKey();
     if (Key) {
       return *Key;
     }
-    if (Key.error() == EFI_NOT_READY) {
-      Ignore(WaitFor(gST->ConIn->WaitForKey));
-    }
+    Failures += Key.error() != EFI_NOT_READY;
+    Failures += IsError(WaitFor(gST->ConIn->WaitForKey));
   }
+  return {SCAN_ESC, 0};
 }

@@ -7,5 +7,6 @@
 // EFI_NOT_READY if none has been pressed.
 Result<EFI_INPUT_KEY> ReadKey();
 
-// Returns only with a key, whatever errors the console reports.
+// Waits for a key, past the errors that the console reports now and then. One that keeps failing gives
+// Esc, which backs out of every question.
 EFI_INPUT_KEY ReadKeyWaiting();

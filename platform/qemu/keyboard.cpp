@@ -6,8 +6,6 @@
 namespace qemu {
 namespace {
 
-// Further keys wait in the serial line, so none is lost.
-constexpr UINTN ReadAhead = 256;
 constexpr UINT64 TickPeriod = Milliseconds(10);
 
 // The simple protocol has no shift state, and gives Ctrl-A to Ctrl-Z as the characters 1 to 26.
@@ -72,7 +70,7 @@ EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL Keyboard::ExtendedShims() {
 EFI_STATUS Keyboard::Install() {
   const EFI_HANDLE Console = gST->ConsoleInHandle;
   mFirmware = TRY(ProtocolOn<EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL>(Console));
-  TRY(mKeys.Reserve(ReadAhead));
+  TRY(mKeys.Reserve());
 
   const auto SignalIfReady = [](EFI_EVENT, void* Context) {
     if (auto& Self = *static_cast<Keyboard*>(Context); Self.HasKey()) {
@@ -90,11 +88,13 @@ EFI_STATUS Keyboard::Install() {
   return UpdateSystemTableCrc();
 }
 
-// Runs at TPL_NOTIFY.
+// Runs at TPL_NOTIFY. A pass reads so many keys at most, so that a line that never falls silent cannot hold
+// the board there; a tick still reads far more than a serial line at 115200 baud brings in its time.
 void Keyboard::Collect() {
   EFI_KEY_DATA Key;
-  while (mKeys.size() < ReadAhead && mFirmware->ReadKeyStrokeEx(mFirmware, &Key) == EFI_SUCCESS) {
-    Ignore(mKeys.Append(Key));  // the room is reserved
+  for (UINTN Count = 0; Count < ReadAhead && mFirmware->ReadKeyStrokeEx(mFirmware, &Key) == EFI_SUCCESS;
+       ++Count) {
+    mKeys.Keep(Key);
     Announce(Key);
   }
 }
@@ -111,8 +111,8 @@ void Keyboard::Announce(EFI_KEY_DATA Key) {
 // Runs at TPL_NOTIFY.
 bool Keyboard::HasKey() {
   Collect();
-  mWatcher.NoteRequest(!mKeys.empty());
-  return !mKeys.empty();
+  mWatcher.NoteRequest(!mKeys.IsEmpty());
+  return !mKeys.IsEmpty();
 }
 
 EFI_STATUS Keyboard::Reset(BOOLEAN ExtendedVerification) {
@@ -126,7 +126,7 @@ Result<EFI_KEY_DATA> Keyboard::Read() {
   if (!HasKey()) {
     return Failure(EFI_NOT_READY);
   }
-  return mKeys.Take(0);
+  return mKeys.Take();
 }
 
 Result<UINTN> Keyboard::Subscribe(const EFI_KEY_DATA& Key, EFI_KEY_NOTIFY_FUNCTION Notify) {

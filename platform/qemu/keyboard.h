@@ -5,6 +5,7 @@
 #include "base/event.h"
 #include "base/scope.h"
 #include "base/vector.h"
+#include "key_queue/key_queue.h"
 #include "qemu/wait_watcher.h"
 #include "uefi/console.h"
 
@@ -18,6 +19,9 @@ public:
   EFI_STATUS Install();
 
 private:
+  // Keys that nobody reads. The serial line is read on beyond them, since a Ctrl-C may follow.
+  static constexpr UINTN ReadAhead = 256;
+
   struct Subscription {
     UINTN Id;
     EFI_KEY_DATA Key;
@@ -40,7 +44,7 @@ private:
   EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* mFirmware = nullptr;
   Event mKeyReady;
   Event mTick;
-  Vector<EFI_KEY_DATA> mKeys;  // oldest first
+  key_queue::KeyQueue mKeys{ReadAhead};
   Vector<Subscription> mSubscriptions;
   UINTN mLastId = 0;
   WaitWatcher mWatcher;

@@ -3,6 +3,7 @@
 import random
 import re
 import struct
+import time
 
 import pytest
 
@@ -124,3 +125,57 @@ def test_the_console_and_its_port_are_listed(kestrane):
     output = output_of(kestrane, "mode\nsermode")
     assert "  Col    80 Row    25  *\n" in output
     assert output.endswith(") - (115200, N, 8, 1)\n")
+
+
+def seconds_to_end_on_ctrl_c(kestrane, line, started):
+    """Types a line at the prompt of FS0:, then Ctrl-C once `started` holds for what it printed; gives the
+    seconds until the prompt came back."""
+    terminal = kestrane.terminal()
+    terminal.wait_for("to skip startup.nsh")
+    terminal.type(" ")
+    terminal.wait_for("Shell>")
+    terminal.type("fs0:{Enter}")
+    terminal.wait_for("FS0:\\>")
+    start = len(terminal.transcript)
+    terminal.type(line + "{Enter}")
+    terminal.wait_until(lambda: started(terminal.transcript[start:]), what=f"the start of {line!r}")
+    terminal.type("{Ctrl-C}")
+    pressed = time.monotonic()
+    terminal.wait_until(lambda: "FS0:\\>" in terminal.transcript[start:], what=f"the end of {line!r}")
+    waited = time.monotonic() - pressed
+    terminal.type("echo %lasterror%{Enter}")
+    terminal.wait_for("0x15")
+    return waited
+
+
+# The dump would last for hours on the serial console.
+@pytest.mark.only("qemu")
+def test_ctrl_c_ends_a_dump_of_128_mib_at_once(kestrane):
+    assert seconds_to_end_on_ctrl_c(kestrane, "dmem 40000000 8000000", lambda said: said.count("\n") > 200) < 1
+
+
+def a_second_after(text=""):
+    """A condition for `seconds_to_end_on_ctrl_c`: a second has passed since the text was printed, or without
+    one since the line was typed."""
+    seen = []
+
+    def holds(said):
+        if text in said and not seen:
+            seen.append(time.monotonic())
+        return bool(seen) and time.monotonic() > seen[0] + 1
+
+    return holds
+
+
+# The files are sparse in the folder of a host volume, but a disk under QEMU would hold them whole.
+@pytest.mark.only("host")
+def test_ctrl_c_ends_a_comparison_of_large_files_at_once(kestrane):
+    for name in ("a", "b"):
+        with open(kestrane.volume / name, "wb") as large:
+            large.truncate((4 << 30) - 1)  # the largest that FAT holds
+    assert seconds_to_end_on_ctrl_c(kestrane, "comp a b", a_second_after("Compare")) < 1
+
+
+def test_ctrl_c_ends_a_compression_of_a_large_file_at_once(kestrane):
+    (kestrane.volume / "in").write_bytes(random.Random(3).randbytes(32 << 20))
+    assert seconds_to_end_on_ctrl_c(kestrane, "eficompress in out", a_second_after()) < 1

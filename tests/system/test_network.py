@@ -1,12 +1,13 @@
 """ifconfig, ping and tftp through the IPv4 stack, against the emulated network's own servers."""
 
 import random
+import re
 import socket
 import time
 
 import pytest
 
-from linux_peer import PROMPT, Board
+from linux_peer import CONTROL, PROMPT, Board
 
 # The lease usually comes at once, but not on a busy computer.
 DHCP = "ifconfig -s eth0 dhcp\nstall 500000\n"
@@ -129,3 +130,64 @@ def test_tftp_rides_out_a_lost_link(kestrane, shell_at_prompt, served, tmp_path)
     assert "Unable" not in said, said
     board.leave()
     assert (kestrane.volume / "file").read_bytes() == data
+
+
+def ends_at_once_on_ctrl_c(board, line, started):
+    """Types a line, then Ctrl-C once `started` holds for what it printed; gives the seconds until the prompt
+    and what the line printed."""
+    start = len(board.terminal.transcript)
+    board.terminal.type(line + "{Enter}")
+    board.terminal.wait_until(lambda: started(board.terminal.transcript[start:]), 60, f"the start of {line!r}")
+    board.terminal.type("{Ctrl-C}")
+    pressed = time.monotonic()
+    board.terminal.wait_until(lambda: PROMPT in board.terminal.transcript[start:], 60, f"the end of {line!r}")
+    return time.monotonic() - pressed, CONTROL.sub("", board.terminal.transcript[start:])
+
+
+# Nobody answers the size question, which would wait some 24 seconds for its tries to run out.
+def test_ctrl_c_ends_a_tftp_that_waits_on_an_absent_host(shell_at_prompt):
+    board = shell_at_prompt()
+    board.run("ifconfig -s eth0 static 10.0.2.15 255.255.255.0 10.0.2.2")
+    started = time.monotonic()
+    waited, said = ends_at_once_on_ctrl_c(board, "tftp 10.0.2.77 small.bin", lambda _: time.monotonic() > started + 2)
+    assert waited < 1, said
+    assert "Unable to get the size of the file 'small.bin' on 'eth0' - Aborted" in said, said
+    assert "0x15" in board.run("echo %lasterror%")
+
+
+# The keys wait in the platform's queue while ping reads none; a Ctrl-C typed behind them still ends it.
+@pytest.mark.only("qemu")
+def test_ctrl_c_behind_300_typed_keys_ends_ping_at_once(shell_at_prompt):
+    board = shell_at_prompt()
+    lease(board)
+    start = len(board.terminal.transcript)
+    board.terminal.type("ping -n 25 10.0.2.2{Enter}")
+    board.terminal.wait_until(lambda: "icmp_seq=1" in board.terminal.transcript[start:], 30, "the first reply")
+    board.terminal.type("x" * 300 + "{Ctrl-C}")
+    pressed = time.monotonic()
+    board.terminal.wait_until(lambda: "packets transmitted" in board.terminal.transcript[start:], 60, "the end")
+    assert time.monotonic() - pressed < 2, board.terminal.transcript[start:]
+
+
+# The old file goes only once the new one is known to fit, and a new name is not left behind empty.
+@pytest.mark.only("qemu")
+def test_a_download_that_does_not_fit_leaves_the_old_file_whole(kestrane, served, monkeypatch):
+    with open(kestrane.volume / "filler", "wb") as filler:
+        filler.truncate(260 << 20)  # a FAT32 volume holds some 256 MiB at least
+    old = random.Random(1).randbytes(1 << 20)
+    (kestrane.volume / "f.bin").write_bytes(old)
+    (served / "f.bin").write_bytes(random.Random(2).randbytes(6 << 20))
+    monkeypatch.setenv("KESTRANE_FREE_SPACE", str(1 << 20))
+
+    run = kestrane.script(
+        DHCP + "fs0:\nvol\ntftp -s 1428 10.0.2.2 f.bin\necho status %lasterror%\ntftp -s 1428 10.0.2.2 f.bin g.bin",
+        "--tftp", served, timeout=300,
+    )
+
+    free = int(re.search(r"(\d+) bytes available on disk", run.stdout)[1])
+    assert free + len(old) < 6 << 20, run.stdout
+    assert "Unable to write into file 'f.bin' - Volume Full\n" in run.stdout, run.stdout
+    assert "\nstatus 0xE\n" in run.stdout, run.stdout
+    assert "Unable to write into file 'g.bin' - Volume Full\n" in run.stdout, run.stdout
+    assert (kestrane.volume / "f.bin").read_bytes() == old
+    assert not (kestrane.volume / "g.bin").exists()

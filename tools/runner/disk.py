@@ -11,6 +11,9 @@ CLUSTER = 4096
 MIB = 1 << 20
 PARTITION_START = MIB
 FREE_SPACE = 512 * MIB  # the file is sparse, so this costs nothing
+FAT32_FEWEST_CLUSTERS = 65525
+FAT_ENTRY = 4  # in each of the two tables
+RESERVED = 64 * 1024  # the sectors before the tables, with room to spare
 
 FAT32_PARTITION = 0x0C
 EFI_SYSTEM_PARTITION = 0xEF
@@ -20,10 +23,16 @@ class Disk:
     def __init__(self, path):
         self.path = path
 
-    def create(self, source, signature, kind=FAT32_PARTITION):
-        """Makes the disk a copy of the folder `source`, following its links to files."""
+    def create(self, source, signature, kind=FAT32_PARTITION, free_space=None):
+        """Makes the disk a copy of the folder `source`, following its links to files. With `free_space`, the
+        volume has about that many bytes free, up to a MiB more; FAT32 needs some 256 MiB whatever it holds."""
         used = sum(path.stat().st_size + CLUSTER for path in source.rglob("*"))
-        sectors = (FREE_SPACE + 2 * used) // MIB * MIB // SECTOR
+        if free_space is None:
+            size = (FREE_SPACE + 2 * used) // MIB * MIB
+        else:
+            clusters = max(_round_up(used + free_space, CLUSTER) // CLUSTER, FAT32_FEWEST_CLUSTERS)
+            size = _round_up(clusters * (CLUSTER + 2 * FAT_ENTRY) + RESERVED, MIB)
+        sectors = size // SECTOR
         with open(self.path, "wb") as image:
             image.write(_master_boot_record(signature, kind, sectors))
             image.truncate(PARTITION_START + sectors * SECTOR)
@@ -59,6 +68,10 @@ class Disk:
         if outcome.returncode != 0 or complaint:
             raise Failure(f"{command} failed: {complaint}")
         return outcome.stdout
+
+
+def _round_up(value, unit):
+    return (value + unit - 1) // unit * unit
 
 
 def _master_boot_record(signature, kind, sectors):

@@ -74,4 +74,7 @@ def parse(arguments):
     chosen.bare = bool(os.environ.get("KESTRANE_BARE_BOOT"))
     # And some watch QEMU itself: its trace, or its monitor.
     chosen.emulator_options = shlex.split(os.environ.get("KESTRANE_QEMU_OPTIONS", ""))
+    # And some want the volumes under QEMU nearly full: about this many bytes free beyond their files.
+    free_space = os.environ.get("KESTRANE_FREE_SPACE")
+    chosen.free_space = int(free_space) if free_space else None
     return chosen

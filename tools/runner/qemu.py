@@ -60,7 +60,7 @@ class Machine:
         self._application = options.image or IMAGES / APPLICATIONS[options.application]
         self._own_disk = self._make_own_disk()
         self._volumes = [
-            Volume(folder, workspace / f"fs{index}", signature=index + 1)
+            Volume(folder, workspace / f"fs{index}", signature=index + 1, free_space=options.free_space)
             for index, folder in enumerate(options.volumes)
         ]
         self._flash = self._make_flash()

@@ -20,7 +20,7 @@ UNFIT_NAME = re.compile(r'[\x00-\x1f"*:<>?\\|\ud800-\udfff\U00010000-\U0010ffff]
 
 
 class Volume:
-    def __init__(self, folder, workspace, signature):
+    def __init__(self, folder, workspace, signature, free_space=None):
         self.folder = folder
         self.disk = Disk(workspace / "disk.img")
         self._workspace = workspace
@@ -29,7 +29,7 @@ class Volume:
         staging = workspace / "lent"
         staging.mkdir(parents=True)
         self._stage(Path(), staging)
-        self.disk.create(staging, signature)
+        self.disk.create(staging, signature, free_space=free_space)
         # Backdated, so that the slightest write shows.
         os.utime(self.disk.path, (0, 0))
 

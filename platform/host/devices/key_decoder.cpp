@@ -30,11 +30,21 @@ constexpr Sequence Sequences[] = {
     {"19~", SCAN_F8},    {"20~", SCAN_F9},    {"21~", SCAN_F10},    {"23~", SCAN_F11},      {"24~", SCAN_F12},
 };
 
-// How many bytes the first key takes, or nothing while more of it may follow.
+bool IsControl(char Byte) { return static_cast<UINT8>(Byte) < 0x20 || Byte == Rubout; }
+
+bool IsContinuation(char Byte) { return (static_cast<UINT8>(Byte) & 0xC0) == 0x80; }
+
+// How many bytes the first key takes, or nothing while more of it may follow. A byte that cannot go on the
+// key, a control character above all, ends it unfinished and begins the next: a Ctrl-C must never be lost
+// inside a sequence or behind a stray byte.
 std::optional<UINTN> KeyLength(std::string_view Bytes) {
   if (Bytes.front() != Escape) {
     const UINTN Length = Utf8SequenceLength(Bytes.front());
-    return Length <= Bytes.size() ? std::optional(Length) : std::nullopt;
+    const auto Continued = std::ranges::find_if_not(Bytes.substr(1, Length - 1), IsContinuation);
+    const auto Found = static_cast<UINTN>(Continued - Bytes.begin());
+    return Found < Length && Found < Bytes.size() ? std::optional(Found)
+           : Length <= Bytes.size()               ? std::optional(Length)
+                                                  : std::nullopt;
   }
   if (Bytes.size() == 1) {
     return std::nullopt;
@@ -43,7 +53,10 @@ std::optional<UINTN> KeyLength(std::string_view Bytes) {
     return 1;
   }
   const UINTN Final = Bytes.find_first_not_of("0123456789;[", 2);
-  return Final != Bytes.npos ? std::optional(Final + 1) : std::nullopt;
+  if (Final == Bytes.npos) {
+    return std::nullopt;
+  }
+  return IsControl(Bytes[Final]) ? Final : Final + 1;
 }
 
 std::optional<EFI_KEY_DATA> DecodeSequence(std::string Text) {

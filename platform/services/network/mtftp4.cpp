@@ -1,7 +1,9 @@
 // A child of the MTFTP4 service: it reads files from one server, through the IPv4 stack and with the
-// interface's own address. A call returns when its transfer has ended. Between calls the child holds nothing
-// of the IPv4 stack, which may therefore be stopped and started freely.
+// interface's own address. A call returns when its transfer has ended, or with EFI_ABORTED when a
+// notification resets the child meanwhile, as Ctrl-C must end a wait on a server that is silent. Between
+// calls the child holds nothing of the IPv4 stack, which may therefore be stopped and started freely.
 
+#include "base/scope.h"
 #include "base/text.h"
 #include "net/ip4_address.h"
 #include "services/common/unsupported.h"
@@ -135,7 +137,14 @@ public:
                                Unsupported};
 
 private:
+  // A reset ends the call under way. A new configuration waits until it has ended.
   EFI_STATUS Configure(const EFI_MTFTP4_CONFIG_DATA* Config) {
+    if (mBusy != nullptr) {
+      if (Config != nullptr) {
+        return EFI_ACCESS_DENIED;
+      }
+      mBusy->Cancel();
+    }
     mConfig.reset();
     if (Config == nullptr) {
       return EFI_SUCCESS;
@@ -162,6 +171,7 @@ private:
     *Answer = nullptr;
     TRY(CheckReady(Override == nullptr));
     TftpExchange Exchange(*mConfig);
+    const ScopedValue Busy(mBusy, &Exchange);
     TRY(Exchange.Begin(mController, {FileName, Mode, {Options, OptionCount}}));
     const ByteSpan Packet = TRY(Exchange.Await());
     const bool IsRefusal = TftpOpCodeOf(Packet) == EFI_MTFTP4_OPCODE_ERROR;
@@ -200,6 +210,7 @@ private:
     TRY(CheckReady(Token->Event == nullptr && Token->OverrideData == nullptr &&
                    Token->TimeoutCallback == nullptr));
     TftpExchange Exchange(*mConfig);
+    const ScopedValue Busy(mBusy, &Exchange);
     TRY(Exchange.Begin(mController,
                        {Token->Filename, Token->ModeStr, {Token->OptionList, Token->OptionCount}}));
     Token->Status = Download(Protocol, *Token, Exchange).Run();
@@ -215,6 +226,7 @@ private:
 
   EFI_HANDLE mController;
   std::optional<EFI_MTFTP4_CONFIG_DATA> mConfig;
+  TftpExchange* mBusy = nullptr;  // the exchange of the call under way
 };
 
 }  // namespace

@@ -52,6 +52,13 @@ EFI_STATUS TftpExchange::Begin(EFI_HANDLE Controller, const TftpRequest& Request
 
 Result<ByteSpan> TftpExchange::Await() {
   for (;;) {
+    if (mIsCancelled) {
+      // A server that has not answered yet has no transfer to end.
+      if (mServerChosePort) {
+        Abort(TftpError::IllegalOperation, "Aborted");
+      }
+      return Failure(EFI_ABORTED);
+    }
     if (mTicksWaited > std::max<UINTN>(mConfig.TimeoutValue, 1) * TicksPerSecond) {
       if (++mTries > mConfig.TryCount) {
         return Failure(mSocket.SendStatus() == EFI_NO_MEDIA ? EFI_NO_MEDIA : EFI_TIMEOUT);

@@ -29,8 +29,11 @@ public:
 
   // The server's next packet, which lasts until the next call. While it waits it repeats the last packet
   // sent, and gives EFI_TIMEOUT when the tries have run out, or EFI_NO_MEDIA if the link was down for the
-  // last of them.
+  // last of them. After `Cancel` it gives EFI_ABORTED.
   Result<ByteSpan> Await();
+
+  // For a notification that runs while the exchange waits: the wait ends at once.
+  void Cancel() { mIsCancelled = true; }
 
   EFI_STATUS Acknowledge(UINT16 Block);
 
@@ -45,10 +48,11 @@ private:
   EFI_STATUS SendFirstTry(ByteSpan Packet);
   void OnTick() { ++mTicksWaited; }
 
-  const EFI_MTFTP4_CONFIG_DATA& mConfig;
+  const EFI_MTFTP4_CONFIG_DATA mConfig;  // a copy, since the child may be reset meanwhile
   UdpEnd mServer{mConfig.ServerIp,
                  mConfig.InitialServerPort != 0 ? mConfig.InitialServerPort : TftpServerPort};
   bool mServerChosePort = false;
+  bool mIsCancelled = false;
   Buffer mRequest;
   Buffer mFarewell;
   std::array<BigEndian16, 2> mAcknowledgement{};

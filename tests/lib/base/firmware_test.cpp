@@ -4,9 +4,11 @@
 #include "base/driver_model.h"
 #include "base/event_group.h"
 #include "base/file_handle.h"
+#include "base/keyboard.h"
 #include "base/pe_coff.h"
 #include "base/pl011.h"
 #include "base/protocol.h"
+#include "base/scope.h"
 #include "base/tpl.h"
 #include "base/variable.h"
 #include "support/machine_test.h"
@@ -127,6 +129,30 @@ TEST_F(FirmwareTest, EventsWaitForTheLockAndEndWithTheirOwners) {
   EXPECT_OK(SignalReadyToBootGroup());
   EXPECT_EQ(Calls, 3U);
   ExpectNoLeaks();
+}
+
+constinit UINTN ReadsToFail = 0;
+
+// A console that fails now and then still gives its key; one that keeps failing ends the wait with Esc.
+TEST_F(FirmwareTest, WaitingForAKeyOutlastsFailuresButNotAConsoleThatKeepsFailing) {
+  EFI_SIMPLE_TEXT_INPUT_PROTOCOL Failing = *gST->ConIn;
+  Failing.ReadKeyStroke = [](EFI_SIMPLE_TEXT_INPUT_PROTOCOL*, EFI_INPUT_KEY* Key) -> EFI_STATUS {
+    if (ReadsToFail == 0) {
+      *Key = {SCAN_NULL, u'k'};
+      return EFI_SUCCESS;
+    }
+    --ReadsToFail;
+    return EFI_DEVICE_ERROR;
+  };
+  // It says that a key is there whenever it is asked.
+  const Event Ready = Must(Event::Create(EVT_NOTIFY_WAIT, TPL_NOTIFY,
+                                         [](EFI_EVENT Self, void*) { Ignore(gBS->SignalEvent(Self)); }));
+  Failing.WaitForKey = Ready.Handle();
+  const ScopedValue Swapped(gST->ConIn, &Failing);
+  ReadsToFail = 3;
+  EXPECT_EQ(ReadKeyWaiting().UnicodeChar, u'k');
+  ReadsToFail = 1000;
+  EXPECT_EQ(ReadKeyWaiting().ScanCode, SCAN_ESC);
 }
 
 TEST_F(FirmwareTest, AHandleIsAChildWhileItHoldsItsParentOpen) {

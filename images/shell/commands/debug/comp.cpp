@@ -69,9 +69,10 @@ EFI_STATUS PrintDifference(const Invocation& Call, const FilePair& Files, UINTN 
   return ShellLibWriteText(TRY(AppendFormatToPoolStringV({}, Format, std::span<const FormatArg>(Fields))));
 }
 
-SHELL_STATUS CompareContents(const Invocation& Call, FilePair& Files, UINT64 Size) {
+SHELL_STATUS CompareContents(Invocation& Call, FilePair& Files, UINT64 Size) {
   UINTN Differences = 0;
   for (UINT64 Position = 0; Position < Size && Differences < MostDifferences;) {
+    TRY(Call.CheckBreak());
     TRY(ReadBlocks(Call, Files, Position, std::min(BlockSize, Size - Position)));
     const Buffer& Block = Files[0].Block;
     const UINT8* Unequal = std::ranges::mismatch(Block, Files[1].Block).in1;

@@ -18,8 +18,10 @@ constexpr COMMAND_SWITCH Switches[] = {{u"-mmio"}};
 
 constexpr UINT64 DefaultSize = 512;
 constexpr UINTN Indent = 2;
+// Ctrl-C is looked for once in so many bytes: 64 lines, which take under half a second at 115200 baud.
+constexpr UINT64 BreakInterval = 1024;
 
-SHELL_STATUS DmemShowMmio(const Invocation& Call, UINT64 Address, UINT64 Size) {
+SHELL_STATUS DmemShowMmio(Invocation& Call, UINT64 Address, UINT64 Size) {
   EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL* Bridge = OrEmpty(LocateProtocol<EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL>());
   if (Bridge == nullptr) {
     return Call.Fail(SHELL_NOT_FOUND, Msg::NoRootBridge);
@@ -29,18 +31,26 @@ SHELL_STATUS DmemShowMmio(const Invocation& Call, UINT64 Address, UINT64 Size) {
     return Call.Fail(SHELL_NOT_FOUND, Msg::RootBridgeFailed);
   }
   Call.Print(Msg::MmioDumpTitle, Address, Size);
-  ShellCommandHexDump(Indent, Address, Bytes);
+  for (UINT64 Done = 0; Done < Size; Done += BreakInterval) {
+    TRY(Call.CheckBreak());
+    ShellCommandHexDump(Indent, Address + Done,
+                        ByteSpan(Bytes).subspan(Done, std::min(BreakInterval, Size - Done)));
+  }
   return SHELL_SUCCESS;
 }
 
 // A line at a time, so that what comes before an address with nothing behind it is shown, as on a board.
-void DumpInPlace(UINT64 Address, UINT64 Size) {
+SHELL_STATUS DumpInPlace(Invocation& Call, UINT64 Address, UINT64 Size) {
   std::array<UINT8, HexDumpBytesPerLine> Line;
   for (UINT64 Done = 0; Done < Size; Done += Line.size()) {
+    if (Done % BreakInterval == 0) {
+      TRY(Call.CheckBreak());
+    }
     const UINTN Length = std::min<UINT64>(Line.size(), Size - Done);
     ProcessorReadMemory(Address + Done, Line.data(), Length);
     ShellCommandHexDump(Indent, Address + Done, std::span(Line).first(Length));
   }
+  return SHELL_SUCCESS;
 }
 
 const void* LastTableOf(std::initializer_list<EFI_GUID> Guids) {
@@ -72,7 +82,10 @@ SHELL_STATUS DmemCommandHandler(Invocation& Call) {
     Status = DmemShowMmio(Call, Address, Size);
   } else {
     Call.Print(Msg::MemoryDumpTitle, Address, Size);
-    DumpInPlace(Address, Size);
+    Status = DumpInPlace(Call, Address, Size);
+  }
+  if (Status == SHELL_ABORTED) {
+    return Status;
   }
   if (Address == SystemTable) {
     ExplainSystemTable(Call);

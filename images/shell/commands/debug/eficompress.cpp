@@ -21,7 +21,8 @@ SHELL_STATUS EfiCompressCommandHandler(Invocation& Call) {
   if (!Original && Original.error() != EFI_OUT_OF_RESOURCES) {
     return Call.Fail(SHELL_DEVICE_ERROR, Msg::ReadError, InputName);
   }
-  const Result<Buffer> Compressed = Original ? CompressBuffer(*Original) : Failure(Original.error());
+  const Result<Buffer> Compressed =
+      Original ? CompressBuffer(*Original, [&] { return Call.BreakRequested(); }) : Failure(Original.error());
   if (!Compressed) {
     return ReportCodingFailure(Call, Msg::CannotCompress, Compressed.error());
   }

@@ -65,7 +65,11 @@ SHELL_STATUS WriteOutputFile(const Invocation& Call, ShellFile Output, ZStringVi
 
 SHELL_STATUS ReportCodingFailure(const Invocation& Call, StringId Message, EFI_STATUS Status) {
   Call.Print(Message, Status);
-  return Status == EFI_OUT_OF_RESOURCES ? SHELL_OUT_OF_RESOURCES : SHELL_DEVICE_ERROR;
+  switch (Status) {
+    case EFI_OUT_OF_RESOURCES: return SHELL_OUT_OF_RESOURCES;
+    case EFI_ABORTED: return SHELL_ABORTED;
+    default: return SHELL_DEVICE_ERROR;
+  }
 }
 
 }  // namespace shell::debug

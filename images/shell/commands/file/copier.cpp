@@ -8,12 +8,8 @@ namespace shell::file {
 namespace {
 
 constexpr UINTN BlockSize = 4096;
-
-// A volume that does not tell is given the benefit of the doubt.
-bool HasRoom(const ResolvedPath& Target, UINT64 NewSize, UINT64 OldSize) {
-  const auto Volume = OrEmpty(Target.VolumeInfo());
-  return !Volume || NewSize <= OldSize || NewSize - OldSize <= Volume->FreeSpace;
-}
+// Ctrl-C is looked for once in so many bytes, which spares a firmware call for most blocks.
+constexpr UINT64 BreakInterval = 64 * 1024;
 
 // The old file is deleted and not cut, because not every file system can shrink one.
 Result<File> CreateAfresh(const ResolvedPath& Target, const EFI_FILE_INFO* Old) {
@@ -31,9 +27,12 @@ struct Transfer {
   File To;
 };
 
-SHELL_STATUS CopyContents(const Invocation& Call, Transfer& Files, UINT64 Size, MutableByteSpan Block) {
+SHELL_STATUS CopyContents(Invocation& Call, Transfer& Files, UINT64 Size, MutableByteSpan Block) {
   UINT64 Copied = 0;
   for (;;) {
+    if (Copied % BreakInterval == 0) {
+      TRY(Call.CheckBreak());
+    }
     const Result<UINTN> Read = Files.From.Read(Block);
     if (!Read || (*Read == 0 && Copied < Size)) {
       return Call.Fail(Read ? SHELL_DEVICE_ERROR : ToShellStatus(Read.error()), Msg::ReadError,
@@ -122,7 +121,7 @@ SHELL_STATUS Copier::CopyFile(const ResolvedPath& Source, const ResolvedPath& Ta
   if (!Info) {
     return mCall.Fail(SHELL_ACCESS_DENIED, Msg::CannotReadSource, Source.Text());
   }
-  if (!HasRoom(Target, Info->FileSize, Old != nullptr ? Old->FileSize : 0)) {
+  if (!HasRoomFor(Target.VolumeInfo(), Info->FileSize, Old != nullptr ? Old->FileSize : 0)) {
     return mCall.Fail(SHELL_VOLUME_FULL, Msg::NoRoomForCopy);
   }
   if (IsError(mBlock.Resize(BlockSize))) {

@@ -70,24 +70,54 @@ Result<NicName> TftpGetNicName(EFI_HANDLE Controller, UINTN NicNumber) {
   return NicName(Mode.IfType == EthernetIfType ? u"eth%d" : u"unk%d", NicNumber);
 }
 
-// An empty file in place of the old one. A directory is refused by the open.
-Result<ShellFile> CreateAfresh(ZStringView Path) {
+// An empty file in place of the old one, which goes only once the volume is known to have room for Size
+// bytes: EFI_VOLUME_FULL keeps it. A directory is refused by the open.
+Result<ShellFile> CreateAfresh(ZStringView Path, UINT64 Size) {
   if (Path.empty()) {
     return Failure(EFI_INVALID_PARAMETER);
   }
-  if (ShellLibPathIsFile(Path) == EFI_SUCCESS) {
-    Ignore(ShellLibDeleteByName(Path));
+  const bool IsOnDisk = IsOnVolume(Path);
+  const bool HasOld = ShellLibPathIsFile(Path) == EFI_SUCCESS;
+  if (HasOld && IsOnDisk) {
+    const ShellFile Old = TRY(ShellLibOpenByName(Path, OpenMode::Read));
+    if (!HasRoomFor(Old.VolumeInfo(), Size, OrEmpty(Old.Size()))) {
+      return Failure(EFI_VOLUME_FULL);
+    }
   }
-  ShellFile File = TRY(ShellLibOpenByName(Path, OpenMode::Create));
-  // Whatever kept the old file from being deleted, its tail must not end up behind the new data.
-  if (IsOnVolume(Path) && TRY(File.Size()) != 0) {
+  if (HasOld && ShellLibDeleteByName(Path) != EFI_SUCCESS) {
     return Failure(EFI_ACCESS_DENIED);
+  }
+  Result<ShellFile> Made = ShellLibOpenByName(Path, OpenMode::Create);
+  if (!Made) {
+    // An open that fails after it has made the file leaves an empty one; no file was there before it.
+    if (ShellLibPathIsFile(Path) == EFI_SUCCESS) {
+      Ignore(ShellLibDeleteByName(Path));
+    }
+    return Failure(Made.error());
+  }
+  ShellFile File = std::move(*Made);
+  if (!IsOnDisk) {
+    return File;
+  }
+  const Result<UINT64> Left = File.Size();
+  // Whatever kept the old file, its tail must not end up behind the new data.
+  if (Left && *Left != 0) {
+    return Failure(EFI_ACCESS_DENIED);
+  }
+  if (!Left || (!HasOld && !HasRoomFor(File.VolumeInfo(), Size, 0))) {
+    Ignore(File.Delete());
+    return Failure(Left ? EFI_VOLUME_FULL : Left.error());
   }
   return File;
 }
 
+// A file that could not be written whole is not left behind.
 EFI_STATUS Store(const Invocation& Call, ZStringView Path, ByteSpan Data) {
-  Result<ShellFile> File = CreateAfresh(Path);
+  Result<ShellFile> File = CreateAfresh(Path, Data.size());
+  if (StatusOf(File) == EFI_VOLUME_FULL) {
+    Call.Print(TftpMsg::WriteFailed, Path, File.error());
+    return File.error();
+  }
   if (!File) {
     return Call.Fail(SHELL_NOT_FOUND, TftpMsg::CannotOpenFile, Path);
   }
@@ -95,13 +125,16 @@ EFI_STATUS Store(const Invocation& Call, ZStringView Path, ByteSpan Data) {
   const EFI_STATUS Status = IsError(Written) ? Written : File->Close();
   if (IsError(Status)) {
     Call.Print(TftpMsg::WriteFailed, Path, Status);
+    Ignore(IsError(Written) ? File->Delete() : ShellLibDeleteByName(Path));
   }
   return Status;
 }
 
 // Says which step fails. The local file is touched only when the whole remote one has arrived.
 EFI_STATUS Fetch(Invocation& Call, const TftpOrder& Order, EFI_HANDLE Controller, ZStringView Name) {
+  // After a break, the child has been reset, so that whatever failed then was cut short.
   const auto Report = [&](StringId Step, EFI_STATUS Status, auto... Path) {
+    Status = Call.BreakRequested() ? EFI_ABORTED : Status;
     Call.Print(Step, Path..., Name, Status);
     return Status;
   };
@@ -112,6 +145,10 @@ EFI_STATUS Fetch(Invocation& Call, const TftpOrder& Order, EFI_HANDLE Controller
   }
   EFI_MTFTP4_PROTOCOL& Mtftp4 = *Child->Protocol;
   if (const EFI_STATUS Status = Mtftp4.Configure(&Mtftp4, &Order.Config); IsError(Status)) {
+    return Report(TftpMsg::ConfigureFailed, Status);
+  }
+  TftpBreakWatch Watch(Call, Mtftp4);
+  if (const EFI_STATUS Status = Watch.Start(); IsError(Status)) {
     return Report(TftpMsg::ConfigureFailed, Status);
   }
   const Result<UINTN> Size = TftpGetFileSize(Mtftp4, Order.Remote);

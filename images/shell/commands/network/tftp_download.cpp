@@ -14,7 +14,10 @@ constexpr UINTN CellCount = Frame.size() - 2;
 constexpr UINTN LineLength = Frame.size() + std::u16string_view(u" 1234567 Kb").size();
 constexpr UINTN Kilobyte = 1024;
 
-// Ctrl-C is looked for once in so many bytes, which spares a firmware call for each packet of the file.
+// Often enough that Ctrl-C seems to end the command at once.
+constexpr UINT64 BreakLookPeriod = Milliseconds(250);
+// While the blocks flow, Ctrl-C is also looked for once in so many bytes, so that it ends the transfer where
+// it stands; that spares a firmware call for each packet of the file.
 constexpr UINTN BreakInterval = 64 * Kilobyte;
 
 class TFTP_DOWNLOAD_PROGRESS {
@@ -79,6 +82,19 @@ Result<Vector<EFI_MTFTP4_OPTION>> OptionsOf(EFI_MTFTP4_PROTOCOL& Mtftp4, UINT32 
 }
 
 }  // namespace
+
+EFI_STATUS TftpBreakWatch::Start() {
+  mTimer = TRY(Event::Calling<&TftpBreakWatch::Look>(*this, TPL_CALLBACK, EVT_TIMER));
+  return mTimer.SetTimer(TimerPeriodic, BreakLookPeriod);
+}
+
+// Runs at TPL_CALLBACK, inside the child's call.
+void TftpBreakWatch::Look() {
+  if (mCall.BreakRequested()) {
+    Ignore(mMtftp4.Configure(&mMtftp4, nullptr));
+    Ignore(mTimer.SetTimer(TimerCancel, 0));
+  }
+}
 
 Result<UINTN> TftpGetFileSize(EFI_MTFTP4_PROTOCOL& Mtftp4, const RemoteFile& File) {
   const EFI_MTFTP4_OPTION Question{SizeOption, "0"};

@@ -33,6 +33,10 @@ TEST(KeyDecoderTest, DecodesWhatTerminalsSendEvenAByteAtATime) {
       {"\033", "{Esc}"},
       {"\033\033[A\033y\033O", "{Esc}{Up}{Esc}y{Esc}O"},
       {"\033[99~\xFF😀x", "x"},
+      {"\033[\x03\033O\x03\033[1;\x03"
+       "A\xE9\x03\xC3\x03\xE9\xA9\x03",
+       "{Ctrl-C*2}{Ctrl-C}A{Ctrl-C*3}"},
+      {"\033[\033[A\033[1\033OB\xE9\xA9\xC3\xA9", "{Up}{Down}é"},
   };
   for (const auto& [Bytes, Expected] : Cases) {
     for (const UINTN Step : {UINTN{1}, Bytes.size()}) {

@@ -6,9 +6,17 @@
 namespace shell::debug {
 namespace {
 
+constexpr UINTN CancelInterval = 64 * 1024;
+
 // A match is taken only if the one that begins a byte later is no longer.
-void FindSymbols(MatchFinder& Text, BlockWriter& Blocks) {
-  while (!Text.AtEnd()) {
+EFI_STATUS FindSymbols(MatchFinder& Text, BlockWriter& Blocks, FunctionRef<bool()> IsCancelled) {
+  for (UINTN LookAt = Text.Left(); !Text.AtEnd();) {
+    if (Text.Left() <= LookAt) {
+      if (IsCancelled()) {
+        return EFI_ABORTED;
+      }
+      LookAt = Text.Left() - std::min(Text.Left(), CancelInterval);
+    }
     const UINT8 Byte = Text.CurrentByte();
     const Match Here = Text.CurrentMatch();
     Text.Advance(1);
@@ -19,11 +27,12 @@ void FindSymbols(MatchFinder& Text, BlockWriter& Blocks) {
       Text.Advance(Here.Length - 1);
     }
   }
+  return EFI_SUCCESS;
 }
 
 }  // namespace
 
-Result<Buffer> CompressBuffer(ByteSpan Source) {
+Result<Buffer> CompressBuffer(ByteSpan Source, FunctionRef<bool()> IsCancelled) {
   if (Source.size() > UINT32_MAX) {
     return Failure(EFI_BAD_BUFFER_SIZE);
   }
@@ -32,7 +41,7 @@ Result<Buffer> CompressBuffer(ByteSpan Source) {
 
   const Owned<MatchFinder> Text = TRY(New<MatchFinder>(Source));
   const Owned<BlockWriter> Blocks = TRY(BlockWriter::Create(Output));
-  FindSymbols(*Text, *Blocks);
+  TRY(FindSymbols(*Text, *Blocks, IsCancelled));
   Blocks->Finish();
   TRY(Output.Write<UINT8>(0).Status());
 

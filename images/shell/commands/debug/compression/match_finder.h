@@ -24,6 +24,8 @@ public:
   explicit MatchFinder(ByteSpan Source);
 
   bool AtEnd() const { return mRemainder == 0; }
+  // The bytes of the source from the current one to the end.
+  UINTN Left() const { return mUnread.size() + mRemainder; }
   UINT8 CurrentByte() const { return mText[mPos]; }
   Match CurrentMatch() const { return {mMatchLength, static_cast<UINT32>(mPos - mMatchPos)}; }
 

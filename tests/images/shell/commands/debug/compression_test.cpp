@@ -97,6 +97,24 @@ TEST_F(CompressionTest, LackOfMemoryFailsCleanlyOrMakesSmallerBlocks) {
   ExpectNoLeaks();
 }
 
+// Asked once in 64 KiB whether to stop, and only stopped when told to.
+TEST_F(CompressionTest, ACancelledCompressionEndsWhereItIs) {
+  const std::string Input = Noise(1 << 20, 256);
+  UINTN Asked = 0;
+  {
+    const Buffer Output = Must(CompressBuffer(BytesOf(Input), [&] {
+      ++Asked;
+      return false;
+    }));
+    EXPECT_TRUE(std::string(Output.begin(), Output.end()) == Compressed(Input));
+  }
+  EXPECT_EQ(Asked, 16U);
+  Asked = 0;
+  EXPECT_EQ(StatusOf(CompressBuffer(BytesOf(Input), [&] { return ++Asked == 3; })), EFI_ABORTED);
+  EXPECT_EQ(Asked, 3U);
+  ExpectNoLeaks();
+}
+
 TEST_F(CompressionTest, TheDecoderRefusesWhatIsCutShortAndSurvivesAnyChangedBit) {
   const std::string Good = Compressed(Noise(300, 5));
   EXPECT_EQ(StatusOf(Decompressed(Good.substr(0, Good.size() - 1))), EFI_INVALID_PARAMETER);

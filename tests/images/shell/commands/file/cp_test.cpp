@@ -93,6 +93,14 @@ TEST_F(CpTest, CtrlCIsNoSuccess) {
   EXPECT_FALSE(Small.Exists("d/x"));
 }
 
+// Within a file too, and what it cuts short is not left behind.
+TEST_F(CpTest, CtrlCEndsALongCopyAtOnce) {
+  Volume().Write("long", std::string(1 << 20, 'l'));
+  Console().PressWhenPrinted("-> FS0:\\copy", "{Ctrl-C}");
+  EXPECT_EQ(Run("cp long copy").LastError, SHELL_ABORTED);
+  EXPECT_FALSE(Volume().Exists("copy"));
+}
+
 TEST_F(CpTest, ReportsSuccessOnlyForAWholeCopy) {
   const Files Whole(Original.find("d/"), Original.end());
   FailEachStep(

@@ -179,6 +179,31 @@ TEST_F(TftpTest, CtrlCEndsADownloadAndLeavesTheLocalFile) {
   ExpectFetched("tftp 10.0.2.2 f");
 }
 
+// Nor does a server that falls silent hold Ctrl-C up, whether it has yet to tell the size or stops in a file
+// too small for the progress bar to have looked at the keys.
+TEST_F(TftpTest, CtrlCEndsAWaitOnASilentServerWithinASecond) {
+  GiveAddress();
+  Server.File = Noise(20'000);
+  const std::pair<UINTN, std::string> Cases[] = {
+      {1, "Unable to get the size of the file 'f' on 'eth0' - Aborted\n"},
+      {4, "Kb\nUnable to download the file 'f' on 'eth0' - Aborted\n"}};
+  for (const auto& [FirstUnanswered, Ending] : Cases) {
+    Server.Answer = [&, Answers = UINTN{0}](const std::string& Packet) mutable {
+      if (++Answers < FirstUnanswered) {
+        Server.Send(Packet);
+      } else if (Answers == FirstUnanswered) {
+        Console().Press("{Ctrl-C}");
+      }
+    };
+    const UINT64 Before = ElapsedMilliseconds();
+    const ShellOutcome Outcome = Run("tftp 10.0.2.2 f");
+    EXPECT_LT(ElapsedMilliseconds() - Before, 1000U) << Ending;
+    EXPECT_THAT(Outcome.Output, EndsWith(Ending));
+    EXPECT_EQ(Outcome.LastError, SHELL_ABORTED);
+    EXPECT_EQ(Volume().Read("f"), Old);
+  }
+}
+
 // A cable pulled for a while costs the tries that fall in that time, as lost answers would, whether it goes
 // before the request or in the middle of the file; only a loss that outlasts them all ends the download.
 class LostLinkTest : public TftpTest {
@@ -257,6 +282,18 @@ TEST_F(TftpTest, NeverReplacesADirectoryOrAFileThatItCannotDelete) {
   EXPECT_THAT(Volume().List(), testing::ElementsAre("dir/", "f"));
 }
 
+// The old file goes only once the new one is known to fit; a new name is not left behind empty.
+TEST_F(TftpTest, AFileThatDoesNotFitLeavesTheOldOne) {
+  GiveAddress();
+  Volume().Write("filler", std::string(TemporaryVolume::DefaultCapacity - 16 * 1024, 'x'));
+  Server.File = Noise(20'000);
+  ExpectFailure("tftp 10.0.2.2 f", "Kb\nUnable to write into file 'f' - Volume Full\n");
+  ExpectFailure("tftp 10.0.2.2 f g", "Kb\nUnable to write into file 'g' - Volume Full\n");
+  EXPECT_THAT(Volume().List(), testing::ElementsAre("f", "filler"));
+  Server.File = Noise(15'000);
+  ExpectFetched("tftp 10.0.2.2 f");
+}
+
 TEST_F(TftpTest, SucceedsOnlyWithTheWholeFileWhateverFails) {
   GiveAddress();
   for (const Fault Kind : {Fault::FileOperation, Fault::Allocation}) {
@@ -265,6 +302,9 @@ TEST_F(TftpTest, SucceedsOnlyWithTheWholeFileWhateverFails) {
       const ShellOutcome Outcome = RunWithFault(Kind, N, "tftp 10.0.2.2 f");
       if (Outcome.LastError == SHELL_SUCCESS && Outcome.Output.contains("Downloading")) {
         EXPECT_TRUE(Volume().Read("f") == Server.File) << N << Outcome.Output;
+      } else if (Volume().Exists("f")) {
+        EXPECT_TRUE(Volume().Read("f") == Old || Volume().Read("f") == Server.File)
+            << "a part of the new one: " << N << Outcome.Output;
       }
     }
   }
