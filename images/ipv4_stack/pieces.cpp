@@ -123,6 +123,7 @@ void Ip4PieceList::Remove(Ip4Piece& Piece) {
     }
     Next.Children[Earlier] = Piece.Children[Earlier];
     Next.Children[Earlier]->Parent = &Next;
+    Next.Height = Piece.Height;
     Relink(Piece, &Next, Piece.Parent);
   } else {
     Relink(Piece, Piece.Children[Piece.Children[Earlier] == nullptr], Piece.Parent);
@@ -160,7 +161,8 @@ Ip4Piece& Ip4PieceList::Rotate(Ip4Piece& Top, UINTN Side) {
 }
 
 // No two sides of a piece differ in height by more than one, so the tree is at most 1.44 log2 of its size
-// high: 19 levels for the most pieces that a datagram may have.
+// high: 19 levels for the most pieces that a datagram may have. Above a piece whose height stays as it was,
+// nothing changes.
 void Ip4PieceList::Rebalance(Ip4Piece* From) {
   for (Ip4Piece* At = From; At != nullptr; At = At->Parent) {
     const UINT32 EarlierHeight = HeightOf(At->Children[Earlier]);
@@ -172,8 +174,9 @@ void Ip4PieceList::Rebalance(Ip4Piece* From) {
         Rotate(Child, 1 - Side);
       }
       At = &Rotate(*At, Side);
-    } else {
-      Measure(*At);
+    } else if (const UINT32 Before = std::exchange(At->Height, 1 + std::max(EarlierHeight, LaterHeight));
+               At->Height == Before) {
+      return;
     }
   }
 }

@@ -230,4 +230,46 @@ TEST_F(ReassemblyTest, PiecesInEveryOrderGiveTheSameDatagram) {
   } while (std::ranges::next_permutation(Order).found);
 }
 
+// However they come, the pieces of a datagram lie no deeper in their tree than a balanced tree allows, so
+// that a piece costs the logarithm of those held wherever it lands.
+TEST_F(ReassemblyTest, ThePiecesStayInABalancedTree) {
+  Ip4ReassemblyTable Large;
+  constexpr UINT32 Count = 4096;
+  const auto Deepest = [&] {
+    const Ip4PieceList& Pieces = Large.ByAge.First()->Fragments;
+    UINTN Depth = 0;
+    for (const Ip4Piece* Piece = Pieces.First(); Piece != nullptr; Piece = Ip4PieceList::After(*Piece)) {
+      UINTN Below = 1;
+      for (const Ip4Piece* Up = Piece->Parent; Up != nullptr; Up = Up->Parent) {
+        ++Below;
+      }
+      Depth = std::max(Depth, Below);
+    }
+    return Depth;
+  };
+  const std::function<UINT32(UINT32)> Orders[] = {
+      [](UINT32 Index) { return Index; },
+      [](UINT32 Index) { return Count - 1 - Index; },
+      [](UINT32 Index) { return Index < Count / 2 ? 2 * Index : 2 * (Index - Count / 2) + 1; },
+      [](UINT32 Index) { return (Index * 2731) % Count; },
+  };
+  for (UINT16 Id = 1; const auto& Order : Orders) {
+    for (UINT32 Index = 0; Index < Count; ++Index) {
+      const UINT32 Start = Order(Index) * 8;
+      ASSERT_TRUE(Ip4ReassembleFragment(Large, PieceOf(Id, Start, Start + 8)).error() == EFI_NOT_READY);
+    }
+    EXPECT_EQ(Large.ByAge.First()->Fragments.size(), Count);
+    // 1.44 times the binary logarithm of the count, at most.
+    EXPECT_LE(Deepest(), 17) << "order " << Id;
+    // Pieces of twice the size, each in place of two, take them out again.
+    for (UINT32 Index = 0; Index < Count / 2; ++Index) {
+      const UINT32 Start = Order(Index) / 2 * 16;
+      Ignore(Ip4ReassembleFragment(Large, PieceOf(Id, Start, Start + 16)));
+    }
+    EXPECT_LE(Deepest(), 17) << "order " << Id << ", pieces replaced";
+    Ip4EmptyReassemblyTable(Large);
+    ++Id;
+  }
+}
+
 }  // namespace
