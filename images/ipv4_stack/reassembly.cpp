@@ -104,19 +104,25 @@ Result<const Ip4Piece*> AddPiece(IP4_REASSEMBLY_ENTRY& Entry, UINT32 Start, NBUF
     Ip4ClipPacket(Packet, Start, Previous->End(), EndOf());
   }
 
+  // The one piece that may reach past its end is the last that starts inside it. It is looked up rather
+  // than walked to, so that a piece which adds nothing walks over none of those it would have covered.
+  if (EndOf() > Start) {
+    const Ip4Piece* const Beyond = Held.LastFrom(EndOf() - 1);
+    if (Beyond != nullptr && Beyond != Previous && Beyond->End() > EndOf()) {
+      if (Beyond->Start == Start) {
+        return nullptr;
+      }
+      Ip4ClipPacket(Packet, Start, Start, Beyond->Start);
+    }
+  }
+
   const Ip4Piece* const Covered = Previous == nullptr ? Held.First() : Ip4PieceList::After(*Previous);
-  const Ip4Piece* Beyond = Covered;
   UINTN CoveredCount = 0;
   UINT32 CoveredLength = 0;
-  for (; Beyond != nullptr && Beyond->End() <= EndOf(); Beyond = Ip4PieceList::After(*Beyond)) {
+  for (const Ip4Piece* Next = Covered; Next != nullptr && Next->End() <= EndOf();
+       Next = Ip4PieceList::After(*Next)) {
     ++CoveredCount;
-    CoveredLength += Beyond->Length;
-  }
-  if (Beyond != nullptr && Beyond->Start < EndOf()) {
-    if (Beyond->Start == Start) {
-      return nullptr;
-    }
-    Ip4ClipPacket(Packet, Start, Start, Beyond->Start);
+    CoveredLength += Next->Length;
   }
 
   const Ip4Piece* Piece = TRY(Entry.Fragments.Put(Covered, CoveredCount, Start, Packet));
