@@ -229,13 +229,7 @@ struct TftpServerAnswers : ShellTrial {
       const ByteSpan Packet = Must(Reader.Take(std::min<UINTN>(*Size, Reader.Remaining())));
       mAnswers.emplace_back(Packet.begin(), Packet.end());
     }
-    constexpr std::string_view Command = "tftp -t 1 -c 1 -s 16 10.0.2.2 f{Enter}";
-    Type(Command);
-    // The size is asked for once more, and only the first answer comes: so the comparisons of that
-    // answer's options are the input's last, and not lost under those of the download.
-    mAnswers.resize(std::min<UINTN>(mAnswers.size(), 1));
-    mNext = 0;
-    Type(Command);
+    Type("tftp -t 1 -c 1 -s 16 10.0.2.2 f{Enter}");
     EXPECT_TRUE(IsRunning());
   }
 
