@@ -41,7 +41,8 @@ else()
     # libFuzzer keeps 32 comparisons of four bytes, and 32 of eight, each in the slot that the two values
     # choose, and mutates with what is left there once an input has run; any later comparison may take the
     # slot. So comparisons are traced only in the code that reads outside input, the images and the libraries
-    # that parse, and not in what every input passes through after it has been read: the platform, the
+    # that parse, and the platform's parser of FAT boot sectors, and not in what every input passes through
+    # after it has been read: the rest of the platform, the
     # library's base, the shell's walk of the handle database, which compares only protocol GUIDs, the
     # form painter's printing, which every page drawn passes through character by character and which
     # compares only counts and the glyph markers that the painter's line cutter has read before it, the
@@ -51,7 +52,7 @@ else()
     # breaks, places and counts, and pci's copy of the registers, whose only comparisons are the sanitizer's
     # checks of each field's shift and width, constants of the tables that name the fields.
     set(KESTRANE_COMPARISON_TRACING -fsanitize-coverage=trace-cmp)
-    set(KESTRANE_TRACED_FOLDERS images lib/boot lib/device_path lib/firmware lib/hii lib/net)
+    set(KESTRANE_TRACED_FOLDERS images lib/boot lib/device_path lib/firmware lib/hii lib/net platform/fat_space)
     set(KESTRANE_UNTRACED_SOURCES images/shell/framework/handle_relations.cpp
                                   images/form_painter/display/console.cpp
                                   images/shell/editors/common/screen.cpp

@@ -20,6 +20,9 @@ static_assert(MaxHeldBytes >= LongestData + MaxFragmentsPerEntry * sizeof(Ip4Pie
 // Datagrams of a few peers at once. Every piece walks its bucket, and the timer all of them every second.
 constexpr UINTN MaxEntries = 64;
 
+constexpr Ip4ReassemblyBounds DefaultBounds{
+    .Entries = MaxEntries, .HeldBytes = MaxHeldBytes, .PiecesPerEntry = MaxFragmentsPerEntry};
+
 // Holds the pieces of a whole datagram for the packet over them.
 class JoinedPieces final : public PacketVector {
 public:
@@ -58,7 +61,7 @@ bool DropOldestBut(Ip4ReassemblyTable& Table, const IP4_REASSEMBLY_ENTRY& Kept) 
 
 // Once the others have gone, an entry always has the room: it holds no more than MaxHeldBytes allows.
 void MakeRoom(Ip4ReassemblyTable& Table, const IP4_REASSEMBLY_ENTRY& Entry, UINTN Needed) {
-  while (Table.HeldBytes + Needed > MaxHeldBytes && DropOldestBut(Table, Entry)) {
+  while (Table.HeldBytes + Needed > Table.Bounds.HeldBytes && DropOldestBut(Table, Entry)) {
   }
 }
 
@@ -72,7 +75,7 @@ Result<IP4_REASSEMBLY_ENTRY*> EntryFor(Ip4ReassemblyTable& Table, const IP4_HOST
   }
   IP4_REASSEMBLY_ENTRY* Entry = TRY(New<IP4_REASSEMBLY_ENTRY>()).release();
   Entry->Head = Head;
-  if (Table.EntryCount == MaxEntries) {
+  if (Table.EntryCount == Table.Bounds.Entries) {
     DropOldestBut(Table, *Entry);
   }
   Entries.Prepend(*Entry);
@@ -92,70 +95,58 @@ void Ip4ClipPacket(NBUF& Packet, UINT32& PacketStart, UINT32 Start, UINT32 End) 
 Result<const Ip4Piece*> AddPiece(IP4_REASSEMBLY_ENTRY& Entry, UINT32 Start, NBUF& Packet) {
   const Ip4PieceList& Held = Entry.Fragments;
   const auto EndOf = [&] { return Start + Packet.TotalSize(); };
-  const UINTN Place = std::ranges::upper_bound(Held, Start, {}, &Ip4Piece::Start) - Held.begin();
+  const Ip4Piece* const Previous = Held.LastFrom(Start);
 
-  if (Place > 0 && Held[Place - 1].End() > Start) {
-    if (Held[Place - 1].End() >= EndOf()) {
+  if (Previous != nullptr && Previous->End() > Start) {
+    if (Previous->End() >= EndOf()) {
       return nullptr;
     }
-    Ip4ClipPacket(Packet, Start, Held[Place - 1].End(), EndOf());
+    Ip4ClipPacket(Packet, Start, Previous->End(), EndOf());
   }
 
-  UINTN Beyond = Place;
+  // The one piece that may reach past its end is the last that starts inside it. It is looked up rather
+  // than walked to, so that a piece which adds nothing walks over none of those it would have covered.
+  if (EndOf() > Start) {
+    const Ip4Piece* const Beyond = Held.LastFrom(EndOf() - 1);
+    if (Beyond != nullptr && Beyond != Previous && Beyond->End() > EndOf()) {
+      if (Beyond->Start == Start) {
+        return nullptr;
+      }
+      Ip4ClipPacket(Packet, Start, Start, Beyond->Start);
+    }
+  }
+
+  const Ip4Piece* const Covered = Previous == nullptr ? Held.First() : Ip4PieceList::After(*Previous);
+  UINTN CoveredCount = 0;
   UINT32 CoveredLength = 0;
-  for (; Beyond < Held.size() && Held[Beyond].End() <= EndOf(); ++Beyond) {
-    CoveredLength += Held[Beyond].Length;
-  }
-  if (Beyond < Held.size() && Held[Beyond].Start < EndOf()) {
-    if (Held[Beyond].Start == Start) {
-      return nullptr;
-    }
-    Ip4ClipPacket(Packet, Start, Start, Held[Beyond].Start);
+  for (const Ip4Piece* Next = Covered; Next != nullptr && Next->End() <= EndOf();
+       Next = Ip4PieceList::After(*Next)) {
+    ++CoveredCount;
+    CoveredLength += Next->Length;
   }
 
-  TRY(Entry.Fragments.Put(Place, Beyond - Place, Start, Packet));
+  const Ip4Piece* Piece = TRY(Entry.Fragments.Put(Covered, CoveredCount, Start, Packet));
   Entry.CurLen += Packet.TotalSize() - CoveredLength;
-  return &Held[Place];
+  return Piece;
 }
 
 Result<Ip4Datagram> JoinPieces(IP4_REASSEMBLY_ENTRY& Entry) {
-  if (Entry.Fragments.back().End() != Entry.TotalLen) {
+  if (Entry.Fragments.Last()->End() != Entry.TotalLen) {
     return Failure(EFI_INVALID_PARAMETER);
   }
   const Ref<JoinedPieces> Owner = TRY(NewPacketVector<JoinedPieces>(std::move(Entry.Fragments)));
   NBUF Whole(*Owner);
-  for (const Ip4Piece& Piece : Owner->Pieces) {
-    TRY(Whole.Append({Piece.Length, Piece.Bytes}));
+  for (const Ip4Piece* Piece = Owner->Pieces.First(); Piece != nullptr; Piece = Ip4PieceList::After(*Piece)) {
+    TRY(Whole.Append({Piece->Length, Piece->Bytes()}));
   }
   return Ip4Datagram{Entry.Head, Entry.Options, std::move(Whole), Entry.Info};
 }
 
 }  // namespace
 
-EFI_STATUS Ip4PieceList::Put(UINTN Index, UINTN Count, UINT32 Start, const NBUF& Packet) {
-  TRY(mPieces.Reserve(mPieces.size() + 1));
-  Owned<UINT8> Bytes;
-  if (const UINT32 Length = Packet.TotalSize(); Length != 0) {
-    Bytes.reset(static_cast<UINT8*>(AllocatePool(Length)));
-    if (!Bytes) {
-      return EFI_OUT_OF_RESOURCES;
-    }
-    NetbufCopy(Packet, 0, {Bytes.get(), Length});
-  }
-  FreeBytes(std::span(mPieces).subspan(Index, Count));
-  const Ip4Piece Piece{Start, Packet.TotalSize(), Bytes.release()};
-  // The room was reserved, so the vector does not grow and this cannot fail.
-  Ignore(mPieces.Replace(Index, Count, {&Piece, 1}));
-  return EFI_SUCCESS;
-}
+Ip4ReassemblyTable::Ip4ReassemblyTable(const Ip4ReassemblyBounds& Given) : Bounds(Given) {}
 
-Ip4PieceList::~Ip4PieceList() { FreeBytes(mPieces); }
-
-void Ip4PieceList::FreeBytes(std::span<const Ip4Piece> Pieces) {
-  for (const Ip4Piece& Piece : Pieces) {
-    FreePool(Piece.Bytes);
-  }
-}
+Ip4ReassemblyTable::Ip4ReassemblyTable() : Ip4ReassemblyTable(DefaultBounds) {}
 
 Ip4ReassemblyTable::~Ip4ReassemblyTable() { Ip4EmptyReassemblyTable(*this); }
 
@@ -165,7 +156,7 @@ Result<Ip4Datagram> Ip4ReassembleFragment(Ip4ReassemblyTable& Table, Ip4Datagram
     return Failure(EFI_INVALID_PARAMETER);
   }
   IP4_REASSEMBLY_ENTRY& Entry = *TRY(EntryFor(Table, Head));
-  if (Entry.Fragments.size() == MaxFragmentsPerEntry) {
+  if (Entry.Fragments.size() == Table.Bounds.PiecesPerEntry) {
     ++Table.DroppedPieces;
     return Failure(EFI_NOT_READY);
   }

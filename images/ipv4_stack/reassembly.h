@@ -8,40 +8,7 @@
 
 #include "base/list.h"
 #include "ipv4_stack/datagram.h"
-
-// The bytes [Start, End) of a datagram. A plain record, so that a piece put in among thousands moves them as
-// bytes; its bytes belong to the list that holds it.
-struct Ip4Piece {
-  UINT32 Start;
-  UINT32 Length;
-  UINT8* Bytes;
-
-  UINT32 End() const { return Start + Length; }
-};
-
-// The pieces of one datagram, in order, and their bytes.
-class Ip4PieceList {
-public:
-  Ip4PieceList() = default;
-  Ip4PieceList(Ip4PieceList&&) = default;
-  Ip4PieceList& operator=(Ip4PieceList&&) = delete;
-  ~Ip4PieceList();
-
-  UINTN size() const { return mPieces.size(); }
-  const Ip4Piece& operator[](UINTN Index) const { return mPieces[Index]; }
-  const Ip4Piece& back() const { return mPieces.back(); }
-  const Ip4Piece* begin() const { return mPieces.begin(); }
-  const Ip4Piece* end() const { return mPieces.end(); }
-
-  // A copy of the packet's bytes, as the piece that starts at Start, takes the place of Count pieces from
-  // Index on. Without memory nothing changes.
-  EFI_STATUS Put(UINTN Index, UINTN Count, UINT32 Start, const NBUF& Packet);
-
-private:
-  static void FreeBytes(std::span<const Ip4Piece> Pieces);
-
-  Vector<Ip4Piece> mPieces;
-};
+#include "ipv4_stack/pieces.h"
 
 struct IP4_REASSEMBLY_ENTRY {
   using Holder = Owned<IP4_REASSEMBLY_ENTRY>;
@@ -64,8 +31,19 @@ struct IP4_REASSEMBLY_ENTRY {
   UINTN Cost() const { return CurLen + Fragments.size() * sizeof(Ip4Piece); }
 };
 
+// What the table may hold at once.
+struct Ip4ReassemblyBounds {
+  UINTN Entries;
+  UINTN HeldBytes;  // of the entries' costs
+  UINTN PiecesPerEntry;
+};
+
 struct Ip4ReassemblyTable {
+  explicit Ip4ReassemblyTable(const Ip4ReassemblyBounds& Bounds);
+  Ip4ReassemblyTable();
   ~Ip4ReassemblyTable();
+
+  const Ip4ReassemblyBounds Bounds;
 
   std::array<List<&IP4_REASSEMBLY_ENTRY::Link>, 31> Buckets;
   List<&IP4_REASSEMBLY_ENTRY::AgeLink> ByAge;

@@ -27,11 +27,12 @@ def size(_folder):
 # Each is given an empty folder, and yields figures.
 BENCHMARKS = {
     "loop": under_qemu.loop, "tftp": under_qemu.tftp, "cp": under_qemu.copy, "grub": under_qemu.after_grub,
+    "reassembly": under_qemu.reassembly,
     **scaling.BENCHMARKS, "size": size,
 }
 # What each needs of the second build, beside the images; a run without building checks them all first.
 EMULATED = [prompts.INSTRUCTION_COUNTER]
-NEEDS = {name: EMULATED for name in ("loop", "tftp", "cp", "grub")} | {
+NEEDS = {name: EMULATED for name in ("loop", "tftp", "cp", "grub", "reassembly")} | {
     name: [prompts.HOST_SHELL] for name in scaling.BENCHMARKS}
 
 

@@ -3,7 +3,7 @@
 from dataclasses import dataclass
 from statistics import median
 
-ROW = "{:<46}{:>23}{:>11}{:>11}  {:<8}{:<27}{}"
+ROW = "{:<46}{:>23}{:>11}{:>11}  {:<8}{:<28}{}"
 HEADING = ROW.format("work / yardstick", "medians", "result", "at most", "", "guest instructions",
                      "for each unit of the work").rstrip()
 # Ours over the yardstick's, for the same work: what a board would run too, whatever the emulator's costs.

@@ -10,6 +10,7 @@ import sys
 from pathlib import Path
 from statistics import median
 
+import fragments
 import project
 import qemu
 from disk import MIB
@@ -196,6 +197,53 @@ def copy(folder):
     _check_copies(contents, counted / "copy")
     figure.count(*counts, 4 * MIB // 1024, "KiB")
     yield figure
+
+
+def reassembly(folder):
+    """The longest datagram in pieces of eight bytes, last piece first, against the same first piece first,
+    both answered by ping's wait for a peer that replies once the board has echoed the datagram."""
+    timed, counted = _folders(folder, "timed", "counted")
+    with _FragmentedShell(timed) as (shell, peer):
+        figure = compare(f"{fragments.PIECES:,} pieces in reverse order / in order", lambda: peer.ping(True),
+                         lambda: peer.ping(False), bar=2, rounds=5)
+    with _FragmentedShell(counted, machine=counting_instructions()) as (shell, peer):
+        counts = [median(peer.ping(reverse, shell.instructions) for _ in range(COUNTED_FETCHES))
+                  for reverse in (True, False)]
+    figure.count(*counts, fragments.PIECES, "piece")
+    yield figure
+
+
+class _FragmentedShell:
+    """A shell whose cable leads to a fragments.FragmentingPeer, with its address given."""
+
+    def __init__(self, volume, machine=qemu.Machine):
+        self._peer = fragments.FragmentingPeer(volume.with_name(f"{volume.name}.socket"))
+        path = self._peer.path
+
+        class OnPeer(machine):
+            def command(self):
+                command = super().command()
+                command[command.index("-netdev") + 1] = (
+                    f"stream,id=net,server=off,addr.type=unix,addr.path={path}")
+                return command
+
+        self._shell = QemuShell(volume, machine=OnPeer)
+
+    def __enter__(self):
+        try:
+            shell = self._shell.__enter__()
+            shell.run(fragments.CONFIGURE)
+        except BaseException:
+            self._peer.close()
+            raise
+        self._peer.shell = shell
+        return shell, self._peer
+
+    def __exit__(self, *exception):
+        try:
+            self._shell.__exit__(*exception)
+        finally:
+            self._peer.close()
 
 
 def _counted_checked(shell, command):

@@ -14,9 +14,9 @@ using FeederMaker = Feeder();
 
 FeederMaker FuzzCommandLine, FuzzScript;
 FeederMaker FuzzDevicePathBytes, FuzzDevicePathText, FuzzLoadOption;
-FeederMaker FuzzIpv4Frames, FuzzIpv4Variable, FuzzConfigString;
+FeederMaker FuzzIpv4Frames, FuzzIpv4Variable, FuzzConfigString, FuzzIpv4Reassembly, FuzzTftpServer;
 FeederMaker FuzzDmpstoreFile, FuzzDrvcfgFile, FuzzOptionRom;
-FeederMaker FuzzSmbios, FuzzPci;
+FeederMaker FuzzSmbios, FuzzPci, FuzzBootSector;
 FeederMaker FuzzTextEditor, FuzzHexEditor;
 FeederMaker FuzzSetupApp;
 
@@ -41,11 +41,14 @@ inline constexpr FuzzTarget FuzzTargets[] = {
     {"ipv4_frames", FuzzIpv4Frames},
     {"ipv4_variable", FuzzIpv4Variable},
     {"config_string", FuzzConfigString},
+    {"ipv4_reassembly", FuzzIpv4Reassembly},
+    {"tftp_server", FuzzTftpServer},
     {"dmpstore_file", FuzzDmpstoreFile, MutateDmpstoreFile},
     {"drvcfg_file", FuzzDrvcfgFile},
     {"option_rom", FuzzOptionRom},
     {"smbios", FuzzSmbios},
     {"pci", FuzzPci},
+    {"boot_sector", FuzzBootSector},
     {"text_editor", FuzzTextEditor},
     {"hex_editor", FuzzHexEditor},
     {"setup_app", FuzzSetupApp},

@@ -1,7 +1,11 @@
 // What the firmware and the devices say about the machine.
 #include <sanitizer/asan_interface.h>
 
+#include "base/byte_reader.h"
+#include "base/protocol.h"
+#include "fat_space/free_space.h"
 #include "fuzz/shell_trial.h"
+#include "host/devices/memory_disk.h"
 #include "host/devices/pci_bus.h"
 #include "host/devices/smbios_tables.h"
 #include "uefi/system_descriptions.h"
@@ -95,7 +99,48 @@ struct Pci : RepeatingTrial {
   host::PciFunction& Function = Bus.At(0, 4);
 };
 
+// The input is the number of the disk's blocks, a byte whose two lowest bits give their size (512 shifted
+// left by them), and then the disk's first bytes, its boot sector first. The rest of the disk reads as
+// zeros.
+struct BootSector : MachineTest {
+  // What the free space is counted over: a larger table would cost the search more than it finds.
+  static constexpr UINT64 LongestTableCounted = 1 << 20;
+
+  void Feed(ByteSpan Input) {
+    ByteReader Reader(Input);
+    const Result<UINT32> Blocks = Reader.Read<UINT32>();
+    const Result<UINT8> Shift = Reader.Read<UINT8>();
+    if (!Blocks || !Shift) {
+      return;
+    }
+    const UINT32 BlockSize = 512U << (*Shift & 3);
+    auto& Disk = Machine().Attach<host::MemoryDisk>(
+        host::DiskOptions{.Blocks = std::max<UINT32>(*Blocks, 1), .BlockSize = BlockSize});
+    const ByteSpan Contents = Reader.Rest();
+    Disk.Poke(0, {reinterpret_cast<const char*>(Contents.data()), Contents.size()});
+
+    // A sector of its own, so that a read past its end is seen.
+    const Bytes Sector(Contents.begin(), Contents.begin() + std::min<UINTN>(Contents.size(), BlockSize));
+    EFI_BLOCK_IO_PROTOCOL& BlockIo = *Must(ProtocolOn<EFI_BLOCK_IO_PROTOCOL>(Disk.Handle()));
+    const EFI_BLOCK_IO_MEDIA& Medium = *BlockIo.Media;
+    const Result<fat_space::FatLayout> Layout = fat_space::FatLayout::Parse(Sector, Medium);
+    if (Layout) {
+      const UINT64 TableEnd = Layout->TableStart * Layout->BytesPerSector + Layout->TableBytes;
+      EXPECT_LE(TableEnd, (Medium.LastBlock + 1) * Medium.BlockSize);
+      EXPECT_GE(Layout->TableBytes, (UINT64{Layout->Clusters} + 2) * 12 / 8);
+    }
+    if (Layout && Layout->TableBytes <= LongestTableCounted) {
+      const Result<fat_space::VolumeSpace> Space = fat_space::MeasureFreeSpace(BlockIo);
+      ASSERT_TRUE(Space);
+      EXPECT_LE(Space->FreeBytes, UINT64{Layout->Clusters} * Layout->BytesPerCluster);
+      EXPECT_EQ(Space->BytesPerCluster, Layout->BytesPerCluster);
+    }
+    ExpectNoLeaks();
+  }
+};
+
 }  // namespace
 
+Feeder FuzzBootSector() { return OnFreshMachines<BootSector>(); }
 Feeder FuzzSmbios() { return OnOneMachine<Smbios>(); }
 Feeder FuzzPci() { return OnOneMachine<Pci>(); }

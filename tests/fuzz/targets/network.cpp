@@ -1,6 +1,10 @@
-// The IPv4 driver: what reaches it from the cable, from its variable and from a form browser.
+// The network: what reaches the IPv4 driver from the cable, from its variable and from a form browser, what
+// its reassembly table holds at its bounds, and what a TFTP server answers the tftp command.
 #include "base/byte_reader.h"
-#include "fuzz/trial.h"
+#include "fuzz/shell_trial.h"
+#include "images/shell/commands/network/tftp_server.h"
+#include "ipv4_stack/packet_record.h"
+#include "ipv4_stack/reassembly.h"
 #include "ipv4_stack/stack_fixture.h"
 #include "uefi/hii.h"
 
@@ -128,8 +132,119 @@ struct ConfigString : StackTest {
   }
 };
 
+// The input is pieces of four datagrams, three bytes each: a byte of flags, the piece's offset in units of 8
+// and its length. Byte N of every datagram is N, whichever piece brings it, so a datagram that comes out
+// whole can be checked. The bounds are small, so that inputs meet them often.
+struct Ipv4Reassembly : MachineTest {
+  static constexpr Ip4ReassemblyBounds Small{.Entries = 3, .HeldBytes = 1024, .PiecesPerEntry = 12};
+
+  enum Flag : UINT8 {
+    DatagramMask = 3,
+    IsLast = 4,
+    OtherProtocol = 8,  // the same identification, but another datagram
+    ThenAge = 16,       // a tick of the service timer after it
+  };
+
+  ~Ipv4Reassembly() override { gPacketRecords.Clear(); }
+
+  void Feed(ByteSpan Input) {
+    Ip4ReassemblyTable Table(Small);
+    for (ByteReader Reader(Input); const auto Piece = Reader.Read<std::array<UINT8, 3>>();) {
+      const auto [Flags, Offset, Size] = *Piece;
+      const Result<Ip4Datagram> Whole = Ip4ReassembleFragment(Table, Made(Flags, Offset, Size));
+      if (Whole) {
+        ExpectCounting(Whole->Packet);
+      }
+      if ((Flags & ThenAge) != 0) {
+        Ip4AgeReassemblyTable(Table);
+      }
+      ExpectAccounted(Table);
+    }
+    Ip4EmptyReassemblyTable(Table);
+    EXPECT_EQ(Table.HeldBytes, 0);
+    gPacketRecords.Clear();
+    ExpectNoLeaks();
+  }
+
+  // As the header check leaves it: a piece before the last carries a multiple of 8 bytes, and some.
+  static Ip4Datagram Made(UINT8 Flags, UINT8 Offset, UINT8 Size) {
+    const bool Last = (Flags & IsLast) != 0;
+    const UINT32 Start = UINT32{Offset} * Ip4FragmentUnit;
+    const UINT32 Length = Last ? Size : std::max<UINT32>(Size / Ip4FragmentUnit, 1) * Ip4FragmentUnit;
+    Ip4Datagram Piece{.Head = {.Id = static_cast<UINT16>(Flags & DatagramMask),
+                               .Fragment = static_cast<UINT16>(Offset | (Last ? 0 : Ip4MoreFragments)),
+                               .Protocol = static_cast<UINT8>((Flags & OtherProtocol) != 0 ? 6 : 17),
+                               .Src = 0x0A000002,
+                               .Dst = 0x0A00000F}};
+    if (Length != 0) {
+      Piece.Packet = Must(NetbufAlloc(Length));
+      const MutableByteSpan Bytes = FragmentBytes(Piece.Packet.Blocks()[0]);
+      for (UINT32 At = 0; At < Length; ++At) {
+        Bytes[At] = static_cast<UINT8>(Start + At);
+      }
+    }
+    return Piece;
+  }
+
+  static void ExpectCounting(const NBUF& Packet) {
+    Bytes Data(Packet.TotalSize());
+    NetbufCopy(Packet, 0, Data);
+    for (UINTN At = 0; At < Data.size(); ++At) {
+      ASSERT_EQ(Data[At], static_cast<UINT8>(At)) << "byte " << At << " of " << Data.size();
+    }
+  }
+
+  static void ExpectAccounted(Ip4ReassemblyTable& Table) {
+    UINTN Count = 0;
+    UINTN Cost = 0;
+    for (const IP4_REASSEMBLY_ENTRY& Entry : Table.ByAge) {
+      ++Count;
+      Cost += Entry.Cost();
+      EXPECT_LE(Entry.Fragments.size(), Small.PiecesPerEntry);
+    }
+    EXPECT_EQ(Table.EntryCount, Count);
+    EXPECT_LE(Count, Small.Entries);
+    EXPECT_EQ(Table.HeldBytes, Cost);
+  }
+};
+
+// The input is the server's packets, each after a byte of size. Each request and each acknowledgement
+// that the tftp command sends is answered with the next, whatever it is: an option acknowledgement, data or
+// an error, in any order. Once they have all gone the server is silent.
+struct TftpServerAnswers : ShellTrial {
+  void Prepare() {
+    EXPECT_OK(RunImage("Ipv4Stack"));
+    EXPECT_OK(Link.Connect());
+    StartAtPrompt();
+    Type("ifconfig -s eth0 static 10.0.2.15 255.255.255.0 10.0.2.2{Enter}");
+    Server.Answer = [this](const std::string&) {
+      if (mNext < mAnswers.size()) {
+        Server.Send(mAnswers[mNext++]);
+      }
+    };
+  }
+
+  void Feed(ByteSpan Input) {
+    for (ByteReader Reader(Input); const auto Size = Reader.Read<UINT8>();) {
+      const ByteSpan Packet = Must(Reader.Take(std::min<UINTN>(*Size, Reader.Remaining())));
+      mAnswers.emplace_back(Packet.begin(), Packet.end());
+    }
+    Type("tftp -t 1 -c 1 -s 16 10.0.2.2 f{Enter}");
+    EXPECT_TRUE(IsRunning());
+  }
+
+  ScriptedLink& Link = Machine().Attach<ScriptedLink>();
+  TftpServer Server{Link};
+
+private:
+  std::vector<std::string> mAnswers;
+  UINTN mNext = 0;
+};
+
 }  // namespace
 
+Feeder FuzzIpv4Reassembly() { return OnOneMachine<Ipv4Reassembly>(); }
+Feeder FuzzTftpServer() { return OnCopiesOfOneMachine<TftpServerAnswers>(); }
 Feeder FuzzIpv4Frames() { return OnFreshMachines<Ipv4Frames>(); }
 Feeder FuzzIpv4Variable() { return OnFreshMachines<Ipv4Variable>(); }
 Feeder FuzzConfigString() { return OnFreshMachines<ConfigString>(); }
