@@ -107,7 +107,7 @@ Result<std::u16string_view> TakeParameter(std::u16string_view& Rest) {
 EFI_STATUS NextParameter(std::u16string_view& Rest, String& Parameter, Quotes Handling) {
   const std::u16string_view Typed = TRY(TakeParameter(Rest));
   const UINTN Start = Parameter.size();
-  TRY(Parameter.Resize(Start + Typed.size()));
+  TRY(Parameter.ResizeForOverwrite(Start + Typed.size()));
   Parameter.Truncate(Start + CopyWithoutSyntax(Typed, {Parameter.data() + Start, Typed.size()}, Handling));
   return EFI_SUCCESS;
 }
@@ -115,8 +115,8 @@ EFI_STATUS NextParameter(std::u16string_view& Rest, String& Parameter, Quotes Ha
 EFI_STATUS SplitParameters(std::u16string_view Line, String& Texts, Vector<CHAR16*>& Starts,
                            Quotes Handling) {
   // No parameter is longer than it was typed, and its terminator takes the place of a blank.
-  TRY(Texts.Resize(Line.size() + 1));
-  TRY(Starts.Resize(std::ranges::count(Line, u' ') + 1));
+  TRY(Texts.ResizeForOverwrite(Line.size() + 1));
+  TRY(Starts.ResizeForOverwrite(std::ranges::count(Line, u' ') + 1));
   std::span Room(Texts.data(), Texts.size());
   UINTN Count = 0;
   while (!Line.empty()) {
