@@ -13,10 +13,12 @@
 // instructions that it runs, so that neither that wait nor the computer's load moves its timers.
 //
 // The network's answer may still come late, and then the guest polls until it is there, as often as the
-// computer's load has it. A client that sends "watch RECEIVED SENT", the guest addresses of the used rings of
-// the network device's two queues, has those polls counted apart: from a notice to any virtio device until
-// the guest sees a new frame in the received ring, each look at either ring's index that finds it unchanged
-// begins a stretch of waiting, which ends at the next look. A client that sends an empty line only asks.
+// computer's load has it; the first poll that finds nothing holds the processor until the answer is there,
+// for a few milliseconds at most, and those that still come are counted apart. A client that sends "watch
+// RECEIVED SENT", the guest addresses of the used rings of the network device's two queues, has those polls
+// counted apart: from a notice to any virtio device until the guest sees a new frame in the received ring,
+// each look at either ring's index that finds it unchanged begins a stretch of waiting, which ends at the
+// next look. A client that sends an empty line only asks.
 //
 // The emulator's plugin interface is plain C, in its version 1; only what is used here is declared.
 #include <sys/socket.h>
@@ -73,6 +75,8 @@ constexpr std::uint64_t VirtioQueueNotify = 0x50;  // the register's offset in a
 constexpr std::uint64_t MemoryBase = 0x4000'0000;
 constexpr std::uint64_t UsedIndexOffset = 2;  // of the index in a used ring, after its flags
 constexpr useconds_t AnswerWait = 200;
+constexpr useconds_t LateAnswerStep = 20;
+constexpr useconds_t LateAnswerWait = 5000;  // at most, once after each notice
 
 // The machine has one processor. Each block adds its instructions as it starts, in the emulator's own code;
 // its size is fixed when it is translated, so a block left half-way by an exception counts whole.
@@ -94,8 +98,10 @@ struct Totals {
 struct Watch {
   std::atomic<std::uint64_t> Index[Rings]{};  // the guest addresses of the two indexes, or 0
   std::uint16_t Seen[Rings]{};
-  bool Waiting = false;    // a notice was given, and no frame has come since
-  bool InStretch = false;  // the last look found nothing while waiting
+  bool Waiting = false;  // a notice was given, and no frame has come since
+  bool HeldForLateAnswer = false;
+  // Which ring's look, finding nothing while waiting, began the stretch that runs; `Rings` for none.
+  Ring Stretch = Rings;
   std::uint64_t StretchStart = 0;
   std::uint64_t Waited = 0;  // in the stretches that have ended
   std::uint64_t Polls = 0;
@@ -108,7 +114,7 @@ Totals gAtLastWrite;
 
 Totals Now() {
   const std::uint64_t Instructions = gInstructions.load(std::memory_order_relaxed);
-  const std::uint64_t Open = gWatch.InStretch ? Instructions - gWatch.StretchStart : 0;
+  const std::uint64_t Open = gWatch.Stretch == Received ? Instructions - gWatch.StretchStart : 0;
   return {Instructions, gWatch.Waited + Open, gWatch.Polls};
 }
 
@@ -118,19 +124,41 @@ std::uint16_t GuestWord(std::uint64_t Address) {
   return Value;
 }
 
-// A look at a ring's index ends the stretch before it, and may begin one.
+// The first look after a notice that finds no frame holds the processor until one has come, so that the
+// guest polls once more at most, and its clock, which counts its instructions, runs on no further.
+void HoldForLateAnswer(std::uint64_t Index, std::uint16_t Seen) {
+  if (gWatch.HeldForLateAnswer) {
+    return;
+  }
+  gWatch.HeldForLateAnswer = true;
+  for (useconds_t Held = 0; Held < LateAnswerWait && GuestWord(Index) == Seen; Held += LateAnswerStep) {
+    usleep(LateAnswerStep);
+  }
+}
+
+// A stretch from a look at the received ring runs to the next look there, whatever the guest looks at
+// between. One from a look at the sent ring is waiting only if the guest looks there again before it looks
+// for a frame: so it is when it waits for the device to take a frame, and not when it only takes back what
+// the device has finished with on its way to the received ring.
 void NoteLook(Ring Looked) {
   const std::uint64_t Instructions = gInstructions.load(std::memory_order_relaxed);
-  if (gWatch.InStretch) {
-    gWatch.Waited += Instructions - gWatch.StretchStart;
-  }
-  const std::uint16_t Value = GuestWord(gWatch.Index[Looked].load(std::memory_order_relaxed));
+  const std::uint64_t Index = gWatch.Index[Looked].load(std::memory_order_relaxed);
+  const std::uint16_t Value = GuestWord(Index);
   const bool Changed = Value != gWatch.Seen[Looked];
   gWatch.Seen[Looked] = Value;
+  if (gWatch.Stretch == Received && Looked == Sent) {
+    return;
+  }
+  if (gWatch.Stretch == Looked) {
+    gWatch.Waited += Instructions - gWatch.StretchStart;
+  }
+  if (!Changed && Looked == Received && gWatch.Waiting) {
+    HoldForLateAnswer(Index, Value);
+  }
   gWatch.Waiting = gWatch.Waiting && !(Changed && Looked == Received);
-  gWatch.InStretch = gWatch.Waiting && !Changed;
+  gWatch.Stretch = gWatch.Waiting && !Changed ? Looked : Rings;
   gWatch.StretchStart = Instructions;
-  gWatch.Polls += gWatch.InStretch && Looked == Received ? 1 : 0;
+  gWatch.Polls += gWatch.Stretch == Received ? 1 : 0;
 }
 
 bool Covers(std::uint64_t Address, unsigned int Size, std::uint64_t Wanted) {
@@ -145,6 +173,7 @@ void NoteAccess(unsigned int, qemu_plugin_meminfo_t Access, std::uint64_t Addres
   } else if (IsStore && Address - VirtioBase < VirtioSlots * VirtioSlotSize &&
              Address % VirtioSlotSize == VirtioQueueNotify) {
     gWatch.Waiting = true;
+    gWatch.HeldForLateAnswer = false;
     usleep(AnswerWait);
   } else if (!IsStore && gMemoryShift.load(std::memory_order_relaxed) != 0) {
     const unsigned int Size = 1U << qemu_plugin_mem_size_shift(Access);
