@@ -45,9 +45,13 @@ UINTN FindFirstOf(std::u16string_view Text, std::u16string_view Characters, UINT
 }
 
 UINTN FindTextOccurrence(std::u16string_view Text, std::u16string_view Wanted, UINTN Start) {
-  UINTN Position = Text.find(Wanted, Start);
+  // Nearly always a single character, which is found without a search for a text.
+  const auto Find = [&](UINTN From) {
+    return Wanted.size() == 1 ? Text.find(Wanted.front(), From) : Text.find(Wanted, From);
+  };
+  UINTN Position = Find(Start);
   while (Position != NoPosition && Position != 0 && Text[Position - 1] == Caret) {
-    Position = Text.find(Wanted, Position + 1);
+    Position = Find(Position + 1);
   }
   return Position;
 }
@@ -76,6 +80,10 @@ std::u16string_view WithoutComment(std::u16string_view Line) {
 std::u16string_view TakeLine(std::u16string_view& Text) { return TrimEnd(TakeUntil(Text, u'\n'), u"\r"); }
 
 void TrimBlanks(String& Line) {
+  const auto IsBlank = [](CHAR16 Character) { return Character == u' ' || Character == u'\t'; };
+  if (Line.empty() || (!IsBlank(Line.front()) && !IsBlank(Line.back()))) {
+    return;
+  }
   Line.Truncate(TrimEnd(Line).size());
   Line.Erase(0, Line.size() - TrimStart(Line).size());
 }
