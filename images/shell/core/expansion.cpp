@@ -149,6 +149,15 @@ EFI_STATUS RewriteHelpRequest(String& Line) {
 EFI_STATUS PrepareCommandLine(String& Line) {
   TrimBlanks(Line);
   TRY(ReplaceFirstWordAlias(Line));
+  return ExpandCommandLine(Line);
+}
+
+bool KeepsItsFirstWord(std::u16string_view Line) {
+  Scratch<String> Word;
+  return !IsError(Word.Assign(Line.substr(0, Line.find(u' ')))) && ShellCommandIsRegistered(Word);
+}
+
+EFI_STATUS ExpandCommandLine(String& Line) {
   TRY(ExpandVariableRefs(Line));
   TrimBlanks(Line);
   return RewriteHelpRequest(Line);

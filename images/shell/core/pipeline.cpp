@@ -278,6 +278,14 @@ void SetUnlessEqual(ZStringView Name, std::u16string_view Value) {
   }
 }
 
+EFI_STATUS RunPreparedLine(String& Line, EFI_STATUS* CommandStatus) {
+  if (HasPipeBar(Line)) {
+    return RunPipeLine(Line);
+  }
+  EFI_STATUS Unwanted = EFI_SUCCESS;
+  return RunSingleCommand(Line, CommandStatus != nullptr ? *CommandStatus : Unwanted);
+}
+
 }  // namespace
 
 EFI_STATUS ExecuteCommandLine(std::u16string_view CommandLine, EFI_STATUS* CommandStatus) {
@@ -287,11 +295,14 @@ EFI_STATUS ExecuteCommandLine(std::u16string_view CommandLine, EFI_STATUS* Comma
     return EFI_SUCCESS;
   }
   TRY(Reported(PrepareCommandLine(Line)));
-  if (HasPipeBar(Line)) {
-    return RunPipeLine(Line);
-  }
-  EFI_STATUS Unwanted = EFI_SUCCESS;
-  return RunSingleCommand(Line, CommandStatus != nullptr ? *CommandStatus : Unwanted);
+  return RunPreparedLine(Line, CommandStatus);
+}
+
+EFI_STATUS RunUnexpandedLine(std::u16string_view Unexpanded) {
+  Scratch<String> Line;
+  TRY(Reported(Line.Assign(Unexpanded)));
+  TRY(Reported(ExpandCommandLine(Line)));
+  return RunPreparedLine(Line, nullptr);
 }
 
 void ReportLineFailure(EFI_STATUS Status) {

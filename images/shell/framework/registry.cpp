@@ -31,15 +31,21 @@ UINTN PlaceOf(const Vector<Entry>& List, Key Entry::* Member, ZStringView Name) 
 // commands by turns; the list only grows at start.
 constinit std::array<const REGISTERED_COMMAND*, 8> gRecentlyFound{};
 constinit UINTN gNextToForget = 0;
+constinit const REGISTERED_COMMAND* gLastFound = nullptr;
 
 void ForgetFound() {
   gRecentlyFound.fill(nullptr);
   gNextToForget = 0;
+  gLastFound = nullptr;
 }
 
 const REGISTERED_COMMAND* FindRegistered(ZStringView Name) {
+  if (gLastFound != nullptr && gLastFound->CommandString == Name) {
+    return gLastFound;
+  }
   for (const REGISTERED_COMMAND* Found : gRecentlyFound) {
     if (Found != nullptr && Found->CommandString == Name) {
+      gLastFound = Found;
       return Found;
     }
   }
@@ -50,6 +56,7 @@ const REGISTERED_COMMAND* FindRegistered(ZStringView Name) {
       });
   if (Exact != gRegisteredCommands.end() && Exact->CommandString == Name) {
     gRecentlyFound[gNextToForget++ % gRecentlyFound.size()] = Exact;
+    gLastFound = Exact;
     return Exact;
   }
   const UINTN Place = PlaceOf(gRegisteredCommands, &REGISTERED_COMMAND::CommandString, Name);
