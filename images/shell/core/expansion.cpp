@@ -88,8 +88,9 @@ UINTN FirstNamedVariable(std::u16string_view Line, std::span<const ENV_VAR_ENTRY
     for (UINTN Closing = Line.find(Percent, Opening + 1); Closing != NoPosition;
          Closing = NamesHoldPercent ? Line.find(Percent, Closing + 1) : NoPosition) {
       const ENV_VAR_ENTRY* Named = EnvCacheGet(Line.substr(Opening + 1, Closing - Opening - 1));
-      if (Named != nullptr && UINTN(Named - Variables.data()) >= First) {
-        Found = std::min<UINTN>(Found, Named - Variables.data());
+      const UINTN Position = Named == nullptr ? Found : static_cast<UINTN>(Named - Variables.data());
+      if (Position >= First) {
+        Found = std::min(Found, Position);
       }
     }
   }
