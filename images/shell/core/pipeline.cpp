@@ -278,7 +278,16 @@ void SetUnlessEqual(ZStringView Name, std::u16string_view Value) {
   }
 }
 
-EFI_STATUS RunPreparedLine(String& Line, EFI_STATUS* CommandStatus) {
+enum class Start { AtComment, AtVariables };
+
+// The one body of both ways in, so that a script that runs a script stacks one frame of it for each level.
+[[gnu::noinline]] EFI_STATUS RunLineFrom(Start From, std::u16string_view Text, EFI_STATUS* CommandStatus) {
+  Scratch<String> Line;
+  TRY(Reported(Line.Assign(From == Start::AtVariables ? Text : Trim(WithoutComment(Text)))));
+  if (Line.empty()) {
+    return EFI_SUCCESS;
+  }
+  TRY(Reported(From == Start::AtVariables ? ExpandCommandLine(Line) : PrepareCommandLine(Line)));
   if (HasPipeBar(Line)) {
     return RunPipeLine(Line);
   }
@@ -289,20 +298,11 @@ EFI_STATUS RunPreparedLine(String& Line, EFI_STATUS* CommandStatus) {
 }  // namespace
 
 EFI_STATUS ExecuteCommandLine(std::u16string_view CommandLine, EFI_STATUS* CommandStatus) {
-  Scratch<String> Line;
-  TRY(Reported(Line.Assign(Trim(WithoutComment(CommandLine)))));
-  if (Line.empty()) {
-    return EFI_SUCCESS;
-  }
-  TRY(Reported(PrepareCommandLine(Line)));
-  return RunPreparedLine(Line, CommandStatus);
+  return RunLineFrom(Start::AtComment, CommandLine, CommandStatus);
 }
 
 EFI_STATUS RunUnexpandedLine(std::u16string_view Unexpanded) {
-  Scratch<String> Line;
-  TRY(Reported(Line.Assign(Unexpanded)));
-  TRY(Reported(ExpandCommandLine(Line)));
-  return RunPreparedLine(Line, nullptr);
+  return RunLineFrom(Start::AtVariables, Unexpanded, nullptr);
 }
 
 void ReportLineFailure(EFI_STATUS Status) {

@@ -73,8 +73,9 @@ bool GoesOnAfter(EFI_STATUS Status) {
 }
 
 // A line without a positional parameter gives the same text on every pass, and the steps of the pipeline
-// before its variables do too if its first word names a built-in command.
-void KeepUnexpanded(SCRIPT_LINE& Current, std::u16string_view Command) {
+// before its variables do too if its first word names a built-in command. Out of line, since the engine's
+// frame stays on the stack while a script runs a script.
+[[gnu::noinline]] void KeepUnexpanded(SCRIPT_LINE& Current, std::u16string_view Command) {
   const auto IsParameter = [](CHAR16 First, CHAR16 Second) {
     return First == u'%' && IsDecimalDigitChar(Second);
   };
