@@ -164,11 +164,15 @@ EFI_STATUS ExpandCommandLine(String& Line) {
   return RewriteHelpRequest(Line);
 }
 
-EFI_STATUS ReplacePositionalParameters(String& Line, std::span<const String> Arguments) {
+bool HoldsPositionalParameter(std::u16string_view Line) {
   const auto IsParameter = [](CHAR16 First, CHAR16 Second) {
     return First == Percent && IsDecimalDigitChar(Second);
   };
-  if (std::ranges::adjacent_find(Line, IsParameter) == Line.end()) {
+  return std::ranges::adjacent_find(Line, IsParameter) != Line.end();
+}
+
+EFI_STATUS ReplacePositionalParameters(String& Line, std::span<const String> Arguments) {
+  if (!HoldsPositionalParameter(Line)) {
     return EFI_SUCCESS;
   }
   const auto Replace = [&](UINTN Number, std::u16string_view Value) {

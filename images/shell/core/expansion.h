@@ -15,6 +15,9 @@ bool KeepsItsFirstWord(std::u16string_view Line);
 // The steps of `PrepareCommandLine` after the alias, for a trimmed line that `KeepsItsFirstWord`.
 EFI_STATUS ExpandCommandLine(String& Line);
 
+// Whether the line holds one of %0 to %9, which the next one replaces.
+bool HoldsPositionalParameter(std::u16string_view Line);
+
 // Replaces %0 to %9 by a script's arguments, and those of %1 to %9 that it lacks by "".
 EFI_STATUS ReplacePositionalParameters(String& Line, std::span<const String> Arguments);
 

@@ -76,12 +76,8 @@ bool GoesOnAfter(EFI_STATUS Status) {
 // before its variables do too if its first word names a built-in command. Out of line, since the engine's
 // frame stays on the stack while a script runs a script.
 [[gnu::noinline]] void KeepUnexpanded(SCRIPT_LINE& Current, std::u16string_view Command) {
-  const auto IsParameter = [](CHAR16 First, CHAR16 Second) {
-    return First == u'%' && IsDecimalDigitChar(Second);
-  };
   const std::u16string_view Unexpanded = Trim(WithoutComment(Command));
-  if (std::ranges::adjacent_find(Current.Text, IsParameter) == Current.Text.end() &&
-      KeepsItsFirstWord(Unexpanded)) {
+  if (!HoldsPositionalParameter(Current.Text) && KeepsItsFirstWord(Unexpanded)) {
     Ignore(Current.Unexpanded.Assign(Unexpanded));
   }
 }
