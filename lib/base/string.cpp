@@ -73,7 +73,17 @@ EFI_STATUS BasicString<Char>::Replace(UINTN Index, UINTN Count, Text Source) {
     detail::VectorStorage::ReportBadIndex();
     return EFI_INVALID_PARAMETER;
   }
-  return mChars.Replace(Index, std::min(Count, size() - Index), Source);
+  Count = std::min(Count, size() - Index);
+  // Most texts are assigned or appended to in the room that they have, and then nothing follows the change
+  // but the terminator.
+  if (Index + Count == size() && Index + Source.size() < mChars.capacity()) {
+    const UINTN Length = Index + Source.size();
+    CopyMem(data() + Index, Source.data(), Source.size() * sizeof(Char));
+    TRY(mChars.ResizeForOverwrite(Length + 1));
+    mChars[Length] = 0;
+    return EFI_SUCCESS;
+  }
+  return mChars.Replace(Index, Count, Source);
 }
 
 template <typename Char>
@@ -93,9 +103,23 @@ EFI_STATUS BasicString<Char>::Resize(UINTN Length, Char Fill) {
 }
 
 template <typename Char>
+EFI_STATUS BasicString<Char>::ResizeForOverwrite(UINTN Length) {
+  TRY(Reserve(Length));
+  TRY(mChars.ResizeForOverwrite(Length + 1));
+  mChars.back() = 0;
+  return EFI_SUCCESS;
+}
+
+template <typename Char>
 void BasicString<Char>::Erase(UINTN Index, UINTN Count) {
-  if (Index < size()) {
-    mChars.Erase(Index, std::min(Count, size() - Index));
+  if (Index >= size()) {
+    return;
+  }
+  if (Count >= size() - Index) {
+    mChars[Index] = 0;
+    mChars.Truncate(Index + 1);
+  } else {
+    mChars.Erase(Index, Count);
   }
 }
 

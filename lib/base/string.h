@@ -58,6 +58,8 @@ public:
 
   EFI_STATUS Reserve(UINTN Length);
   EFI_STATUS Resize(UINTN Length, Char Fill = 0);
+  // For characters that the caller is about to write: those added are left as the memory held them.
+  EFI_STATUS ResizeForOverwrite(UINTN Length);
 
   // Removes what there is of Count characters from Index on.
   void Erase(UINTN Index, UINTN Count = 1);

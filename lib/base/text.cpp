@@ -53,13 +53,21 @@ bool EndsWithIgnoreCase(std::u16string_view Text, std::u16string_view Suffix) {
   return Text.size() >= Suffix.size() && EqualsIgnoreCase(Text.substr(Text.size() - Suffix.size()), Suffix);
 }
 
+// Most texts have nothing to trim, and a plain walk finds that sooner than a search.
 std::u16string_view TrimStart(std::u16string_view Text, std::u16string_view Unwanted) {
-  return Text.substr(std::min(Text.find_first_not_of(Unwanted), Text.size()));
+  UINTN Start = 0;
+  while (Start < Text.size() && Unwanted.contains(Text[Start])) {
+    ++Start;
+  }
+  return Text.substr(Start);
 }
 
 std::u16string_view TrimEnd(std::u16string_view Text, std::u16string_view Unwanted) {
-  const UINTN Last = Text.find_last_not_of(Unwanted);
-  return Text.substr(0, Last == Text.npos ? 0 : Last + 1);
+  UINTN End = Text.size();
+  while (End > 0 && Unwanted.contains(Text[End - 1])) {
+    --End;
+  }
+  return Text.substr(0, End);
 }
 
 std::u16string_view Trim(std::u16string_view Text, std::u16string_view Unwanted) {

@@ -198,6 +198,15 @@ public:
   }
   T TakeLast() { return Take(size() - 1); }
 
+  // For plain elements that the caller is about to write: those added are left as the memory held them.
+  EFI_STATUS ResizeForOverwrite(UINTN Count)
+    requires std::is_trivial_v<T>
+  {
+    TRY(Reserve(Count));
+    mStorage.Count = Count;
+    return EFI_SUCCESS;
+  }
+
   // These two keep the memory for reuse; assign `{}` to give it back.
   void Truncate(UINTN Count) {
     if (Count < size()) {

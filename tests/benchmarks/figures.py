@@ -24,11 +24,14 @@ class Figure:
         return ROW.format(self.work, self.measured, f"{self.value:.2f} {self.unit}", f"{self.bar:g} {self.unit}",
                           _verdict(self.value, self.bar), self._instruction_cell(), self.per_unit).rstrip()
 
-    def count(self, ours, theirs, units, unit, calls=None):
-        """Notes the instructions of the whole work, and a unit of it, such as "line", of which it has `units`."""
+    def count(self, ours, theirs, units, unit, calls=None, polls=None):
+        """Notes the instructions of the whole work, and a unit of it, such as "line", of which it has `units`;
+        and for work over the network, each side's polls that found no frame, which its instructions leave out."""
         self.instructions = (ours, theirs)
         each = f"{ours / units:,.0f} / {theirs / units:,.0f} instructions a {unit}"
         self.per_unit = f"{calls / units:.1f} calls, {each}" if calls is not None else each
+        if polls is not None:
+            self.per_unit += f", {polls[0] / units:,.1f} / {polls[1] / units:,.1f} empty polls"
 
     def _instruction_cell(self):
         if self.instructions is None:

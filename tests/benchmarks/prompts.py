@@ -1,6 +1,7 @@
 """Command prompts at which a command is typed, and timed from the Enter key to the next prompt."""
 
 import ctypes
+import json
 import os
 import re
 import select
@@ -124,13 +125,24 @@ class QemuShell(Prompt):
 
     def instructions(self, command, expect=""):
         """From the guest's read of the Enter key to its write of the last character of the next prompt."""
+        read, written = self._marks_around(command, expect)
+        return written[0] - read[0]
+
+    def work(self, command, expect=""):
+        """The same less the instructions that polled the network for an answer that had not yet come, which
+        follow the computer's load; and the polls among them that found no frame."""
+        self._machine.watch_network()
+        read, written = self._marks_around(command, expect)
+        instructions, waited, polls = (after - before for after, before in zip(written, read))
+        return instructions - waited, polls
+
+    def _marks_around(self, command, expect):
         self.run(command, expect)
         # The prompt has been read, but the guest may have more to write after it, such as the cursor's place.
         marks = self._machine.instruction_marks()
         while (later := self._machine.instruction_marks()) != marks:
             marks = later
-        at_last_read, at_last_write = marks
-        return at_last_write - at_last_read
+        return marks
 
 
 def counting_instructions(machine=qemu.Machine):
@@ -140,18 +152,50 @@ def counting_instructions(machine=qemu.Machine):
     class CountingMachine(machine):
         def command(self):
             self._counter = self._workspace / "instructions"
+            self._monitor = self._workspace / "monitor"
             plugin = project.built(INSTRUCTION_COUNTER)
-            return super().command() + ["-icount", "shift=1", "-plugin", f"{plugin},socket={self._counter}"]
+            return super().command() + ["-icount", "shift=1", "-plugin", f"{plugin},socket={self._counter}",
+                                        "-qmp", f"unix:{self._monitor},server=on,wait=off"]
 
         def instruction_marks(self):
-            """The totals at the guest's last read from its serial port, and at its last write there."""
+            """The totals at the guest's last read from its serial port, and at its last write there: each the
+            instructions so far, those that polled the network for an answer, and the polls that found none."""
             time.sleep(0.05)
+            totals = self._ask_counter()
+            return tuple(totals[1:4]), tuple(totals[4:7])
+
+        def watch_network(self):
+            """Tells the counter where the network device's rings lie, which the guest set up once it started."""
+            self._ask_counter("watch " + " ".join(f"{ring:x}" for ring in _used_rings(self._monitor)))
+
+        def _ask_counter(self, request=""):
             with socket.socket(socket.AF_UNIX) as connection:
                 connection.connect(str(self._counter))
-                _, at_last_read, at_last_write = map(int, connection.makefile().read().split())
-                return at_last_read, at_last_write
+                connection.sendall(f"{request}\n".encode())
+                return list(map(int, connection.makefile().read().split()))
 
     return CountingMachine
+
+
+def _used_rings(monitor):
+    """The guest addresses of the used rings of the network device's queues, received and sent, as the emulator's
+    monitor gives them."""
+    with socket.socket(socket.AF_UNIX) as connection:
+        connection.connect(str(monitor))
+        stream = connection.makefile("rw")
+
+        def ask(command, **arguments):
+            stream.write(json.dumps({"execute": command, "arguments": arguments}) + "\n")
+            stream.flush()
+            while "return" not in (answer := json.loads(stream.readline())):
+                if "error" in answer:
+                    raise project.Failure(f"the emulator's monitor refused {command}: {answer['error']}")
+            return answer["return"]
+
+        stream.readline()  # its greeting
+        ask("qmp_capabilities")
+        device = next(found["path"] for found in ask("x-query-virtio") if found["name"] == "virtio-net")
+        return [ask("x-query-virtio-queue-status", path=device, queue=queue)["vring-used"] for queue in (0, 1)]
 
 
 class CountingShell(QemuShell):

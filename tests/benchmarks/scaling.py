@@ -5,6 +5,7 @@ prompt. The amounts are large enough to hide what a command costs whatever its w
 """
 
 from functools import partial
+from itertools import count as counting
 
 import project
 from figures import compare
@@ -25,6 +26,14 @@ def script_lines(volume, count):
     lines = [line.format(index) for index in range(count // len(block)) for line in block]
     (volume / "long.nsh").write_text("\n".join(["@echo -off", *lines, "echo n=%n%"]))
     return lambda shell: shell.run("long", f"n={count // len(block) - 1}")
+
+
+def variables_set(volume, count):
+    """Each run makes variables of new names, so that it defines them and does not only change them."""
+    (volume / "define.nsh").write_text("\n".join(["@echo -off", *(f"set -v r%1v{index} {index}" for index in
+                                                                  range(count)), "echo defined"]))
+    runs = counting()
+    return lambda shell: shell.run(f"define {next(runs)}", "defined")
 
 
 def files_listed(volume, count):
@@ -86,8 +95,24 @@ def _measure(what, workload, amount, folder):
                       partial(small_work, small_shell), BAR, ROUNDS)
 
 
+def variables_named(folder, passes=20_000, others=300):
+    """A line with a variable costs the same however many other variables there are, here of names as long."""
+    for name in "many", "few":
+        (folder / name).mkdir()
+        (folder / name / "loop.nsh").write_text(
+            f"@echo -off\nset -v keys y\nfor %i run (1 {passes})\n  if %keys% == x then\n    echo never\n"
+            "  endif\nendfor\necho passed\n")
+    (folder / "many" / "prepare.nsh").write_text(f"for %i run (100 {99 + others})\n  set -v k%i 1\nendfor\n")
+    with HostShell(folder / "many") as many, HostShell(folder / "few") as few:
+        many.run("prepare > NUL")
+        yield compare(f"{passes:,} passes of a variable, {others} more / not", lambda: many.run("loop", "passed"),
+                      lambda: few.run("loop", "passed"), 1.3, 3 * ROUNDS)
+
+
 BENCHMARKS = {
     "script": partial(_measure, "script lines", script_lines, 10_000),
+    "set": partial(_measure, "variables set", variables_set, 5000),
+    "names": variables_named,
     "ls": partial(_measure, "files listed", files_listed, 1000),
     "pipe": partial(_measure, "KiB piped", kib_piped, 200),
     "type": partial(_measure, "KiB typed", kib_typed, 200),

@@ -148,17 +148,17 @@ def tftp(folder):
                 lambda: _run_checked(shell, download.format(size)), lambda: u_boot.run(*u_boot_fetch), bar=2, rounds=5))
     _check_copies(contents, ours / "copy", theirs / "copy")
 
-    # The yardstick's count moves by a few per cent from one fetch to the next, and our first fetch also finds
-    # the server's address, so each is the median of a few.
+    # Each side's work leaves out its polls for frames that had not yet come, which follow the computer's load.
+    # Our first fetch also finds the server's address, so each is the median of a few.
     counts = {}
     with QemuShell(ours_counted, "--tftp", served, machine=counting_instructions()) as shell:
         shell.run(configure)
         for size in BLOCK_SIZES:
-            counts[size] = [median(_counted_checked(shell, download.format(size)) for _ in range(COUNTED_FETCHES))]
+            counts[size] = [_medians([_worked_checked(shell, download.format(size)) for _ in range(COUNTED_FETCHES)])]
     with UBootShell(theirs_counted, "--tftp", served, machine=counting_instructions(), **settings) as u_boot:
         for size in BLOCK_SIZES:
             u_boot.run(f"setenv tftpblocksize {size}")
-            counts[size].append(median(u_boot.instructions(*u_boot_fetch) for _ in range(COUNTED_FETCHES)))
+            counts[size].append(_medians([u_boot.work(*u_boot_fetch) for _ in range(COUNTED_FETCHES)]))
     _check_copies(contents, ours_counted / "copy", theirs_counted / "copy")
 
     with CountingShell(counted, "--tftp", served) as shell:
@@ -166,7 +166,9 @@ def tftp(folder):
         for size, figure in zip(BLOCK_SIZES, figures):
             # The last block is short, and empty when the size is a multiple of the block.
             blocks = len(contents) // size + 1
-            figure.count(*counts[size], blocks, "block", shell.count(download.format(size)))
+            (ours_work, ours_polls), (theirs_work, theirs_polls) = counts[size]
+            figure.count(ours_work, theirs_work, blocks, "block", shell.count(download.format(size)),
+                         polls=(ours_polls, theirs_polls))
             shell.run("echo [%lasterror%]", "[0x0]")
             yield figure
     _check_copies(contents, counted / "copy")
@@ -246,10 +248,15 @@ class _FragmentedShell:
             self._peer.close()
 
 
-def _counted_checked(shell, command):
-    instructions = shell.instructions(command)
+def _worked_checked(shell, command):
+    work = shell.work(command)
     shell.run("echo [%lasterror%]", "[0x0]")
-    return instructions
+    return work
+
+
+def _medians(works):
+    """Of the work and of the polls, each apart."""
+    return tuple(median(column) for column in zip(*works))
 
 
 def _run_checked(shell, command):

@@ -1,5 +1,7 @@
 #include "shell/core/environment.h"
 
+#include <bit>
+
 #include "base/collation.h"
 #include "base/variable.h"
 #include "shell/core/shell_info.h"
@@ -7,7 +9,99 @@
 namespace shell {
 namespace {
 
-constinit EnvironmentList EnvCache;
+// The variables in the order in which they were made, which `set` shows, and beside them an index by a hash
+// of the name, so that neither finding one nor adding one walks the list.
+class VariableCache {
+public:
+  std::span<const ENV_VAR_ENTRY> Entries() const { return mEntries; }
+  bool AnyNameHoldsPercent() const { return mNamesWithPercent != 0; }
+
+  ENV_VAR_ENTRY* Find(std::u16string_view Name) {
+    if (mSlots.empty()) {
+      return nullptr;
+    }
+    for (UINTN Slot = HashOf(Name);; ++Slot) {
+      const UINT32 Held = mSlots[Slot & (mSlots.size() - 1)];
+      if (Held == EmptySlot || mEntries[Held - 1].Name == Name) {
+        return Held == EmptySlot ? nullptr : &mEntries[Held - 1];
+      }
+    }
+  }
+
+  // Afterwards, adding Count more cannot fail.
+  EFI_STATUS Reserve(UINTN Count) {
+    TRY(mEntries.Reserve(mEntries.size() + Count));
+    if (SlotCountFor(mEntries.size() + Count) > mSlots.size()) {
+      Vector<UINT32> Slots = TRY(Vector<UINT32>::OfSize(SlotCountFor(mEntries.capacity())));
+      std::swap(mSlots, Slots);
+      Reindex();
+    }
+    return EFI_SUCCESS;
+  }
+
+  // The name must be new.
+  EFI_STATUS Append(ENV_VAR_ENTRY Entry) {
+    TRY(Reserve(1));
+    mNamesWithPercent += Entry.Name.View().contains(u'%') ? 1 : 0;
+    TRY(mEntries.Append(std::move(Entry)));
+    Index(mEntries.size() - 1);
+    return EFI_SUCCESS;
+  }
+
+  // Those after it move up, so the index is made again, in the room that it has.
+  void Remove(const ENV_VAR_ENTRY& Entry) {
+    mEntries.Erase(&Entry - mEntries.begin());
+    Reindex();
+  }
+
+  // After a failure it is as it was.
+  EFI_STATUS ReplaceAll(EnvironmentList List) {
+    VariableCache Fresh;
+    Fresh.mEntries = std::move(List);
+    Fresh.mSlots = TRY(Vector<UINT32>::OfSize(SlotCountFor(Fresh.mEntries.size())));
+    Fresh.Reindex();
+    *this = std::move(Fresh);
+    return EFI_SUCCESS;
+  }
+
+private:
+  static constexpr UINT32 EmptySlot = 0;  // a slot holds a position in the list plus one
+  static constexpr UINTN FewestSlots = 16;
+
+  static UINTN HashOf(std::u16string_view Name) {
+    UINT32 Hash = 2166136261U;
+    for (const CHAR16 Character : Name) {
+      Hash = (Hash ^ Character) * 16777619U;
+    }
+    return Hash;
+  }
+
+  // At most half of them are taken, so that a search soon meets an empty one.
+  static UINTN SlotCountFor(UINTN Count) { return std::max(std::bit_ceil(2 * Count), FewestSlots); }
+
+  void Index(UINTN Position) {
+    UINTN Slot = HashOf(mEntries[Position].Name);
+    while (mSlots[Slot & (mSlots.size() - 1)] != EmptySlot) {
+      ++Slot;
+    }
+    mSlots[Slot & (mSlots.size() - 1)] = static_cast<UINT32>(Position + 1);
+  }
+
+  void Reindex() {
+    std::ranges::fill(mSlots, EmptySlot);
+    mNamesWithPercent = 0;
+    for (UINTN Position = 0; Position < mEntries.size(); ++Position) {
+      mNamesWithPercent += mEntries[Position].Name.View().contains(u'%') ? 1 : 0;
+      Index(Position);
+    }
+  }
+
+  EnvironmentList mEntries;
+  Vector<UINT32> mSlots;
+  UINTN mNamesWithPercent = 0;
+};
+
+constinit VariableCache EnvCache;
 
 ENV_VAR_ENTRY* FindIn(EnvironmentList& List, std::u16string_view Name) {
   return FindIf(List, [&](const ENV_VAR_ENTRY& Entry) { return Entry.Name == Name; });
@@ -16,22 +110,22 @@ ENV_VAR_ENTRY* FindIn(EnvironmentList& List, std::u16string_view Name) {
 bool IsVolatile(UINT32 Attributes) { return (Attributes & EFI_VARIABLE_NON_VOLATILE) == 0; }
 
 void EnvCacheRemove(std::u16string_view Name) {
-  if (const ENV_VAR_ENTRY* Entry = EnvCacheGet(Name)) {
-    EnvCache.Erase(Entry - EnvCache.begin());
+  if (const ENV_VAR_ENTRY* Entry = EnvCache.Find(Name)) {
+    EnvCache.Remove(*Entry);
   }
 }
 
 // The cache's memory is had before the write, so that the two cannot come apart.
 EFI_STATUS EnvCacheSet(ZStringView Name, std::u16string_view Value, UINT32 Attributes) {
-  if (ENV_VAR_ENTRY* Cached = FindIn(EnvCache, Name); Cached && Value.size() <= Cached->Value.size()) {
+  if (ENV_VAR_ENTRY* Cached = EnvCache.Find(Name); Cached && Value.size() <= Cached->Value.size()) {
     TRY(StoreVariable(Name, gShellEnvVariableGuid, Attributes, BytesOf(Value)));
     Cached->Attributes = Attributes;
     return Cached->Value.Assign(Value);
   }
   ENV_VAR_ENTRY Entry{TRY(String::Copy(Name)), TRY(String::Copy(Value)), Attributes};
-  TRY(EnvCache.Reserve(EnvCache.size() + 1));
+  TRY(EnvCache.Reserve(1));
   TRY(StoreVariable(Name, gShellEnvVariableGuid, Attributes, BytesOf(Value)));
-  if (ENV_VAR_ENTRY* Cached = FindIn(EnvCache, Name)) {
+  if (ENV_VAR_ENTRY* Cached = EnvCache.Find(Name)) {
     *Cached = std::move(Entry);
     return EFI_SUCCESS;
   }
@@ -150,16 +244,15 @@ EFI_STATUS EnvSetFromStrings(const CHAR16* const* Environment) {
   return EnvReplaceAll(std::move(List));
 }
 
-EFI_STATUS EnvCacheInit() {
-  EnvCache = TRY(EnvCollectVariables());
-  return EFI_SUCCESS;
-}
+EFI_STATUS EnvCacheInit() { return EnvCache.ReplaceAll(TRY(EnvCollectVariables())); }
 
 void EnvCacheFree() { EnvCache = {}; }
 
-std::span<const ENV_VAR_ENTRY> EnvCacheEntries() { return EnvCache; }
+std::span<const ENV_VAR_ENTRY> EnvCacheEntries() { return EnvCache.Entries(); }
 
-const ENV_VAR_ENTRY* EnvCacheGet(std::u16string_view Name) { return FindIn(EnvCache, Name); }
+const ENV_VAR_ENTRY* EnvCacheGet(std::u16string_view Name) { return EnvCache.Find(Name); }
+
+bool EnvCacheAnyNameHoldsPercent() { return EnvCache.AnyNameHoldsPercent(); }
 
 const ENV_VAR_ENTRY* EnvFindVariable(ZStringView Name) {
   if (const ENV_VAR_ENTRY* Cached = EnvCacheGet(Name)) {

@@ -51,6 +51,9 @@ void EnvCacheFree();
 std::span<const ENV_VAR_ENTRY> EnvCacheEntries();
 const ENV_VAR_ENTRY* EnvCacheGet(std::u16string_view Name);
 
+// Whether a name may have to be looked for between percent signs that are not neighbours.
+bool EnvCacheAnyNameHoldsPercent();
+
 // As `EnvCacheGet`, but it also finds a variable that was made behind the cache's back.
 const ENV_VAR_ENTRY* EnvFindVariable(ZStringView Name);
 

@@ -78,36 +78,36 @@ void DropUnsetVariableRefs(String& Line) {
   }
 }
 
-// Bit n is set if two of the line's percent signs lie n + 1 apart, as those around a name of length n do.
-// Longer names are always looked for.
-UINT64 PercentGaps(std::u16string_view Line) {
-  UINT64 Gaps = 0;
-  for (UINTN First = Line.find(Percent); First != NoPosition; First = Line.find(Percent, First + 1)) {
-    for (UINTN Second = Line.find(Percent, First + 1); Second != NoPosition && Second - First <= 64;
-         Second = Line.find(Percent, Second + 1)) {
-      Gaps |= UINT64{1} << (Second - First - 1);
+// Of the variables from First on, in the cache's order, the first whose name the line holds between two
+// percent signs, or the cache's size. Only the texts between the signs are looked up, so that a line costs
+// the same however many variables there are.
+UINTN FirstNamedVariable(std::u16string_view Line, std::span<const ENV_VAR_ENTRY> Variables, UINTN First) {
+  const bool NamesHoldPercent = EnvCacheAnyNameHoldsPercent();
+  UINTN Found = Variables.size();
+  for (UINTN Opening = Line.find(Percent); Opening != NoPosition; Opening = Line.find(Percent, Opening + 1)) {
+    for (UINTN Closing = Line.find(Percent, Opening + 1); Closing != NoPosition;
+         Closing = NamesHoldPercent ? Line.find(Percent, Closing + 1) : NoPosition) {
+      const ENV_VAR_ENTRY* Named = EnvCacheGet(Line.substr(Opening + 1, Closing - Opening - 1));
+      const UINTN Position = Named == nullptr ? Found : static_cast<UINTN>(Named - Variables.data());
+      if (Position >= First) {
+        Found = std::min(Found, Position);
+      }
     }
   }
-  return Gaps;
+  return Found;
 }
 
-bool MayHoldReference(UINT64 Gaps, std::u16string_view Name) {
-  return Name.size() >= 64 || (Gaps >> Name.size() & 1) != 0;
-}
-
+// Each variable has its turn in the cache's order, so a value that is put in may name one that comes later.
 EFI_STATUS ExpandVariableRefs(String& Line) {
   const UINTN FirstPercent = Line.View().find(Percent);
   if (FirstPercent == NoPosition) {
     return EFI_SUCCESS;
   }
   if (Line.View().rfind(Percent) != FirstPercent) {
-    // Most lines name none of the variables, and a value that is put in may bring more percent signs.
-    UINT64 Gaps = PercentGaps(Line);
-    for (const ENV_VAR_ENTRY& Variable : EnvCacheEntries()) {
-      if (MayHoldReference(Gaps, Variable.Name)) {
-        TRY(ReplaceReferences(Line, Reference::Variable, Variable.Name, Variable.Value));
-        Gaps = PercentGaps(Line);
-      }
+    const std::span<const ENV_VAR_ENTRY> Variables = EnvCacheEntries();
+    for (UINTN Next = FirstNamedVariable(Line, Variables, 0); Next < Variables.size();
+         Next = FirstNamedVariable(Line, Variables, Next + 1)) {
+      TRY(ReplaceReferences(Line, Reference::Variable, Variables[Next].Name, Variables[Next].Value));
     }
   }
   if (const SHELL_SCRIPT* Script = ShellCommandCurrentScript()) {
@@ -150,16 +150,29 @@ EFI_STATUS RewriteHelpRequest(String& Line) {
 EFI_STATUS PrepareCommandLine(String& Line) {
   TrimBlanks(Line);
   TRY(ReplaceFirstWordAlias(Line));
+  return ExpandCommandLine(Line);
+}
+
+bool KeepsItsFirstWord(std::u16string_view Line) {
+  Scratch<String> Word;
+  return !IsError(Word.Assign(Line.substr(0, Line.find(u' ')))) && ShellCommandIsRegistered(Word);
+}
+
+EFI_STATUS ExpandCommandLine(String& Line) {
   TRY(ExpandVariableRefs(Line));
   TrimBlanks(Line);
   return RewriteHelpRequest(Line);
 }
 
-EFI_STATUS ReplacePositionalParameters(String& Line, std::span<const String> Arguments) {
+bool HoldsPositionalParameter(std::u16string_view Line) {
   const auto IsParameter = [](CHAR16 First, CHAR16 Second) {
     return First == Percent && IsDecimalDigitChar(Second);
   };
-  if (std::ranges::adjacent_find(Line, IsParameter) == Line.end()) {
+  return std::ranges::adjacent_find(Line, IsParameter) != Line.end();
+}
+
+EFI_STATUS ReplacePositionalParameters(String& Line, std::span<const String> Arguments) {
+  if (!HoldsPositionalParameter(Line)) {
     return EFI_SUCCESS;
   }
   const auto Replace = [&](UINTN Number, std::u16string_view Value) {

@@ -278,20 +278,31 @@ void SetUnlessEqual(ZStringView Name, std::u16string_view Value) {
   }
 }
 
-}  // namespace
+enum class Start { AtComment, AtVariables };
 
-EFI_STATUS ExecuteCommandLine(std::u16string_view CommandLine, EFI_STATUS* CommandStatus) {
+// The one body of both ways in, so that a script that runs a script stacks one frame of it for each level.
+[[gnu::noinline]] EFI_STATUS RunLineFrom(Start From, std::u16string_view Text, EFI_STATUS* CommandStatus) {
   Scratch<String> Line;
-  TRY(Reported(Line.Assign(Trim(WithoutComment(CommandLine)))));
+  TRY(Reported(Line.Assign(From == Start::AtVariables ? Text : Trim(WithoutComment(Text)))));
   if (Line.empty()) {
     return EFI_SUCCESS;
   }
-  TRY(Reported(PrepareCommandLine(Line)));
+  TRY(Reported(From == Start::AtVariables ? ExpandCommandLine(Line) : PrepareCommandLine(Line)));
   if (HasPipeBar(Line)) {
     return RunPipeLine(Line);
   }
   EFI_STATUS Unwanted = EFI_SUCCESS;
   return RunSingleCommand(Line, CommandStatus != nullptr ? *CommandStatus : Unwanted);
+}
+
+}  // namespace
+
+EFI_STATUS ExecuteCommandLine(std::u16string_view CommandLine, EFI_STATUS* CommandStatus) {
+  return RunLineFrom(Start::AtComment, CommandLine, CommandStatus);
+}
+
+EFI_STATUS RunUnexpandedLine(std::u16string_view Unexpanded) {
+  return RunLineFrom(Start::AtVariables, Unexpanded, nullptr);
 }
 
 void ReportLineFailure(EFI_STATUS Status) {

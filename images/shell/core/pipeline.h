@@ -16,6 +16,10 @@ inline EFI_STATUS RunCommandLine(std::u16string_view CommandLine) {
   return ExecuteCommandLine(CommandLine, nullptr);
 }
 
+// The same for a line that has been through the steps before its variables: a script keeps a line so from
+// one pass to the next, where those steps give the same on every pass (`KeepsItsFirstWord`).
+EFI_STATUS RunUnexpandedLine(std::u16string_view Unexpanded);
+
 // Says that a line could not be run, and in a script which one.
 void ReportLineFailure(EFI_STATUS Status);
 

@@ -45,9 +45,13 @@ UINTN FindFirstOf(std::u16string_view Text, std::u16string_view Characters, UINT
 }
 
 UINTN FindTextOccurrence(std::u16string_view Text, std::u16string_view Wanted, UINTN Start) {
-  UINTN Position = Text.find(Wanted, Start);
+  // Nearly always a single character, which is found without a search for a text.
+  const auto Find = [&](UINTN From) {
+    return Wanted.size() == 1 ? Text.find(Wanted.front(), From) : Text.find(Wanted, From);
+  };
+  UINTN Position = Find(Start);
   while (Position != NoPosition && Position != 0 && Text[Position - 1] == Caret) {
-    Position = Text.find(Wanted, Position + 1);
+    Position = Find(Position + 1);
   }
   return Position;
 }
@@ -76,6 +80,10 @@ std::u16string_view WithoutComment(std::u16string_view Line) {
 std::u16string_view TakeLine(std::u16string_view& Text) { return TrimEnd(TakeUntil(Text, u'\n'), u"\r"); }
 
 void TrimBlanks(String& Line) {
+  const auto IsBlank = [](CHAR16 Character) { return Character == u' ' || Character == u'\t'; };
+  if (Line.empty() || (!IsBlank(Line.front()) && !IsBlank(Line.back()))) {
+    return;
+  }
   Line.Truncate(TrimEnd(Line).size());
   Line.Erase(0, Line.size() - TrimStart(Line).size());
 }
@@ -107,7 +115,7 @@ Result<std::u16string_view> TakeParameter(std::u16string_view& Rest) {
 EFI_STATUS NextParameter(std::u16string_view& Rest, String& Parameter, Quotes Handling) {
   const std::u16string_view Typed = TRY(TakeParameter(Rest));
   const UINTN Start = Parameter.size();
-  TRY(Parameter.Resize(Start + Typed.size()));
+  TRY(Parameter.ResizeForOverwrite(Start + Typed.size()));
   Parameter.Truncate(Start + CopyWithoutSyntax(Typed, {Parameter.data() + Start, Typed.size()}, Handling));
   return EFI_SUCCESS;
 }
@@ -115,8 +123,8 @@ EFI_STATUS NextParameter(std::u16string_view& Rest, String& Parameter, Quotes Ha
 EFI_STATUS SplitParameters(std::u16string_view Line, String& Texts, Vector<CHAR16*>& Starts,
                            Quotes Handling) {
   // No parameter is longer than it was typed, and its terminator takes the place of a blank.
-  TRY(Texts.Resize(Line.size() + 1));
-  TRY(Starts.Resize(std::ranges::count(Line, u' ') + 1));
+  TRY(Texts.ResizeForOverwrite(Line.size() + 1));
+  TRY(Starts.ResizeForOverwrite(std::ranges::count(Line, u' ') + 1));
   std::span Room(Texts.data(), Texts.size());
   UINTN Count = 0;
   while (!Line.empty()) {

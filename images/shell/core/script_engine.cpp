@@ -72,12 +72,28 @@ bool GoesOnAfter(EFI_STATUS Status) {
   return !ShellCommandBreakNoted() && !IsError(Status) && !ShellCommandExitRequested();
 }
 
+// A line without a positional parameter gives the same text on every pass, and the steps of the pipeline
+// before its variables do too if its first word names a built-in command. Out of line, since the engine's
+// frame stays on the stack while a script runs a script.
+[[gnu::noinline]] void KeepUnexpanded(SCRIPT_LINE& Current, std::u16string_view Command) {
+  const std::u16string_view Unexpanded = Trim(WithoutComment(Command));
+  if (!HoldsPositionalParameter(Current.Text) && KeepsItsFirstWord(Unexpanded)) {
+    Ignore(Current.Unexpanded.Assign(Unexpanded));
+  }
+}
+
 // Tells whether the script goes on.
-bool RunCurrentLine(const SHELL_SCRIPT& Script) {
+bool RunCurrentLine(SHELL_SCRIPT& Script) {
   const FreeListScope Strings;
-  const ScriptLineData* Kept = Script.Lines[Script.CurrentLine].LineData.get();
-  if (Kept != nullptr && !Kept->ShortForm().empty() && !ShellCommandEchoIsOn()) {
-    return GoesOnAfter(RunCommandLine(Kept->ShortForm()));
+  SCRIPT_LINE& Current = Script.Lines[Script.CurrentLine];
+  const ScriptLineData* Kept = Current.LineData.get();
+  if (!ShellCommandEchoIsOn()) {
+    if (Kept != nullptr && !Kept->ShortForm().empty()) {
+      return GoesOnAfter(RunCommandLine(Kept->ShortForm()));
+    }
+    if (!Current.Unexpanded.empty()) {
+      return GoesOnAfter(RunUnexpandedLine(Current.Unexpanded));
+    }
   }
   Scratch<String> Line;
   if (const EFI_STATUS Status = SubstituteLine(Script, Line); IsError(Status)) {
@@ -88,7 +104,11 @@ bool RunCurrentLine(const SHELL_SCRIPT& Script) {
   if (Command.empty() || Command.starts_with(u':')) {
     return true;
   }
-  return GoesOnAfter(Command.starts_with(u'@') ? RunWithoutEcho(Command) : RunWithEcho(Line));
+  if (Command.starts_with(u'@')) {
+    return GoesOnAfter(RunWithoutEcho(Command));
+  }
+  KeepUnexpanded(Current, Command);
+  return GoesOnAfter(RunWithEcho(Line));
 }
 
 void RunLines(SHELL_SCRIPT& Script) {

@@ -38,8 +38,10 @@ Result<UINT64> ShellLibTextToUint64(std::u16string_view Text, NumberRules Rules)
     Rules.ForceHex = true;
     IsNumber = ShellLibCheckNumberText(Text, Rules);
   }
+  // Only leading blanks can make the text without them read differently.
   const std::u16string_view Number = TrimStart(Text, u" ");
-  if (Number.empty() || !IsNumber || !ShellLibCheckNumberText(Number, Rules)) {
+  if (Number.empty() || !IsNumber ||
+      (Number.size() != Text.size() && !ShellLibCheckNumberText(Number, Rules))) {
     return Failure(EFI_INVALID_PARAMETER);
   }
   std::u16string_view Digits = Number;

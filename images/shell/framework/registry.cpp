@@ -27,12 +27,27 @@ UINTN PlaceOf(const Vector<Entry>& List, Key Entry::* Member, ZStringView Name) 
   return std::ranges::partition_point(List, Precedes) - List.begin();
 }
 
-// A line asks for its command three times on its way, by the same name; the list only grows at start.
+// A line asks for its command three times on its way, by the same name, and a script's loop runs a few
+// commands by turns; the list only grows at start.
+constinit std::array<const REGISTERED_COMMAND*, 8> gRecentlyFound{};
+constinit UINTN gNextToForget = 0;
 constinit const REGISTERED_COMMAND* gLastFound = nullptr;
+
+void ForgetFound() {
+  gRecentlyFound.fill(nullptr);
+  gNextToForget = 0;
+  gLastFound = nullptr;
+}
 
 const REGISTERED_COMMAND* FindRegistered(ZStringView Name) {
   if (gLastFound != nullptr && gLastFound->CommandString == Name) {
     return gLastFound;
+  }
+  for (const REGISTERED_COMMAND* Found : gRecentlyFound) {
+    if (Found != nullptr && Found->CommandString == Name) {
+      gLastFound = Found;
+      return Found;
+    }
   }
   // Most names are typed as they are listed, and those are found without the firmware's slow collation.
   const auto* Exact =
@@ -40,6 +55,7 @@ const REGISTERED_COMMAND* FindRegistered(ZStringView Name) {
         return std::u16string_view(Listed.CommandString) < std::u16string_view(Name);
       });
   if (Exact != gRegisteredCommands.end() && Exact->CommandString == Name) {
+    gRecentlyFound[gNextToForget++ % gRecentlyFound.size()] = Exact;
     gLastFound = Exact;
     return Exact;
   }
@@ -96,7 +112,7 @@ EFI_STATUS ShellCommandAdd(const CommandDescription& Command, const CommandSet& 
     return EFI_ALREADY_STARTED;
   }
   TRY(AddProfile(Set.Profile));
-  gLastFound = nullptr;  // the entries after the new one move
+  ForgetFound();  // the entries after the new one move
   return gRegisteredCommands.Insert(
       PlaceOf(gRegisteredCommands, &REGISTERED_COMMAND::CommandString, Command.Name),
       {Command.Name, &Command, &Set, HiiHandle});
@@ -171,7 +187,7 @@ EFI_STATUS ShellCommandLibStart(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
 
 void ShellCommandLibStop() {
   using namespace shell;
-  gLastFound = nullptr;
+  ForgetFound();
   gRegisteredCommands = {};
   gAliases = {};
   gProfileList = {};

@@ -21,6 +21,8 @@ struct SCRIPT_LINE {
   String Text;
   Owned<ScriptLineData> LineData;
   bool StartFresh = false;  // the engine came here from the line before, and not by a jump
+  // Kept by the engine where it is the same on every pass: the line as it runs before its variables.
+  String Unexpanded;
 };
 
 struct SHELL_SCRIPT {

@@ -69,17 +69,25 @@ std::optional<std::u16string_view> MatchNextFragment(std::u16string_view Word, s
   return Rest.empty() || Rest.starts_with(u'(') ? std::optional(Rest) : std::nullopt;
 }
 
-UINT64 SignedValue(std::u16string_view Number) {
-  return ConsumePrefix(Number, u"-") ? 0 - ShellLibTextToUintn(Number) : ShellLibTextToUintn(Number);
+// The value of a number with its sign, read once; none for text that is no number. A number holds no blank,
+// so whether it ends at one makes no difference.
+std::optional<UINT64> SignedValue(std::u16string_view Text) {
+  const Result<UINT64> Unsigned = ShellLibTextToUint64(Text);
+  if (!Unsigned) {
+    return std::nullopt;
+  }
+  return ConsumePrefix(Text, u"-") ? 0 - ShellLibTextToUintn(Text) : *Unsigned;
 }
 
 bool CompareOperands(ZStringView First, ZStringView Second, const Operator& Relation, ComparisonRules Rules) {
   INTN Order = 0;
-  if (!Rules.ForceStringCompare && ShellLibIsNumberText(First) && ShellLibIsNumberText(Second)) {
+  const std::optional<UINT64> FirstValue = Rules.ForceStringCompare ? std::nullopt : SignedValue(First);
+  const std::optional<UINT64> SecondValue = FirstValue ? SignedValue(Second) : std::nullopt;
+  if (FirstValue && SecondValue) {
     // Flipping the sign bit turns the signed order into the unsigned one.
     const UINT64 Bias = Relation.Unsigned ? 0 : UINT64{1} << 63;
-    const UINT64 Left = SignedValue(First) ^ Bias;
-    const UINT64 Right = SignedValue(Second) ^ Bias;
+    const UINT64 Left = *FirstValue ^ Bias;
+    const UINT64 Right = *SecondValue ^ Bias;
     Order = INTN{Left > Right} - INTN{Left < Right};
   } else {
     Order =

@@ -38,6 +38,25 @@ TEST_F(PipelineTest, ReplacesVariables) {
   });
 }
 
+// A variable is replaced at its turn in the list, so a value brings in only those that come after it.
+TEST_F(PipelineTest, ReplacesEachVariableAtItsTurnInTheOrderItWasMade) {
+  PutEnv("a%b", "X");
+  ExpectCases({
+      {"w %a%b% %a%", "[X]\n"},
+      {"set -v zeta Z\nset -v alpha ^%zeta^%\nw x%alpha%x", "[xx]\n"},
+      {"set -d alpha\nset -v alpha ^%zeta^%\nset -d zeta\nset -v zeta Z\nw x%alpha%x", "[xZx]\n"},
+  });
+}
+
+// The list and its index must agree as it grows, and as variables leave it from the middle.
+TEST_F(PipelineTest, FindsEveryVariableAndListsThemInTheOrderTheyWereMade) {
+  RunScript("for %i run (1 1000)\n  set -v v%i %i\nendfor\nset -d v500\nset -v v500 again\nset -d v2");
+  EXPECT_EQ(Output("w %v1% %v2% %v499% %v500% %v501% %v1000%"), "[1][499][again][501][1000]\n");
+  EXPECT_THAT(Output("set"), testing::AllOf(HasSubstr("\n      v1 = 1\n      v3 = 3\n"),
+                                            HasSubstr("\n    v499 = 499\n    v501 = 501\n"),
+                                            HasSubstr("\n   v1000 = 1000\n    v500 = again\n")));
+}
+
 TEST_F(PipelineTest, NeverCutsALongLine) {
   const std::string Long(9000, 'x');
   PutEnv("a", "%b%%b%");

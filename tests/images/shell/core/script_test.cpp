@@ -18,6 +18,16 @@ TEST_F(ScriptEngineTest, ReplacesItsArguments) {
   EXPECT_EQ(RunScript("shift\nshift\nw %9", "a b c d e f g h i j k").Output, "[k]\n");
 }
 
+// A line that the engine keeps from one pass to the next still takes its variables afresh; one with a
+// positional parameter or an alias is read anew.
+TEST_F(ScriptEngineTest, RunsALineAsItReadsOnEveryPass) {
+  Run("alias two \"echo first\"");
+  const std::string Script =
+      "for %a in 1 2 3\n  echo %a %1\n  echo x=%x%\n  set -v x %a\n  shift\n  two\n"
+      "  alias two \"echo second\"\nendfor";
+  EXPECT_EQ(RunScript(Script, "p q r").Output, "1 p\nx=\nfirst\n2 q\nx=1\nsecond\n3 r\nx=2\nsecond\n");
+}
+
 TEST_F(ScriptEngineTest, EchoesLinesUntilToldNotToAndRestoresTheState) {
   Run("echo -on");
   const std::string Script = "  w %1\n@w quiet\nw\n@echo -off\nw off";
