@@ -88,7 +88,8 @@ Result<FatLayout> FatLayout::Parse(ByteSpan Sector, const EFI_BLOCK_IO_MEDIA& Me
                    .TableStart = Boot.ReservedSectors + UsedTable * TableSectors,
                    .TableBytes = BytesOfTable,
                    .RootStart = Boot.ReservedSectors + Boot.Tables * TableSectors,
-                   .RootBytes = UINT64{Boot.RootEntries} * DirectoryEntrySize};
+                   .RootBytes = UINT64{Boot.RootEntries} * DirectoryEntrySize,
+                   .VolumeBytes = TotalSectors * Boot.BytesPerSector};
   if (VolumeKind == FatKind::Fat32 && Boot.RootCluster32 >= FirstCluster &&
       Boot.RootCluster32 - FirstCluster < ClusterCount) {
     Layout.RootStart = Overhead + UINT64{Boot.RootCluster32 - FirstCluster} * Boot.SectorsPerCluster;

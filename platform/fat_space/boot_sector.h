@@ -47,6 +47,8 @@ struct FatLayout {
   // root is not one of the volume's clusters.
   EFI_LBA RootStart;
   UINT64 RootBytes;
+  // The sectors that the boot sector gives the volume, which may be fewer than its medium's.
+  UINT64 VolumeBytes;
 
   // Anything that is not a FAT volume as big as the medium or smaller is EFI_VOLUME_CORRUPTED.
   static Result<FatLayout> Parse(ByteSpan Sector, const EFI_BLOCK_IO_MEDIA& Medium);

@@ -67,7 +67,9 @@ Result<VolumeSpace> MeasureFreeSpace(EFI_BLOCK_IO_PROTOCOL& Disk) {
                         Piece.data()));
     Free += CountFreeIn(Layout, Piece.first(Size), Offset);
   }
-  return VolumeSpace{.FreeBytes = Free * Layout.BytesPerCluster, .BytesPerCluster = Layout.BytesPerCluster};
+  return VolumeSpace{.TotalBytes = Layout.VolumeBytes,
+                     .FreeBytes = Free * Layout.BytesPerCluster,
+                     .BytesPerCluster = Layout.BytesPerCluster};
 }
 
 }  // namespace fat_space

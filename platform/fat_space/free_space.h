@@ -10,6 +10,7 @@
 namespace fat_space {
 
 struct VolumeSpace {
+  UINT64 TotalBytes;  // of the volume, as its boot sector gives it
   UINT64 FreeBytes;
   UINT32 BytesPerCluster;
 };

@@ -136,8 +136,10 @@ Result<fat_space::VolumeSpace> SpaceOn(const Volume& On) {
   return fat_space::MeasureFreeSpace(*Disk);
 }
 
-// U-Boot's own record: a file's with the months of its times set right, and a volume's with the free space
-// and the cluster size of the volume's allocation table, where the table can be counted.
+// U-Boot's own record: a file's with the months of its times set right, and a volume's with the size, the
+// free space and the cluster size that the volume's boot sector and allocation table give, where the table
+// can be counted. U-Boot's size is its medium's, which a volume formatted smaller than its disk or partition
+// does not fill.
 EFI_STATUS GetInfo(EFI_FILE_PROTOCOL* This, const EFI_GUID* Type, UINTN* Size, void* Buffer) {
   TRY(gGetInfo(This, Type, Size, Buffer));
   if (gMonthsDoubled && Type != nullptr && IsSameGuid(Type, &EFI_FILE_INFO::Guid) &&
@@ -155,6 +157,7 @@ EFI_STATUS GetInfo(EFI_FILE_PROTOCOL* This, const EFI_GUID* Type, UINTN* Size, v
   // U-Boot's figures as they are rather than failing the call.
   if (const Result<fat_space::VolumeSpace> Space = SpaceOn(*Known->On)) {
     auto* Info = static_cast<EFI_FILE_SYSTEM_INFO*>(Buffer);
+    Info->VolumeSize = Space->TotalBytes;
     Info->FreeSpace = Space->FreeBytes;
     Info->BlockSize = Space->BytesPerCluster;
   }

@@ -167,6 +167,11 @@ def test_the_host_program_tells_its_usage(tmp_path):
     assert (asked.returncode, asked.stdout, asked.stderr) == (0, f"usage: {usage}\n", "")
     wrong = subprocess.run([program, "--bogus"], cwd=tmp_path, capture_output=True, text=True)
     assert (wrong.returncode, wrong.stderr) == (2, f"run: unknown option: --bogus; usage: {usage}\n")
+    (tmp_path / "file").touch()
+    for arguments, complaint in [("--state file", "not a folder: file"), ("--volume file", "no such folder: file"),
+                                 ("--script missing", "no such file: missing"), ("--tftp", "--tftp needs a value")]:
+        wrong = subprocess.run([program, *arguments.split()], cwd=tmp_path, capture_output=True, text=True)
+        assert (wrong.returncode, wrong.stdout, wrong.stderr) == (2, "", f"run: {complaint}\n"), arguments
 
 
 def test_a_shell_that_ends_with_a_failure_is_named_with_its_status_on_both_platforms(kestrane):

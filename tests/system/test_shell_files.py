@@ -143,6 +143,11 @@ def test_the_free_space_of_every_kind_of_fat_is_counted_to_a_cluster(kestrane, t
         os.truncate(disks[-1], mebibytes * MIB)
         subprocess.run(["mkfs.fat", "-F", str(kind), "-s", str(sectors), disks[-1]], check=True,
                        capture_output=True)
+    # A volume formatted smaller than its disk, whose size is its own and not the disk's.
+    short = tmp_path / "short.img"
+    short.touch()
+    os.truncate(short, 64 * MIB)
+    subprocess.run(["mkfs.fat", "-F", "16", short, str(32 * MIB // 1024)], check=True, capture_output=True)
     # A volume longer than its disk, which U-Boot reads but whose table is not counted.
     cut = tmp_path / "cut.img"
     cut.touch()
@@ -150,17 +155,24 @@ def test_the_free_space_of_every_kind_of_fat_is_counted_to_a_cluster(kestrane, t
     subprocess.run(["mkfs.fat", "-F", "16", cut], check=True, capture_output=True)
     os.truncate(cut, 60 * MIB)
     (kestrane.volume / "data").write_bytes(bytes(range(256)) * 400)
-    monkeypatch.setenv("KESTRANE_QEMU_OPTIONS", attach([*disks, cut]))
+    monkeypatch.setenv("KESTRANE_QEMU_OPTIONS", attach([*disks, short, cut]))
     # FS0: is the test's volume and FS1: the runner's own; the extra disks follow in their order.
     script = "".join(f"cp -q fs0:\\data fs{index}:\\data\nvol fs{index}:\n" for index in range(2, 2 + len(disks)))
-    output = kestrane.script(QUIET + script + f"vol fs{2 + len(disks)}:\necho %lasterror%\n").stdout
+    script += f"vol fs{2 + len(disks)}:\nvol fs{3 + len(disks)}:\necho %lasterror%\n"
+    output = kestrane.script(QUIET + script).stdout
     figures = volume_figures(output)
-    assert len(figures) == len(disks) + 1 and output.endswith("0x0\n"), output
+    assert len(figures) == len(disks) + 2 and output.endswith("0x0\n"), output
+    # The volume's size is the sectors that its boot sector gives it, which a formatter may round down.
     for (kind, sectors, mebibytes), disk, (total, free, unit) in zip(FORMATS, disks, figures):
         checked = subprocess.run(["fsck.fat", "-n", "-v", disk], capture_output=True, text=True).stdout
         used, clusters = map(int, re.search(r"(\d+)/(\d+) clusters", checked).groups())
-        assert used > 1 and free < total == mebibytes * MIB, (kind, sectors, checked)
+        own = int(re.search(r"(\d+) sectors total", checked)[1]) * 512
+        assert used > 1 and free < total == own and mebibytes * MIB - own < unit, (kind, sectors, checked)
         assert (unit, free) == (512 * sectors, (clusters - used) * 512 * sectors), (kind, sectors, checked)
+    checked = subprocess.run(["fsck.fat", "-n", "-v", short], capture_output=True, text=True).stdout
+    clusters = int(re.search(r"/(\d+) clusters", checked)[1])
+    unit = int(re.search(r"(\d+) bytes per cluster", checked)[1])
+    assert figures[-2] == (32 * MIB, clusters * unit, unit), checked
     assert figures[-1][0] == 60 * MIB
 
 

@@ -15,6 +15,13 @@ fs::path Folder(const fs::path& Path) {
   return fs::is_directory(Path) ? Path : throw std::invalid_argument("no such folder: " + Path.string());
 }
 
+// A folder that is made if need be.
+fs::path FutureFolder(const fs::path& Path) {
+  return !fs::exists(Path) || fs::is_directory(Path)
+             ? Path
+             : throw std::invalid_argument("not a folder: " + Path.string());
+}
+
 }  // namespace
 
 Options Options::Parse(std::span<char*> Arguments) {
@@ -36,7 +43,7 @@ Options Options::Parse(std::span<char*> Arguments) {
     } else if (Name == "--script") {
       Chosen.Script = File(Value());
     } else if (Name == "--state") {
-      Chosen.State = Value();
+      Chosen.State = FutureFolder(Value());
     } else if (Name == "--tftp") {
       Chosen.Tftp = Folder(Value());
     } else {

@@ -154,6 +154,17 @@ TEST_F(FreeSpaceTest, AFat32BootSectorMakesFat32HoweverFewTheClusters) {
   EXPECT_EQ(FreeClusters(), 16348 - 3);
 }
 
+// A volume formatted smaller than its disk, or its image written to a larger one, holds only its own sectors.
+TEST_F(FreeSpaceTest, TheVolumesSizeIsItsBootSectorsNotItsDisks) {
+  for (const UINT64 DiskSectors : {UINT64{0}, UINT64{2 * 2880}}) {
+    ReplaceMachine();
+    Format(Floppy, DiskSectors);
+    const VolumeSpace Space = Must(Measure());
+    EXPECT_EQ(Space.TotalBytes, 2880 * SectorSize) << DiskSectors;
+    EXPECT_EQ(Space.FreeBytes, 2847 * SectorSize) << DiskSectors;
+  }
+}
+
 TEST_F(FreeSpaceTest, ABootSectorThatDoesNotDescribeTheVolumeIsRefused) {
   const auto With = [](auto Change) {
     Geometry Shape = Floppy;
