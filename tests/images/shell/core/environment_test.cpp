@@ -127,12 +127,17 @@ TEST_F(EnvironmentTest, TheOrderAndTheLookupsHoldThroughManyDeletesAndReAdds) {
     Change(Name, "");
   }
 
-  // Many, then nearly all of them deleted oldest first, so that the gaps are closed and the index shrinks
-  // again and again; then a long churn of deletes and re-adds in an order of no pattern.
+  // Many, then nearly all of them deleted oldest first, so that the gaps are closed again and again, the
+  // first times with no memory for a smaller index, which a deletion does without; then a long churn of
+  // deletes and re-adds in an order of no pattern.
   for (const std::string& Name : Names) {
     Change(Name, "v" + Name);
   }
+  FailFromNth(Fault::Allocation, 1);
   for (UINTN Index = 0; Index + 5 < Names.size(); ++Index) {
+    if (Index == 200) {
+      StopFailing();
+    }
     Change(Names[Index], "");
   }
   UINT32 Seed = 12345;
