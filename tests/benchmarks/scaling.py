@@ -36,6 +36,13 @@ def variables_set(volume, count):
     return lambda shell: shell.run(f"define {next(runs)}", "defined")
 
 
+def variables_unset(volume, count):
+    """Each run defines variables and then deletes them one by one, oldest first, and so leaves none behind."""
+    lines = [*(f"set -v u{index} {index}" for index in range(count)), *(f"set -d u{index}" for index in range(count))]
+    (volume / "churn.nsh").write_text("\n".join(["@echo -off", *lines, "echo deleted"]))
+    return lambda shell: shell.run("churn", "deleted")
+
+
 def files_listed(volume, count):
     (volume / "many").mkdir()
     for index in range(count):
@@ -112,6 +119,7 @@ def variables_named(folder, passes=20_000, others=300):
 BENCHMARKS = {
     "script": partial(_measure, "script lines", script_lines, 10_000),
     "set": partial(_measure, "variables set", variables_set, 5000),
+    "unset": partial(_measure, "variables set and deleted", variables_unset, 5000),
     "names": variables_named,
     "ls": partial(_measure, "files listed", files_listed, 1000),
     "pipe": partial(_measure, "KiB piped", kib_piped, 200),

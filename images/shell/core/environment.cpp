@@ -9,16 +9,23 @@
 namespace shell {
 namespace {
 
-// The variables in the order in which they were made, which `set` shows, and beside them an index by a hash
-// of the name, so that neither finding one nor adding one walks the list.
+// Variables in the order in which they were made, which `set` shows, and beside them an index by a hash of
+// the name, so that neither finding one nor adding one walks the list. Removing one leaves a gap in its place
+// (`CachedVariables`), so that no other moves and the index stays right: a gap has no name, so it is never
+// found, and the slot that it keeps is passed over. The gaps are closed all at once when they are more than
+// half of the list; that costs in step with the list, which the removals since the last time pay for, so a
+// removal costs the same however many variables there are.
+//
+// Of several entries of one name, which only a list handed to `ReplaceAll` can hold, the first is found: they
+// are indexed in order, and no slot is emptied but by making the index again.
 class VariableCache {
 public:
-  std::span<const ENV_VAR_ENTRY> Entries() const { return mEntries; }
+  CachedVariables Entries() const { return CachedVariables(mEntries); }
   bool AnyNameHoldsPercent() const { return mNamesWithPercent != 0; }
 
   ENV_VAR_ENTRY* Find(std::u16string_view Name) {
-    if (mSlots.empty()) {
-      return nullptr;
+    if (mSlots.empty() || Name.empty()) {
+      return nullptr;  // gaps have empty names
     }
     for (UINTN Slot = HashOf(Name);; ++Slot) {
       const UINT32 Held = mSlots[Slot & (mSlots.size() - 1)];
@@ -32,8 +39,7 @@ public:
   EFI_STATUS Reserve(UINTN Count) {
     TRY(mEntries.Reserve(mEntries.size() + Count));
     if (SlotCountFor(mEntries.size() + Count) > mSlots.size()) {
-      Vector<UINT32> Slots = TRY(Vector<UINT32>::OfSize(SlotCountFor(mEntries.capacity())));
-      std::swap(mSlots, Slots);
+      mSlots = TRY(Vector<UINT32>::OfSize(SlotCountFor(mEntries.size() + Count)));
       Reindex();
     }
     return EFI_SUCCESS;
@@ -42,16 +48,19 @@ public:
   // The name must be new.
   EFI_STATUS Append(ENV_VAR_ENTRY Entry) {
     TRY(Reserve(1));
-    mNamesWithPercent += Entry.Name.View().contains(u'%') ? 1 : 0;
+    mNamesWithPercent += HoldsPercent(Entry);
     TRY(mEntries.Append(std::move(Entry)));
     Index(mEntries.size() - 1);
     return EFI_SUCCESS;
   }
 
-  // Those after it move up, so the index is made again, in the room that it has.
-  void Remove(const ENV_VAR_ENTRY& Entry) {
-    mEntries.Erase(&Entry - mEntries.begin());
-    Reindex();
+  // Entry is one that `Find` gave.
+  void Remove(ENV_VAR_ENTRY& Entry) {
+    mNamesWithPercent -= HoldsPercent(Entry);
+    Entry = {};
+    if (++mGaps > mEntries.size() / 2) {
+      CloseGaps();
+    }
   }
 
   // After a failure it is as it was.
@@ -76,6 +85,8 @@ private:
     return Hash;
   }
 
+  static UINTN HoldsPercent(const ENV_VAR_ENTRY& Entry) { return Entry.Name.View().contains(u'%') ? 1 : 0; }
+
   // At most half of them are taken, so that a search soon meets an empty one.
   static UINTN SlotCountFor(UINTN Count) { return std::max(std::bit_ceil(2 * Count), FewestSlots); }
 
@@ -87,30 +98,43 @@ private:
     mSlots[Slot & (mSlots.size() - 1)] = static_cast<UINT32>(Position + 1);
   }
 
+  // The index is made again, smaller if the list has shrunk and the memory can be had, so that a list that
+  // was once long costs no more than one that always was short.
+  void CloseGaps() {
+    mEntries.EraseIf(CachedVariables::IsGap);
+    mGaps = 0;
+    if (SlotCountFor(mEntries.size()) < mSlots.size()) {
+      if (auto Fewer = Vector<UINT32>::OfSize(SlotCountFor(mEntries.size()))) {
+        mSlots = std::move(*Fewer);
+      }
+    }
+    Reindex();
+  }
+
+  // In the room that it has.
   void Reindex() {
     std::ranges::fill(mSlots, EmptySlot);
     mNamesWithPercent = 0;
     for (UINTN Position = 0; Position < mEntries.size(); ++Position) {
-      mNamesWithPercent += mEntries[Position].Name.View().contains(u'%') ? 1 : 0;
-      Index(Position);
+      if (!CachedVariables::IsGap(mEntries[Position])) {
+        mNamesWithPercent += HoldsPercent(mEntries[Position]);
+        Index(Position);
+      }
     }
   }
 
   EnvironmentList mEntries;
   Vector<UINT32> mSlots;
+  UINTN mGaps = 0;
   UINTN mNamesWithPercent = 0;
 };
 
 constinit VariableCache EnvCache;
 
-ENV_VAR_ENTRY* FindIn(EnvironmentList& List, std::u16string_view Name) {
-  return FindIf(List, [&](const ENV_VAR_ENTRY& Entry) { return Entry.Name == Name; });
-}
-
 bool IsVolatile(UINT32 Attributes) { return (Attributes & EFI_VARIABLE_NON_VOLATILE) == 0; }
 
 void EnvCacheRemove(std::u16string_view Name) {
-  if (const ENV_VAR_ENTRY* Entry = EnvCache.Find(Name)) {
+  if (ENV_VAR_ENTRY* Entry = EnvCache.Find(Name)) {
     EnvCache.Remove(*Entry);
   }
 }
@@ -202,23 +226,27 @@ Result<EnvironmentList> EnvCollectVariables() {
   return List;
 }
 
-// What stays the same is left alone: it may be in flash.
+// What stays the same is left alone: it may be in flash. Both lists are indexed by name, so that the whole
+// costs in step with them.
 EFI_STATUS EnvReplaceAll(EnvironmentList List) {
-  EnvironmentList Current = TRY(EnvCollectVariables());
+  VariableCache Current;
+  TRY(Current.ReplaceAll(TRY(EnvCollectVariables())));
+  VariableCache Wanted;
+  TRY(Wanted.ReplaceAll(std::move(List)));
   EFI_STATUS Outcome = EFI_SUCCESS;
   const auto Note = [&](EFI_STATUS Status) {
     if (IsError(Status) && Status != EFI_NOT_FOUND) {
       Outcome = Status;
     }
   };
-  for (const ENV_VAR_ENTRY& Entry : Current) {
-    if (FindIn(List, Entry.Name) == nullptr) {
+  for (const ENV_VAR_ENTRY& Entry : Current.Entries()) {
+    if (Wanted.Find(Entry.Name) == nullptr) {
       Note(EnvSetVariable(Entry.Name, {}));
     }
   }
-  for (const ENV_VAR_ENTRY& Entry : List) {
-    const bool IsRepeated = FindIn(List, Entry.Name) != &Entry;
-    if (IsRepeated || !AlreadyHolds(FindIn(Current, Entry.Name), Entry)) {
+  for (const ENV_VAR_ENTRY& Entry : Wanted.Entries()) {
+    const bool IsRepeated = Wanted.Find(Entry.Name) != &Entry;
+    if (IsRepeated || !AlreadyHolds(Current.Find(Entry.Name), Entry)) {
       Note(EnvSetVariable(Entry.Name, Entry.Value, IsVolatile(Entry.Attributes)));
     }
   }
@@ -248,7 +276,7 @@ EFI_STATUS EnvCacheInit() { return EnvCache.ReplaceAll(TRY(EnvCollectVariables()
 
 void EnvCacheFree() { EnvCache = {}; }
 
-std::span<const ENV_VAR_ENTRY> EnvCacheEntries() { return EnvCache.Entries(); }
+CachedVariables EnvCacheEntries() { return EnvCache.Entries(); }
 
 const ENV_VAR_ENTRY* EnvCacheGet(std::u16string_view Name) { return EnvCache.Find(Name); }
 

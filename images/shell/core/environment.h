@@ -47,8 +47,42 @@ EFI_STATUS EnvSetFromStrings(const CHAR16* const* Environment);
 EFI_STATUS EnvCacheInit();
 void EnvCacheFree();
 
+// The cache's variables in the order in which they were made. A variable that is removed leaves a gap, an
+// entry without a name, until enough have gone to close them all at once, so that removing one moves no
+// other. Walking this passes over the gaps.
+class CachedVariables {
+public:
+  static bool IsGap(const ENV_VAR_ENTRY& Entry) { return Entry.Name.empty(); }
+
+  class Iterator {
+  public:
+    Iterator(const ENV_VAR_ENTRY* At, const ENV_VAR_ENTRY* End)
+        : mAt(std::find_if_not(At, End, IsGap)), mEnd(End) {}
+    const ENV_VAR_ENTRY& operator*() const { return *mAt; }
+    Iterator& operator++() {
+      mAt = std::find_if_not(mAt + 1, mEnd, IsGap);
+      return *this;
+    }
+    bool operator==(const Iterator& Other) const { return mAt == Other.mAt; }
+
+  private:
+    const ENV_VAR_ENTRY* mAt;
+    const ENV_VAR_ENTRY* mEnd;
+  };
+
+  explicit CachedVariables(std::span<const ENV_VAR_ENTRY> Slots) : mSlots(Slots) {}
+  Iterator begin() const { return {mSlots.data(), mSlots.data() + mSlots.size()}; }
+  Iterator end() const { return {mSlots.data() + mSlots.size(), mSlots.data() + mSlots.size()}; }
+
+  // The gaps too: a variable's place among them orders it, and `EnvCacheGet` gives a pointer into them.
+  std::span<const ENV_VAR_ENTRY> Slots() const { return mSlots; }
+
+private:
+  std::span<const ENV_VAR_ENTRY> mSlots;
+};
+
 // Both are valid until the next change.
-std::span<const ENV_VAR_ENTRY> EnvCacheEntries();
+CachedVariables EnvCacheEntries();
 const ENV_VAR_ENTRY* EnvCacheGet(std::u16string_view Name);
 
 // Whether a name may have to be looked for between percent signs that are not neighbours.

@@ -78,9 +78,9 @@ void DropUnsetVariableRefs(String& Line) {
   }
 }
 
-// Of the variables from First on, in the cache's order, the first whose name the line holds between two
-// percent signs, or the cache's size. Only the texts between the signs are looked up, so that a line costs
-// the same however many variables there are.
+// Of the variables from position First on, in the cache's order, the first whose name the line holds between
+// two percent signs, or the number of positions. Only the texts between the signs are looked up, so that a
+// line costs the same however many variables there are.
 UINTN FirstNamedVariable(std::u16string_view Line, std::span<const ENV_VAR_ENTRY> Variables, UINTN First) {
   const bool NamesHoldPercent = EnvCacheAnyNameHoldsPercent();
   UINTN Found = Variables.size();
@@ -104,7 +104,7 @@ EFI_STATUS ExpandVariableRefs(String& Line) {
     return EFI_SUCCESS;
   }
   if (Line.View().rfind(Percent) != FirstPercent) {
-    const std::span<const ENV_VAR_ENTRY> Variables = EnvCacheEntries();
+    const std::span<const ENV_VAR_ENTRY> Variables = EnvCacheEntries().Slots();
     for (UINTN Next = FirstNamedVariable(Line, Variables, 0); Next < Variables.size();
          Next = FirstNamedVariable(Line, Variables, Next + 1)) {
       TRY(ReplaceReferences(Line, Reference::Variable, Variables[Next].Name, Variables[Next].Value));
