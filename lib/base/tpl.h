@@ -4,16 +4,23 @@
 #include "base/scope.h"
 #include "base/services.h"
 
-// Holds off every notification of this level and below until the scope ends.
+// Holds off every notification of this level and below until the scope ends. When the level already stood,
+// nothing is restored: that would not lower it, and no notification above it can be waiting, since one
+// runs when it is signalled or when the level falls below its own.
 class [[nodiscard]] RaisedTpl : Pinned {
 public:
-  explicit RaisedTpl(EFI_TPL Level) : mPrevious(gBS->RaiseTPL(Level)) {}
-  ~RaisedTpl() { gBS->RestoreTPL(mPrevious); }
+  explicit RaisedTpl(EFI_TPL Level) : mPrevious(gBS->RaiseTPL(Level)), mIsRaised(mPrevious != Level) {}
+  ~RaisedTpl() {
+    if (mIsRaised) {
+      gBS->RestoreTPL(mPrevious);
+    }
+  }
 
   EFI_TPL Previous() const { return mPrevious; }
 
 private:
   EFI_TPL mPrevious;
+  bool mIsRaised;
 };
 
 inline EFI_TPL QueryCurrentTpl() { return RaisedTpl(TPL_HIGH_LEVEL).Previous(); }

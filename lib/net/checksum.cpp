@@ -1,7 +1,5 @@
 #include "net/checksum.h"
 
-#include <algorithm>
-
 namespace {
 
 UINT16 Fold(UINT64 Sum) {
@@ -11,39 +9,76 @@ UINT16 Fold(UINT64 Sum) {
   return static_cast<UINT16>(Sum);
 }
 
+// A ones'-complement sum of 64 bits: the carry out of the top comes back in at the bottom, as it does for
+// 16 bits, so folding the total gives the same sum.
+void AddWithCarry(UINT64& Sum, UINT64 Value) {
+  Sum += Value;
+  Sum += Sum < Value ? 1 : 0;
+}
+
+template <typename T>
+T LoadAligned(const UINT8* At) {
+  return *reinterpret_cast<const T*>(At);
+}
+
 }  // namespace
 
-// Every byte of a download passes through here, so the bulk is read in aligned words, two at a time where
-// they are aligned as a pair; the two halves of a pair are summed apart so that no carry is lost. Each byte
-// is summed in the lane that its address gives it; for a block at an odd address that swaps the sum's two
-// bytes.
+// Every byte of a download passes through here, so the bulk is read in aligned words of eight bytes, and the
+// ends in aligned pieces of four, two and one. Each byte is summed in the lane that its address gives it;
+// for a block at an odd address that swaps the sum's two bytes.
 UINT16 NetblockChecksum(ByteSpan Block) {
   const auto Address = reinterpret_cast<UINTN>(Block.data());
-  const UINTN Lead = std::min(-Address % sizeof(UINT32), Block.size());
-  const UINTN WordCount = (Block.size() - Lead) / sizeof(UINT32);
-
+  const UINT8* At = Block.data();
+  UINTN Left = Block.size();
   UINT64 Sum = 0;
-  const auto AddBytes = [&Sum](ByteSpan Bytes) {
-    for (const UINT8& Byte : Bytes) {
-      Sum += UINT64{Byte} << (reinterpret_cast<UINTN>(&Byte) % 2 * 8);
-    }
-  };
-  AddBytes(Block.first(Lead));
-  if (WordCount != 0) {
-    std::span Words(reinterpret_cast<const UINT32*>(&Block[Lead]), WordCount);
-    if (reinterpret_cast<UINTN>(Words.data()) % sizeof(UINT64) != 0) {
-      Sum += Words.front();
-      Words = Words.subspan(1);
-    }
-    std::span Pairs(reinterpret_cast<const UINT64*>(Words.data()), Words.size() / 2);
-    const auto Halves = [](UINT64 Pair) { return (Pair & UINT32_MAX) + (Pair >> 32); };
-    for (const UINT64 Pair : Pairs) {
-      Sum += Halves(Pair);
-    }
-    if (Words.size() % 2 != 0) {
-      Sum += Words.back();
-    }
+
+  // Up to the first aligned word. A piece that the block is too short for leaves the rest to pieces of
+  // less than its size, which the place reached is aligned for.
+  if (Left >= 1 && Address % 2 != 0) {
+    Sum += UINT64{*At} << 8;
+    At += 1;
+    Left -= 1;
   }
-  AddBytes(Block.subspan(Lead + WordCount * sizeof(UINT32)));
+  if (Left >= sizeof(UINT16) && reinterpret_cast<UINTN>(At) % 4 != 0) {
+    Sum += LoadAligned<UINT16>(At);
+    At += sizeof(UINT16);
+    Left -= sizeof(UINT16);
+  }
+  if (Left >= sizeof(UINT32) && reinterpret_cast<UINTN>(At) % 8 != 0) {
+    Sum += LoadAligned<UINT32>(At);
+    At += sizeof(UINT32);
+    Left -= sizeof(UINT32);
+  }
+
+  // Four words a pass, the carry of each addition going into the next as the processor's own carry, and
+  // only the last one's brought round.
+  constexpr UINTN PassBytes = 4 * sizeof(UINT64);
+  for (; Left >= PassBytes; At += PassBytes, Left -= PassBytes) {
+    unsigned long long Carry = 0;
+    Sum = __builtin_addcll(Sum, LoadAligned<UINT64>(At), 0, &Carry);
+    Sum = __builtin_addcll(Sum, LoadAligned<UINT64>(At + sizeof(UINT64)), Carry, &Carry);
+    Sum = __builtin_addcll(Sum, LoadAligned<UINT64>(At + 2 * sizeof(UINT64)), Carry, &Carry);
+    Sum = __builtin_addcll(Sum, LoadAligned<UINT64>(At + 3 * sizeof(UINT64)), Carry, &Carry);
+    AddWithCarry(Sum, Carry);
+  }
+  for (; Left >= sizeof(UINT64); At += sizeof(UINT64), Left -= sizeof(UINT64)) {
+    AddWithCarry(Sum, LoadAligned<UINT64>(At));
+  }
+
+  UINT64 Rest = 0;
+  if (Left >= sizeof(UINT32)) {
+    Rest += LoadAligned<UINT32>(At);
+    At += sizeof(UINT32);
+    Left -= sizeof(UINT32);
+  }
+  if (Left >= sizeof(UINT16)) {
+    Rest += LoadAligned<UINT16>(At);
+    At += sizeof(UINT16);
+    Left -= sizeof(UINT16);
+  }
+  if (Left != 0) {
+    Rest += *At;  // at an even address: every piece before it had an even size
+  }
+  AddWithCarry(Sum, Rest);
   return Address % 2 == 0 ? Fold(Sum) : std::byteswap(Fold(Sum));
 }

@@ -51,13 +51,18 @@ NBUF::NBUF(NBUF&& Other)
       mEnd(std::exchange(Other.mEnd, 0)),
       mTotalSize(std::exchange(Other.mTotalSize, 0)) {}
 
-void NBUF::Swap(NBUF& Other) {
-  std::swap(mVector, Other.mVector);
-  std::swap(mFew, Other.mFew);
-  std::swap(mMany, Other.mMany);
-  std::swap(mFirst, Other.mFirst);
-  std::swap(mEnd, Other.mEnd);
-  std::swap(mTotalSize, Other.mTotalSize);
+// Other is taken over in place rather than swapped through a third packet. What this one held goes last,
+// since it may be what keeps Other alive.
+NBUF& NBUF::operator=(NBUF&& Other) {
+  if (this != &Other) {
+    const Ref<NBUF_VECTOR> Held = std::exchange(mVector, std::move(Other.mVector));
+    mFew = Other.mFew;
+    mMany = std::move(Other.mMany);
+    mFirst = std::exchange(Other.mFirst, 0);
+    mEnd = std::exchange(Other.mEnd, 0);
+    mTotalSize = std::exchange(Other.mTotalSize, 0);
+  }
+  return *this;
 }
 
 std::span<NBUF_FRAGMENT> NBUF::MutableBlocks() {

@@ -29,10 +29,7 @@ public:
   NBUF() {}
   explicit NBUF(NBUF_VECTOR& Owner) : mVector(Owner) {}
   NBUF(NBUF&& Other);
-  NBUF& operator=(NBUF Other) {
-    Swap(Other);
-    return *this;
-  }
+  NBUF& operator=(NBUF&& Other);
 
   UINT32 TotalSize() const { return mTotalSize; }
 
@@ -54,7 +51,6 @@ public:
   NBUF EmptyView() const { return mVector ? NBUF(*mVector) : NBUF(); }
 
 private:
-  void Swap(NBUF& Other);
   std::span<NBUF_FRAGMENT> MutableBlocks();
 
   Ref<NBUF_VECTOR> mVector;

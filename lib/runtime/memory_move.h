@@ -24,42 +24,75 @@ inline Word Merge(Word Low, Word High, UINTN Shift) {
   return (Low >> (8 * Shift)) | (High << (WordBits - 8 * Shift));
 }
 
+// Copies Length bytes, at least a word, between aligned places. This and the next are routines of their
+// own, each its caller's last step, so that they need none of its registers and short copies stay short. Four
+// words a pass, all read before any is written: the pass's own count, test and branch then fall on four words
+// rather than one. This is how packets are copied, and they are seldom short; a tftp download runs 5 to 8 %
+// fewer instructions for it.
+[[gnu::noinline]] inline void CopyWordsUpwards(UINT8* To, const UINT8* From, UINTN Length) {
+  constexpr UINTN PassBytes = 4 * sizeof(Word);
+  for (; Length >= PassBytes; Length -= PassBytes, To += PassBytes, From += PassBytes) {
+    const Word First = LoadWord(From);
+    const Word Second = LoadWord(From + sizeof(Word));
+    const Word Third = LoadWord(From + 2 * sizeof(Word));
+    const Word Fourth = LoadWord(From + 3 * sizeof(Word));
+    StoreWord(To, First);
+    StoreWord(To + sizeof(Word), Second);
+    StoreWord(To + 2 * sizeof(Word), Third);
+    StoreWord(To + 3 * sizeof(Word), Fourth);
+  }
+  for (; Length >= sizeof(Word); Length -= sizeof(Word), To += sizeof(Word), From += sizeof(Word)) {
+    StoreWord(To, LoadWord(From));
+  }
+  for (; Length > 0; --Length) {
+    *To++ = *From++;
+  }
+}
+
+// Copies Length bytes, at least a word, to an aligned destination from a source that is not aligned.
+// Each step reads the aligned word that holds From[8 - Shift] .. From[15 - Shift]: the last of the
+// destination word's bytes, From[7], lies in it, so it holds a byte of the source. Four words a pass, as
+// for aligned copies below: every other block of 1428 bytes lands in the file at a place that is not a
+// multiple of eight. A routine of its own, so that short copies keep their few registers.
+[[gnu::noinline]] inline void MergeUpwards(UINT8* To, const UINT8* From, UINTN Length) {
+  const UINTN Shift = Misalignment(From);
+  const UINT8* Next = From - Shift;
+  Word Low = LoadWord(Next);
+  constexpr UINTN PassBytes = 4 * sizeof(Word);
+  for (; Length >= PassBytes; Length -= PassBytes, To += PassBytes, From += PassBytes, Next += PassBytes) {
+    const Word First = LoadWord(Next + sizeof(Word));
+    const Word Second = LoadWord(Next + 2 * sizeof(Word));
+    const Word Third = LoadWord(Next + 3 * sizeof(Word));
+    const Word Fourth = LoadWord(Next + 4 * sizeof(Word));
+    StoreWord(To, Merge(Low, First, Shift));
+    StoreWord(To + sizeof(Word), Merge(First, Second, Shift));
+    StoreWord(To + 2 * sizeof(Word), Merge(Second, Third, Shift));
+    StoreWord(To + 3 * sizeof(Word), Merge(Third, Fourth, Shift));
+    Low = Fourth;
+  }
+  for (; Length >= sizeof(Word); Length -= sizeof(Word), To += sizeof(Word), From += sizeof(Word)) {
+    Next += sizeof(Word);
+    const Word High = LoadWord(Next);
+    StoreWord(To, Merge(Low, High, Shift));
+    Low = High;
+  }
+  for (; Length > 0; --Length) {
+    *To++ = *From++;
+  }
+}
+
 // Copies from the first byte to the last, so that a destination below an overlapping source comes out right.
 inline void CopyUpwards(UINT8* To, const UINT8* From, UINTN Length) {
   for (; Length > 0 && Misalignment(To) != 0; --Length) {
     *To++ = *From++;
   }
   if (Length >= sizeof(Word)) {
-    if (const UINTN Shift = Misalignment(From); Shift == 0) {
-      // Four words a pass, all read before any is written: the pass's own count, test and branch then fall
-      // on four words rather than one. This is how packets are copied, and they are seldom short; a tftp
-      // download runs 5 to 8 % fewer instructions for it.
-      constexpr UINTN PassBytes = 4 * sizeof(Word);
-      for (; Length >= PassBytes; Length -= PassBytes, To += PassBytes, From += PassBytes) {
-        const Word First = LoadWord(From);
-        const Word Second = LoadWord(From + sizeof(Word));
-        const Word Third = LoadWord(From + 2 * sizeof(Word));
-        const Word Fourth = LoadWord(From + 3 * sizeof(Word));
-        StoreWord(To, First);
-        StoreWord(To + sizeof(Word), Second);
-        StoreWord(To + 2 * sizeof(Word), Third);
-        StoreWord(To + 3 * sizeof(Word), Fourth);
-      }
-      for (; Length >= sizeof(Word); Length -= sizeof(Word), To += sizeof(Word), From += sizeof(Word)) {
-        StoreWord(To, LoadWord(From));
-      }
+    if (Misalignment(From) == 0) {
+      CopyWordsUpwards(To, From, Length);
     } else {
-      // Each pass reads the aligned word that holds From[8 - Shift] .. From[15 - Shift]: the last of the
-      // destination word's bytes, From[7], lies in it, so it holds a byte of the source.
-      const UINT8* Next = From - Shift;
-      Word Low = LoadWord(Next);
-      for (; Length >= sizeof(Word); Length -= sizeof(Word), To += sizeof(Word), From += sizeof(Word)) {
-        Next += sizeof(Word);
-        const Word High = LoadWord(Next);
-        StoreWord(To, Merge(Low, High, Shift));
-        Low = High;
-      }
+      MergeUpwards(To, From, Length);
     }
+    return;
   }
   for (; Length > 0; --Length) {
     *To++ = *From++;

@@ -1,11 +1,14 @@
-"""Counts the emulator's blocks of guest code that a tftp fetch runs, for each image and each of its routines.
+"""Counts the emulator's blocks of guest code that a tftp fetch runs, and their instructions, for each image and
+each of its routines.
 
 Run as `/usr/bin/python3 tests/benchmarks/blocks.py [KIB] [BLOCK_SIZE] [ROUTINES]`, after ./bench has built. The
 count does not depend on the computer's load, except for the polls made while a block is awaited, so it compares
 two builds where the clock cannot. QEMU logs every block that it runs (`-d exec,nochain`) while the Shell fetches
 a file a second time, once the first has resolved the server's address. Each block's address is looked up in the
 link map of the image that it lies in; every address outside them is U-Boot's. The blocks of a routine that moves
-or compares memory are also given to the routine that called it.
+or compares memory are also given to the routine that called it. QEMU also logs each block as it translates it
+(`-d in_asm`, from the start), which gives each block's instructions: the images' instructions tell a change of
+a loop's body, where the count of blocks does not.
 """
 
 import bisect
@@ -29,6 +32,7 @@ SERVER = "10.0.2.2"
 # The routines that move or compare memory, by their names in the link maps.
 MEMORY = re.compile(r"mem(set|move|cpy|cmp)$|_Z\d+(CopyMem|SetMem|ZeroMem|CopyBytes|SameBytes)|_ZN11memory_move")
 TRACE = re.compile(rb"Trace \d+: 0x[0-9a-f]+ \[[0-9a-f]+/([0-9a-f]+)/")
+TRANSLATED = re.compile(rb"0x([0-9a-f]+):")
 
 
 class Image:
@@ -81,8 +85,8 @@ def _loaded_images(listing):
 
 
 def _trace(folder, size, block_size):
-    """Fetches the file twice, logging the second fetch. Gives the log and the loaded images."""
-    monitor, log = folder / "monitor", folder / "exec.log"
+    """Fetches the file twice, logging the second fetch. Gives the logs and the loaded images."""
+    monitor, log, translations = folder / "monitor", folder / "exec.log", folder / "in_asm.log"
     volume, served = folder / "volume", folder / "served"
     volume.mkdir()
     served.mkdir()
@@ -90,7 +94,8 @@ def _trace(folder, size, block_size):
 
     class Machine(qemu.Machine):
         def command(self):
-            return super().command() + ["-monitor", f"unix:{monitor},server,nowait"]
+            return super().command() + ["-monitor", f"unix:{monitor},server,nowait", "-d", "in_asm",
+                                        "-D", str(translations)]
 
     def tell_monitor(command):
         with socket.socket(socket.AF_UNIX) as connection:
@@ -104,35 +109,67 @@ def _trace(folder, size, block_size):
         shell.run(fetch)
         listing = shell.output("dh -p LoadedImage -v")
         tell_monitor(f"logfile {log}")
-        tell_monitor("log exec,nochain")
+        tell_monitor("log exec,nochain,in_asm")
         shell.run(fetch)
         tell_monitor("log none")
-    return log, _loaded_images(listing)
+    return [translations, log], _loaded_images(listing)
 
 
-def _count(log, images):
-    per_image, per_routine, by_caller = collections.Counter(), collections.Counter(), collections.Counter()
+def _sizes(logs):
+    """The instructions of each block by its address, from the translations: each run of lines that start with
+    an address is one block, named by the first. A block translated again has its last size."""
+    sizes = {}
+    for path in logs:
+        start, count = None, 0
+        with open(path, "rb") as lines:
+            for line in lines:
+                if match := TRANSLATED.match(line):
+                    start = int(match[1], 16) if start is None else start
+                    count += 1
+                elif start is not None:
+                    sizes[start] = count
+                    start, count = None, 0
+        if start is not None:
+            sizes[start] = count
+    return sizes
+
+
+def _count(logs, images):
+    """Blocks and instructions, for each image, routine and copying routine's caller."""
+    sizes = _sizes(logs)
+    per_image, per_routine, by_caller = (collections.defaultdict(lambda: [0, 0]) for _ in range(3))
     bases = [image.base for image in images]
     caller = "U-Boot"
-    with open(log, "rb") as lines:
+    with open(logs[-1], "rb") as lines:
         for line in lines:
             if not (match := TRACE.match(line)):
                 continue
             address = int(match[1], 16)
+            size = sizes.get(address, 0)
             index = bisect.bisect_right(bases, address) - 1
             if index < 0 or address >= images[index].end:
-                per_image["U-Boot"] += 1
+                _add(per_image["U-Boot"], size)
                 caller = "U-Boot"
                 continue
             image = images[index]
             routine = image.routine(address)
-            per_image[image.name] += 1
-            per_routine[image.name, routine] += 1
+            _add(per_image[image.name], size)
+            _add(per_routine[image.name, routine], size)
             if MEMORY.match(routine):
-                by_caller[image.name, routine, caller] += 1
+                _add(by_caller[image.name, routine, caller], size)
             else:
                 caller = routine
     return per_image, per_routine, by_caller
+
+
+def _add(tally, size):
+    tally[0] += 1
+    tally[1] += size
+
+
+def _most(tallies, shown=None):
+    """By instructions, most first."""
+    return sorted(tallies.items(), key=lambda item: -item[1][1])[:shown]
 
 
 def _demangled(names):
@@ -145,20 +182,20 @@ def main():
     block_size = int(sys.argv[2]) if len(sys.argv) > 2 else 512
     shown = int(sys.argv[3]) if len(sys.argv) > 3 else 40
     with tempfile.TemporaryDirectory(prefix="kestrane-") as folder:
-        log, images = _trace(Path(folder), size, block_size)
-        per_image, per_routine, by_caller = _count(log, images)
+        logs, images = _trace(Path(folder), size, block_size)
+        per_image, per_routine, by_caller = _count(logs, images)
 
     blocks = size // block_size + 1  # the last is short, or empty
     names = _demangled({routine for _, routine in per_routine} | {caller for *_, caller in by_caller})
-    print(f"{sum(per_image.values()) / blocks:.0f} emulator blocks for each block of {block_size} bytes")
-    for image, count in per_image.most_common():
-        print(f"  {count / blocks:8.1f}  {image}")
+    whole = [sum(tally[kind] for tally in per_image.values()) / blocks for kind in (0, 1)]
+    print(f"{whole[0]:.0f} emulator blocks and {whole[1]:.0f} instructions for each block of {block_size} bytes")
+    for image, (count, instructions) in _most(per_image):
+        print(f"  {count / blocks:8.1f} {instructions / blocks:9.1f}  {image}")
     print("routines:")
-    for (image, routine), count in per_routine.most_common(shown):
-        print(f"  {count / blocks:8.1f}  {image:12} {names[routine]}")
+    for (image, routine), (count, instructions) in _most(per_routine, shown):
+        print(f"  {count / blocks:8.1f} {instructions / blocks:9.1f}  {image:12} {names[routine]}")
     print("moving and comparing memory, by caller:")
-    for (image, routine, caller), count in by_caller.most_common(shown):
-        print(f"  {count / blocks:8.1f}  {image:12} {routine} from {names[caller]}")
-
+    for (image, routine, caller), (count, instructions) in _most(by_caller, shown):
+        print(f"  {count / blocks:8.1f} {instructions / blocks:9.1f}  {image:12} {routine} from {names[caller]}")
 
 main()
