@@ -129,7 +129,7 @@ def test_the_console_and_its_port_are_listed(kestrane):
 
 def seconds_to_end_on_ctrl_c(kestrane, line, started):
     """Types a line at the prompt of FS0:, then Ctrl-C once `started` holds for what it printed; gives the
-    seconds until the prompt came back."""
+    seconds until the prompt came back. The run is left, so that the volume shows what the line left of it."""
     terminal = kestrane.terminal()
     terminal.wait_for("to skip startup.nsh")
     terminal.type(" ")
@@ -145,6 +145,7 @@ def seconds_to_end_on_ctrl_c(kestrane, line, started):
     waited = time.monotonic() - pressed
     terminal.type("echo %lasterror%{Enter}")
     terminal.wait_for("0x15")
+    terminal.leave()
     return waited
 
 
@@ -176,6 +177,11 @@ def test_ctrl_c_ends_a_comparison_of_large_files_at_once(kestrane):
     assert seconds_to_end_on_ctrl_c(kestrane, "comp a b", a_second_after("Compare")) < 1
 
 
-def test_ctrl_c_ends_a_compression_of_a_large_file_at_once(kestrane):
+# An output that was there keeps its contents, and one that the command made is not left behind empty.
+@pytest.mark.parametrize("output", [b"plain text", None])
+def test_ctrl_c_ends_a_compression_of_a_large_file_at_once(kestrane, output):
     (kestrane.volume / "in").write_bytes(random.Random(3).randbytes(32 << 20))
+    if output is not None:
+        (kestrane.volume / "out").write_bytes(output)
     assert seconds_to_end_on_ctrl_c(kestrane, "eficompress in out", a_second_after()) < 1
+    assert ((kestrane.volume / "out").read_bytes() if (kestrane.volume / "out").exists() else None) == output

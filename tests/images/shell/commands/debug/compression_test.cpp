@@ -191,5 +191,15 @@ TEST_F(CompressionCommandsTest, AFailingDiskIsNeverTakenForSuccess) {
   }
 }
 
+// An output that the command made does not stay behind when it fails.
+TEST_F(CompressionCommandsTest, AFailedCompressionLeavesNoNewFile) {
+  Volume().Write("in", "some text, some text");
+  for (UINTN N = 1; N == 1 || FaultFired(); ++N) {
+    const ShellOutcome Outcome = RunWithFault(Fault::FileOperation, N, "eficompress in new");
+    EXPECT_EQ(Outcome.LastError == SHELL_SUCCESS, Volume().Exists("new")) << N << Outcome.Output;
+    Volume().Remove("new");
+  }
+}
+
 }  // namespace
 }  // namespace shell::debug
