@@ -68,7 +68,9 @@ EFI_STATUS Ip4InstanceQueue(IP4_CHILD_INSTANCE& Child, const Ip4Datagram& Datagr
   const UINTN Blocks = Datagram.Packet.Blocks().size();
   PacketRecord<IP4_RX_WRAP> Wrap(gSpareWraps.Take(Blocks));
   if (Wrap) {
-    Wrap->RxData = {};
+    // The rest of a spare's receive data is written below and when the datagram is handed out, so only the
+    // time stamp is cleared: zeroing the whole record was a call to memset for every datagram.
+    Wrap->RxData.TimeStamp = {};
   } else {
     Wrap = TRY(NewPacketRecord<IP4_RX_WRAP>(Blocks));
     Wrap->FragmentRoom = Blocks;
@@ -79,6 +81,11 @@ EFI_STATUS Ip4InstanceQueue(IP4_CHILD_INSTANCE& Child, const Ip4Datagram& Datagr
   if (Child.ConfigData.RawData) {
     TRY(Ip4PutHeader(Datagram.Head, Datagram.Options, Datagram.Packet.TotalSize(), Wrap->Header));
     Wrap->Packet = TRY(NetbufDuplicate(Datagram.Packet, Wrap->Header.Bytes()));
+    // The header is in the data.
+    EFI_IP4_RECEIVE_DATA& RxData = Wrap->RxData;
+    RxData.HeaderLength = RxData.OptionsLength = 0;
+    RxData.Header = nullptr;
+    RxData.Options = nullptr;
   } else {
     Ip4HeaderToWire(Datagram.Head, Datagram.Options, Wrap->Header);
     Wrap->Packet = TRY(NetbufClone(Datagram.Packet));
