@@ -167,6 +167,8 @@ def test_the_host_program_tells_its_usage(tmp_path):
     assert (asked.returncode, asked.stdout, asked.stderr) == (0, f"usage: {usage}\n", "")
     wrong = subprocess.run([program, "--bogus"], cwd=tmp_path, capture_output=True, text=True)
     assert (wrong.returncode, wrong.stderr) == (2, f"run: unknown option: --bogus; usage: {usage}\n")
+    twice = subprocess.run([program, "shell", "--image", "Shell.efi"], cwd=tmp_path, capture_output=True, text=True)
+    assert (twice.returncode, twice.stderr) == (2, f"run: one application at most: --image; usage: {usage}\n")
     (tmp_path / "file").touch()
     for arguments, complaint in [("--state file", "not a folder: file"), ("--volume file", "no such folder: file"),
                                  ("--script missing", "no such file: missing"), ("--tftp", "--tftp needs a value")]:

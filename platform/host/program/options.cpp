@@ -1,5 +1,7 @@
 #include "host/program/options.h"
 
+#include <utility>
+
 #include "host/core/native_code.h"
 
 namespace host {
@@ -26,18 +28,26 @@ fs::path FutureFolder(const fs::path& Path) {
 
 Options Options::Parse(std::span<char*> Arguments) {
   Options Chosen{.Application = ImageFolder() / "Shell.efi"};
+  bool IsApplicationNamed = false;
   for (auto Next = Arguments.begin(); Next != Arguments.end();) {
     const std::string Name = *Next++;
     const auto Value = [&]() -> fs::path {
       return Next != Arguments.end() ? *Next++ : throw std::invalid_argument(Name + " needs a value");
     };
+    // A second application would quietly take the place of the first.
+    const auto Application = [&](fs::path Path) {
+      if (std::exchange(IsApplicationNamed, true)) {
+        throw std::invalid_argument("one application at most: " + Name + "; usage: " + std::string(Usage));
+      }
+      return Path;
+    };
     if (Name == "--help") {
       return {.IsHelpWanted = true};
     }
     if (Name == "shell" || Name == "setup") {
-      Chosen.Application = ImageFolder() / (Name == "shell" ? "Shell.efi" : "SetupApp.efi");
+      Chosen.Application = Application(ImageFolder() / (Name == "shell" ? "Shell.efi" : "SetupApp.efi"));
     } else if (Name == "--image") {
-      Chosen.Application = Value();
+      Chosen.Application = Application(Value());
     } else if (Name == "--volume") {
       Chosen.Volumes.push_back(Folder(Value()));
     } else if (Name == "--script") {
