@@ -34,7 +34,8 @@ constexpr UINT32 MostClustersOf(FatKind Kind) {
 }
 
 // Linux and U-Boot read a FAT32 volume by its boot sector, however few its clusters: the formatters write
-// such volumes, and the specification's minimum of 65,525 only keeps the kinds apart by count.
+// such volumes, and the FAT32 File System Specification's minimum of 65,525 only keeps the kinds apart by
+// count.
 constexpr FatKind KindFor(const BootSector& Boot, UINT64 Clusters) {
   if (Boot.TableSectors16 == 0) {
     return FatKind::Fat32;

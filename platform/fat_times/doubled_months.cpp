@@ -15,8 +15,8 @@ namespace {
 // What the four bits of a FAT date's month can hold.
 constexpr UINT8 LargestStoredMonth = 15;
 
-// The entries of a FAT directory (Microsoft's FAT specification): a file's own, and the parts of its long
-// name, which come before it, the last part first.
+// The entries of a FAT directory (the FAT32 File System Specification): a file's own, and the parts of its
+// long name, which come before it, the last part first.
 struct [[gnu::packed]] DirectoryEntry {
   UINT8 Name[11];  // eight characters and three, each part filled with blanks
   UINT8 Attributes;

@@ -105,8 +105,9 @@ def test_a_file_lists_with_the_month_that_it_was_changed_in(kestrane):
 
 
 # Each kind at each cluster size that the formatter offers, on a disk of its own: a FAT12 of about 2,000
-# clusters, a FAT16 of about 32,000, and FAT32 of about 16,000, fewer than the FAT specification's count gives
-# to FAT32 (which Linux and U-Boot read all the same), but for the one of 129,000 clusters of one sector.
+# clusters, a FAT16 of about 32,000, and FAT32 of about 16,000, fewer than the FAT32 File System
+# Specification's count gives to FAT32 (which Linux and U-Boot read all the same), but for the one of 129,000
+# clusters of one sector.
 FORMATS = [(kind, sectors, {12: sectors, 16: 16 * sectors, 32: 64 if sectors == 1 else 8 * sectors}[kind])
            for kind in (12, 16, 32) for sectors in (1, 2, 4, 8, 16, 32, 64)]
 FIRST_EXTRA_SLOT = 8  # past the runner's own disks, and short of the network device's, the last

@@ -138,7 +138,7 @@ TEST_F(FreeSpaceTest, Fat32IgnoresTheTopBitsAndReadsTheTableInUse) {
 }
 
 // What a formatter asked for FAT32 writes on 64 MiB with clusters of eight sectors: 16,348 clusters, fewer
-// than the specification's count gives to FAT32, which its boot sector says all the same.
+// than the FAT32 File System Specification's count gives to FAT32, which its boot sector says all the same.
 constexpr Geometry SmallFat32{.SectorsPerCluster = 8,
                               .ReservedSectors = 32,
                               .TotalSectors = 131072,
