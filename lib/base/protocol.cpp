@@ -2,11 +2,24 @@
 
 namespace {
 
+// A firmware that keeps finding more handles than it gave room for is not asked for ever.
+constexpr UINTN MostSearches = 8;
+
+// Into our own pool: a firmware's LocateHandleBuffer may take a page of its own for them, as U-Boot's does. A
+// handle installed between the two calls makes the room too small, and the search is made again.
 Result<Vector<EFI_HANDLE>> SearchHandles(EFI_LOCATE_SEARCH_TYPE Type, const EFI_GUID* Protocol) {
-  EFI_HANDLE* Handles = nullptr;
-  UINTN Count = 0;
-  TRY(gBS->LocateHandleBuffer(Type, Protocol, nullptr, &Count, &Handles));
-  return Vector<EFI_HANDLE>::Adopt(Handles, Count);
+  Vector<EFI_HANDLE> Handles;
+  for (UINTN Searches = 0; Searches < MostSearches; ++Searches) {
+    UINTN Size = Handles.size() * sizeof(EFI_HANDLE);
+    const EFI_STATUS Status = gBS->LocateHandle(Type, Protocol, nullptr, &Size, Handles.data());
+    if (Status != EFI_BUFFER_TOO_SMALL) {
+      TRY(Status);
+      Handles.Truncate(Size / sizeof(EFI_HANDLE));
+      return Handles;
+    }
+    Handles = TRY(Vector<EFI_HANDLE>::OfSize(Size / sizeof(EFI_HANDLE)));
+  }
+  return Failure(EFI_BUFFER_TOO_SMALL);
 }
 
 }  // namespace

@@ -13,20 +13,6 @@ namespace {
 constinit decltype(EFI_BOOT_SERVICES::InstallProtocolInterface) gInstall = nullptr;
 constinit decltype(EFI_BOOT_SERVICES::UninstallProtocolInterface) gUninstall = nullptr;
 
-// In the platform's own pool: U-Boot's LocateHandleBuffer would take a page for them, and rewrite its memory
-// map to take it and again to give it back.
-Result<Vector<EFI_HANDLE>> HandlesWithProtocol(const EFI_GUID& Protocol) {
-  UINTN Size = 0;
-  if (const EFI_STATUS Status = gBS->LocateHandle(ByProtocol, &Protocol, nullptr, &Size, nullptr);
-      Status != EFI_BUFFER_TOO_SMALL) {
-    return Failure(IsError(Status) ? Status : EFI_NOT_FOUND);
-  }
-  Vector<EFI_HANDLE> Handles = TRY(Vector<EFI_HANDLE>::OfSize(Size / sizeof(EFI_HANDLE)));
-  TRY(gBS->LocateHandle(ByProtocol, &Protocol, nullptr, &Size, Handles.data()));
-  Handles.Truncate(Size / sizeof(EFI_HANDLE));
-  return Handles;
-}
-
 // The handle with the protocol whose own path is the longest beginning of *Path, in whole nodes.
 EFI_STATUS LocateDevicePath(const EFI_GUID* Protocol, const EFI_DEVICE_PATH_PROTOCOL** Path,
                             EFI_HANDLE* Device) {
@@ -36,7 +22,7 @@ EFI_STATUS LocateDevicePath(const EFI_GUID* Protocol, const EFI_DEVICE_PATH_PROT
   const DevicePathView Wanted = TRY(DevicePathView::From(*Path));
   EFI_HANDLE Best = nullptr;
   UINTN BestSize = 0;
-  for (const EFI_HANDLE Handle : TRY(HandlesWithProtocol(*Protocol))) {
+  for (const EFI_HANDLE Handle : TRY(HandlesWith(*Protocol))) {
     const Result<DevicePathView> Own = DevicePathOfHandle(Handle);
     if (Own && (Best == nullptr || Own->NodeBytes().size() > BestSize) && Wanted.StartsWith(*Own)) {
       Best = Handle;
