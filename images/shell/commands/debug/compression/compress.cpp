@@ -6,7 +6,7 @@
 namespace shell::debug {
 namespace {
 
-constexpr UINTN CancelInterval = 64 * 1024;
+constexpr UINTN CancelInterval = 16 * 1024;
 
 // A match is taken only if the one that begins a byte later is no longer.
 EFI_STATUS FindSymbols(MatchFinder& Text, BlockWriter& Blocks, FunctionRef<bool()> IsCancelled) {

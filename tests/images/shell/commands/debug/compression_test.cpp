@@ -108,7 +108,7 @@ TEST_F(CompressionTest, ACancelledCompressionEndsWhereItIs) {
     }));
     EXPECT_TRUE(std::string(Output.begin(), Output.end()) == Compressed(Input));
   }
-  EXPECT_EQ(Asked, 16U);
+  EXPECT_EQ(Asked, 64U);
   Asked = 0;
   EXPECT_EQ(StatusOf(CompressBuffer(BytesOf(Input), [&] { return ++Asked == 3; })), EFI_ABORTED);
   EXPECT_EQ(Asked, 3U);
