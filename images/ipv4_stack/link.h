@@ -31,7 +31,7 @@ struct IP4_LINK_TX_TOKEN {
   const IP4_LINK_INTERFACE* Interface;  // only compared
   IP4_TX_WRAP* Wrap;                    // null for the service's own datagrams; the packet keeps it alive
   Step NextStep = Step::Transmit;
-  // Aligned to a word, as the payload of the managed network's frame is, so that it is copied by words.
+  // Aligned to a word, so that a link that keeps the payloads of its frames aligned copies it by words.
   alignas(8) Ip4WireHeader Header;
   NBUF Packet;
   EFI_MAC_ADDRESS DstMac{};
