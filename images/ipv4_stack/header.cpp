@@ -36,16 +36,16 @@ void Ip4HeaderToWire(const IP4_HOST_HEADER& Head, const Ip4Options& Options, Ip4
   }
 }
 
-EFI_STATUS Ip4PutHeader(IP4_HOST_HEADER Head, const Ip4Options& Options, UINT32 DataLength,
+EFI_STATUS Ip4PutHeader(const IP4_HOST_HEADER& Head, const Ip4Options& Options, UINT32 DataLength,
                         Ip4WireHeader& Wire) {
   const Ip4Options Carried = Ip4CopyOptions(Options, Head.FragmentOffset() == 0);
   const UINT32 HeadLen = Ip4MinHeaderLength + Carried.PaddedLength();
   if (DataLength > Ip4MaxDatagramLength - HeadLen) {
     return EFI_BAD_BUFFER_SIZE;
   }
-  Head.TotalLen = static_cast<UINT16>(HeadLen + DataLength);
-  Head.Checksum = 0;
   Ip4HeaderToWire(Head, Carried, Wire);
+  Wire.Fixed.TotalLength = ByteSwap16(static_cast<UINT16>(HeadLen + DataLength));
+  Wire.Fixed.Checksum = 0;
   Wire.Fixed.Checksum = NetChecksumField(NetblockChecksum(Wire.Bytes()));
   return EFI_SUCCESS;
 }

@@ -56,5 +56,5 @@ void Ip4HeaderToWire(const IP4_HOST_HEADER& Head, const Ip4Options& Options, Ip4
 
 // The header to go in front of this much data: with the options that belong in this piece, its total length
 // and its checksum. EFI_BAD_BUFFER_SIZE if no datagram is that long, and then Wire is as it was.
-EFI_STATUS Ip4PutHeader(IP4_HOST_HEADER Head, const Ip4Options& Options, UINT32 DataLength,
+EFI_STATUS Ip4PutHeader(const IP4_HOST_HEADER& Head, const Ip4Options& Options, UINT32 DataLength,
                         Ip4WireHeader& Wire);

@@ -166,11 +166,12 @@ EFI_STATUS Ip4SetInterfaceAddress(IP4_LINK_INTERFACE& Interface, UINT32 Ip, UINT
   return EFI_SUCCESS;
 }
 
-EFI_STATUS Ip4TransmitFrame(const Ip4Path& Path, const Ip4WireHeader& Header, NBUF& Packet) {
+EFI_STATUS Ip4TransmitFrame(const Ip4Path& Path, const IP4_HOST_HEADER& Head, const Ip4Options& Options,
+                            NBUF& Packet) {
   if (!Path.Interface.Configured) {
     return EFI_NO_MAPPING;
   }
-  IP4_LINK_TX_TOKEN::Holder Frame = TRY(Ip4Link::Ip4NewLinkTxToken(Header, Packet));
+  IP4_LINK_TX_TOKEN::Holder Frame = TRY(Ip4Link::Ip4NewLinkTxToken(Head, Options, Packet));
   Frame->Interface = &Path.Interface;
   Frame->Wrap = Path.Wrap;
   Frame->SrcMac = Path.Interface.Mac;

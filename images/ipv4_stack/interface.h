@@ -57,8 +57,9 @@ struct Ip4Path {
   IP4_TX_WRAP* Wrap;  // null for the service's own
 };
 
-// Takes Packet, unless it fails.
-EFI_STATUS Ip4TransmitFrame(const Ip4Path& Path, const Ip4WireHeader& Header, NBUF& Packet);
+// Sends Packet behind the header that Head and Options give it; takes Packet, unless it fails.
+EFI_STATUS Ip4TransmitFrame(const Ip4Path& Path, const IP4_HOST_HEADER& Head, const Ip4Options& Options,
+                            NBUF& Packet);
 
 // Those that wait end with IoStatus; those that the managed network has end as it says.
 void Ip4CancelQueuedFrames(IP4_LINK_INTERFACE& Interface, EFI_STATUS IoStatus, FrameFilter IsMeant);

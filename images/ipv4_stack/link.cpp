@@ -153,7 +153,8 @@ void Ip4Link::Ip4RxTokenDone(Ip4Link& Link) {
   Link.mOnFrame(Link.mService, Link.TakeReceivedFrame());
 }
 
-Result<IP4_LINK_TX_TOKEN::Holder> Ip4Link::Ip4NewLinkTxToken(const Ip4WireHeader& Header, NBUF& Packet) {
+Result<IP4_LINK_TX_TOKEN::Holder> Ip4Link::Ip4NewLinkTxToken(const IP4_HOST_HEADER& Head,
+                                                             const Ip4Options& Options, NBUF& Packet) {
   const UINTN BlockCount = Packet.Blocks().size();
   IP4_LINK_TX_TOKEN::Holder Frame(gSpareFrames.Take(BlockCount));
   if (Frame) {
@@ -167,7 +168,8 @@ Result<IP4_LINK_TX_TOKEN::Holder> Ip4Link::Ip4NewLinkTxToken(const Ip4WireHeader
   if (BlockCount >= UINT16_MAX) {
     return Failure(EFI_BAD_BUFFER_SIZE);
   }
-  Frame->Header = Header;
+  TRY(Ip4PutHeader(Head, Options, Packet.TotalSize(), Frame->Header));
+  const Ip4WireHeader& Header = Frame->Header;
   Frame->MnpToken = {
       .Event = Frame->Done.Handle(), .Status = EFI_NOT_READY, .Packet = {.TxData = &Frame->MnpTxData}};
   Frame->MnpTxData = {.DestinationAddress = &Frame->DstMac,

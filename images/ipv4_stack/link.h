@@ -31,7 +31,8 @@ struct IP4_LINK_TX_TOKEN {
   const IP4_LINK_INTERFACE* Interface;  // only compared
   IP4_TX_WRAP* Wrap;                    // null for the service's own datagrams; the packet keeps it alive
   Step NextStep = Step::Transmit;
-  Ip4WireHeader Header;
+  // Aligned to a word, so that a link that keeps the payloads of its frames aligned copies it by words.
+  alignas(8) Ip4WireHeader Header;
   NBUF Packet;
   EFI_MAC_ADDRESS DstMac{};
   EFI_MAC_ADDRESS SrcMac;
@@ -80,8 +81,10 @@ public:
   // Arms the receive, unless it is pending. The handler is called once, and never from within this call.
   EFI_STATUS Ip4StartLinkReceive();
 
-  // A frame that takes Packet. If it is not sent after all, the caller takes the packet back.
-  static Result<IP4_LINK_TX_TOKEN::Holder> Ip4NewLinkTxToken(const Ip4WireHeader& Header, NBUF& Packet);
+  // A frame that takes Packet, with the header that Head and Options give it written into the frame itself
+  // (see Ip4PutHeader). If it is not sent after all, the caller takes the packet back.
+  static Result<IP4_LINK_TX_TOKEN::Holder> Ip4NewLinkTxToken(const IP4_HOST_HEADER& Head,
+                                                             const Ip4Options& Options, NBUF& Packet);
 
   // Takes the frame, unless it fails.
   EFI_STATUS Transmit(IP4_LINK_TX_TOKEN::Holder& Frame);

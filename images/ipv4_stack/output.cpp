@@ -33,9 +33,7 @@ Result<UINT32> ChooseNextHop(IP4_LINK_INTERFACE& Interface, const IP4_CHILD_INST
 }
 
 EFI_STATUS SendPiece(const Ip4Path& Path, const Ip4Datagram& Datagram, NBUF& Piece) {
-  Ip4WireHeader Header;
-  TRY(Ip4PutHeader(Datagram.Head, Datagram.Options, Piece.TotalSize(), Header));
-  return Ip4TransmitFrame(Path, Header, Piece);
+  return Ip4TransmitFrame(Path, Datagram.Head, Datagram.Options, Piece);
 }
 
 // The last piece goes first, so that the receiver learns the length early. The datagram's own packet is cut

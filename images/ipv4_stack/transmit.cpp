@@ -92,9 +92,9 @@ Result<Envelope> ReadRawEnvelope(const EFI_IP4_TRANSMIT_DATA& TxData) {
 EFI_STATUS Send(IP4_CHILD_INSTANCE& Child, EFI_IP4_COMPLETION_TOKEN& Token, const Envelope& Outer) {
   Ref<IP4_TX_WRAP> Held = TRY(NewPacketVector<IP4_TX_WRAP>(Child, Token));
   IP4_TX_WRAP& Wrap = *Held;
-  NBUF Packet = TRY(NetbufFromExt(FragmentTableOf(*Token.Packet.TxData), Wrap));
-  Packet.TrimHead(Outer.RawHeaderLength);
-  Ip4Datagram Datagram{Outer.Head, Outer.Options, std::move(Packet)};
+  Ip4Datagram Datagram{Outer.Head, Outer.Options,
+                       TRY(NetbufFromExt(FragmentTableOf(*Token.Packet.TxData), Wrap))};
+  Datagram.Packet.TrimHead(Outer.RawHeaderLength);
 
   // From here only packets hold the wrap, so that the token can complete while it is still being sent.
   Held = {};
