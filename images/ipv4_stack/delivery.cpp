@@ -59,8 +59,12 @@ bool Ip4InstanceWants(const IP4_CHILD_INSTANCE& Child, const Ip4Datagram& Datagr
   return !IsBroadcast(Cast) || Config.AcceptBroadcast;
 }
 
+// How a child that takes the datagram gets its packet: every taker but the last shares it, and the last
+// takes it over, so that the one taker that there mostly is needs no second packet over the bytes.
+enum class Handover : UINT8 { Share, Take };
+
 // The newest datagram gives way when the queue is full: those before it came first, and still wait.
-EFI_STATUS Ip4InstanceQueue(IP4_CHILD_INSTANCE& Child, const Ip4Datagram& Datagram) {
+EFI_STATUS Ip4InstanceQueue(IP4_CHILD_INSTANCE& Child, Ip4Datagram& Datagram, Handover How) {
   if (Child.ReceivedCount == MaxQueuedDatagrams) {
     ++Child.DroppedDatagrams;
     return EFI_OUT_OF_RESOURCES;
@@ -88,7 +92,11 @@ EFI_STATUS Ip4InstanceQueue(IP4_CHILD_INSTANCE& Child, const Ip4Datagram& Datagr
     RxData.Options = nullptr;
   } else {
     Ip4HeaderToWire(Datagram.Head, Datagram.Options, Wrap->Header);
-    Wrap->Packet = TRY(NetbufClone(Datagram.Packet));
+    if (How == Handover::Take) {
+      Wrap->Packet = std::move(Datagram.Packet);
+    } else {
+      Wrap->Packet = TRY(NetbufClone(Datagram.Packet));
+    }
     EFI_IP4_RECEIVE_DATA& RxData = Wrap->RxData;
     RxData.HeaderLength = Wrap->Header.Length();
     RxData.Header = &Wrap->Header.Fixed;
@@ -100,14 +108,27 @@ EFI_STATUS Ip4InstanceQueue(IP4_CHILD_INSTANCE& Child, const Ip4Datagram& Datagr
   return EFI_SUCCESS;
 }
 
-// Tells whether any child took it.
-bool Ip4InterfaceQueue(IP4_LINK_INTERFACE& Interface, const Ip4Datagram& Datagram) {
-  const CastType Cast = Interface.Configured ? LocalCastType(Datagram, Interface) : CastType::NotForUs;
+// Queues the datagram for every child that wants it, in their order, and tells whether any took it. Each
+// child is queued once the next taker is found, or the last one known: that one takes the packet over.
+bool Ip4QueueForTakers(IP4_SERVICE_CONTEXT& Service, Ip4Datagram& Datagram) {
+  IP4_CHILD_INSTANCE* Pending = nullptr;
   bool IsTaken = false;
-  for (IP4_CHILD_INSTANCE& Child : Interface.IpInstances) {
-    if (Cast != CastType::NotForUs && Ip4InstanceWants(Child, Datagram, Cast)) {
-      IsTaken |= !IsError(Ip4InstanceQueue(Child, Datagram));
+  for (IP4_LINK_INTERFACE& Interface : Service.Interfaces) {
+    const CastType Cast = Interface.Configured ? LocalCastType(Datagram, Interface) : CastType::NotForUs;
+    if (Cast == CastType::NotForUs) {
+      continue;
     }
+    for (IP4_CHILD_INSTANCE& Child : Interface.IpInstances) {
+      if (Ip4InstanceWants(Child, Datagram, Cast)) {
+        if (Pending != nullptr) {
+          IsTaken |= !IsError(Ip4InstanceQueue(*Pending, Datagram, Handover::Share));
+        }
+        Pending = &Child;
+      }
+    }
+  }
+  if (Pending != nullptr) {
+    IsTaken |= !IsError(Ip4InstanceQueue(*Pending, Datagram, Handover::Take));
   }
   return IsTaken;
 }
@@ -145,11 +166,8 @@ EFI_STATUS Ip4NewRxWrap(IP4_RX_WRAP& Wrap) {
 }  // namespace
 
 EFI_STATUS Ip4DispatchToChildren(IP4_SERVICE_CONTEXT& Service, Ip4Datagram& Datagram) {
-  bool IsTaken = false;
-  for (IP4_LINK_INTERFACE& Interface : Service.Interfaces) {
-    IsTaken |= Ip4InterfaceQueue(Interface, Datagram);
-  }
-  // Let go first: then the last taker, who is mostly the only one, needs no copy.
+  const bool IsTaken = Ip4QueueForTakers(Service, Datagram);
+  // Let go first: then a taker that is left alone with the bytes needs no copy of them.
   Datagram.Packet = {};
   if (!IsTaken) {
     return EFI_NOT_FOUND;
