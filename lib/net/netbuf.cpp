@@ -94,7 +94,7 @@ void NBUF::TrimHead(UINT32 Length) {
   while (Length != 0 && mTotalSize != 0) {
     NBUF_FRAGMENT& Block = MutableBlocks().front();
     const UINT32 Cut = std::min(Length, Block.FragmentLength);
-    Block = FragmentOver(FragmentBytes(Block).subspan(Cut));
+    Block = {Block.FragmentLength - Cut, static_cast<UINT8*>(Block.FragmentBuffer) + Cut};
     mFirst += Block.FragmentLength == 0 ? 1 : 0;
     mTotalSize -= Cut;
     Length -= Cut;
@@ -123,10 +123,15 @@ Result<NBUF> NetbufAlloc(UINT32 Length) {
   return Packet;
 }
 
+// Every frame comes this way, and every datagram sent, so the packet is made in the result itself: made
+// beside it, it would be moved there.
 Result<NBUF> NetbufFromExt(std::span<const NBUF_FRAGMENT> Fragments, NBUF_VECTOR& Owner) {
-  NBUF Packet(Owner);
+  Result<NBUF> Packet(std::in_place, Owner);
   for (const NBUF_FRAGMENT& Fragment : Fragments) {
-    TRY(Packet.Append(Fragment));
+    if (const EFI_STATUS Status = Packet->Append(Fragment); IsError(Status)) {
+      Packet = Failure(Status);
+      break;
+    }
   }
   return Packet;
 }
