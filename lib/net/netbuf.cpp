@@ -179,7 +179,10 @@ EFI_STATUS NetbufBuildExt(const NBUF& Packet, std::span<NBUF_FRAGMENT> Table) {
   if (Packet.Blocks().size() > Table.size()) {
     return EFI_BUFFER_TOO_SMALL;
   }
-  std::ranges::copy(Packet.Blocks(), Table.begin());
+  // One or two entries, as a rule: copied one by one, not through a call to move memory.
+  for (UINTN Index = 0; const NBUF_FRAGMENT& Block : Packet.Blocks()) {
+    Table[Index++] = Block;
+  }
   return EFI_SUCCESS;
 }
 
