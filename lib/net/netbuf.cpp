@@ -41,6 +41,14 @@ Result<NBUF> ViewOf(const NBUF& Packet, UINT32 Offset, UINT32 Length) {
 
 }  // namespace
 
+NBUF::NBUF(NBUF_VECTOR& Owner, NBUF_FRAGMENT Block) : mVector(Owner) {
+  if (Block.FragmentLength != 0) {
+    mFew[0] = Block;
+    mEnd = 1;
+    mTotalSize = Block.FragmentLength;
+  }
+}
+
 // A packet moves several times on its way through the stack, so the moved-from one is only marked empty: its
 // windows are never read again.
 NBUF::NBUF(NBUF&& Other)
@@ -118,9 +126,7 @@ Result<NBUF> NetbufAlloc(UINT32 Length) {
     return Failure(EFI_OUT_OF_RESOURCES);
   }
   OwnBlock* Block = new (Memory) OwnBlock;
-  NBUF Packet(*Block);
-  TRY(Packet.Append({Length, Block + 1}));
-  return Packet;
+  return Result<NBUF>(std::in_place, *Block, NBUF_FRAGMENT{Length, Block + 1});
 }
 
 // Every frame comes this way, and every datagram sent, so the packet is made in the result itself: made
