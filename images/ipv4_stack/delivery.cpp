@@ -108,11 +108,24 @@ EFI_STATUS Ip4InstanceQueue(IP4_CHILD_INSTANCE& Child, Ip4Datagram& Datagram, Ha
   return EFI_SUCCESS;
 }
 
-// Queues the datagram for every child that wants it, in their order, and tells whether any took it. Each
-// child is queued once the next taker is found, or the last one known: that one takes the packet over.
-bool Ip4QueueForTakers(IP4_SERVICE_CONTEXT& Service, Ip4Datagram& Datagram) {
+// The children that have taken a datagram: how many, and the last of them.
+struct Ip4Takers {
+  UINTN Count = 0;
+  IP4_CHILD_INSTANCE* Last = nullptr;
+
+  void Queue(IP4_CHILD_INSTANCE& Child, Ip4Datagram& Datagram, Handover How) {
+    if (!IsError(Ip4InstanceQueue(Child, Datagram, How))) {
+      ++Count;
+      Last = &Child;
+    }
+  }
+};
+
+// Queues the datagram for every child that wants it, in their order. Each child is queued once the next
+// taker is found, or the last one known: that one takes the packet over.
+Ip4Takers Ip4QueueForTakers(IP4_SERVICE_CONTEXT& Service, Ip4Datagram& Datagram) {
+  Ip4Takers Took;
   IP4_CHILD_INSTANCE* Pending = nullptr;
-  bool IsTaken = false;
   for (IP4_LINK_INTERFACE& Interface : Service.Interfaces) {
     const CastType Cast = Interface.Configured ? LocalCastType(Datagram, Interface) : CastType::NotForUs;
     if (Cast == CastType::NotForUs) {
@@ -121,16 +134,16 @@ bool Ip4QueueForTakers(IP4_SERVICE_CONTEXT& Service, Ip4Datagram& Datagram) {
     for (IP4_CHILD_INSTANCE& Child : Interface.IpInstances) {
       if (Ip4InstanceWants(Child, Datagram, Cast)) {
         if (Pending != nullptr) {
-          IsTaken |= !IsError(Ip4InstanceQueue(*Pending, Datagram, Handover::Share));
+          Took.Queue(*Pending, Datagram, Handover::Share);
         }
         Pending = &Child;
       }
     }
   }
   if (Pending != nullptr) {
-    IsTaken |= !IsError(Ip4InstanceQueue(*Pending, Datagram, Handover::Take));
+    Took.Queue(*Pending, Datagram, Handover::Take);
   }
-  return IsTaken;
+  return Took;
 }
 
 void Ip4InterfaceDeliver(IP4_LINK_INTERFACE& Interface) {
@@ -166,11 +179,17 @@ EFI_STATUS Ip4NewRxWrap(IP4_RX_WRAP& Wrap) {
 }  // namespace
 
 EFI_STATUS Ip4DispatchToChildren(IP4_SERVICE_CONTEXT& Service, Ip4Datagram& Datagram) {
-  const bool IsTaken = Ip4QueueForTakers(Service, Datagram);
+  const Ip4Takers Took = Ip4QueueForTakers(Service, Datagram);
   // Let go first: then a taker that is left alone with the bytes needs no copy of them.
   Datagram.Packet = {};
-  if (!IsTaken) {
+  if (Took.Count == 0) {
     return EFI_NOT_FOUND;
+  }
+  // Every other child had its datagrams and tokens matched when the last of them came, and has nothing to
+  // deliver: the one taker that there mostly is needs no walk over all the children.
+  if (Took.Count == 1) {
+    Ip4DeliverToChild(*Took.Last);
+    return EFI_SUCCESS;
   }
   for (IP4_LINK_INTERFACE& Interface : Service.Interfaces) {
     Ip4InterfaceDeliver(Interface);
