@@ -7,7 +7,9 @@ namespace {
 
 using Candidate = const IP4_LINK_INTERFACE&;
 
-IP4_LINK_INTERFACE* FindConfigured(IP4_SERVICE_CONTEXT& Service, FunctionRef<bool(Candidate)> IsWanted) {
+// The test is made inline: every datagram received is classified here.
+template <typename Predicate>
+IP4_LINK_INTERFACE* FindConfigured(IP4_SERVICE_CONTEXT& Service, Predicate IsWanted) {
   return FindIf(Service.Interfaces, [&](Candidate Next) { return Next.Configured && IsWanted(Next); });
 }
 

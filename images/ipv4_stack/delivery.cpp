@@ -59,8 +59,12 @@ bool Ip4InstanceWants(const IP4_CHILD_INSTANCE& Child, const Ip4Datagram& Datagr
   return !IsBroadcast(Cast) || Config.AcceptBroadcast;
 }
 
+// How a child that takes the datagram gets its packet: every taker but the last shares it, and the last
+// takes it over, so that the one taker that there mostly is needs no second packet over the bytes.
+enum class Handover : UINT8 { Share, Take };
+
 // The newest datagram gives way when the queue is full: those before it came first, and still wait.
-EFI_STATUS Ip4InstanceQueue(IP4_CHILD_INSTANCE& Child, const Ip4Datagram& Datagram) {
+EFI_STATUS Ip4InstanceQueue(IP4_CHILD_INSTANCE& Child, Ip4Datagram& Datagram, Handover How) {
   if (Child.ReceivedCount == MaxQueuedDatagrams) {
     ++Child.DroppedDatagrams;
     return EFI_OUT_OF_RESOURCES;
@@ -88,7 +92,11 @@ EFI_STATUS Ip4InstanceQueue(IP4_CHILD_INSTANCE& Child, const Ip4Datagram& Datagr
     RxData.Options = nullptr;
   } else {
     Ip4HeaderToWire(Datagram.Head, Datagram.Options, Wrap->Header);
-    Wrap->Packet = TRY(NetbufClone(Datagram.Packet));
+    if (How == Handover::Take) {
+      Wrap->Packet = std::move(Datagram.Packet);
+    } else {
+      Wrap->Packet = TRY(NetbufClone(Datagram.Packet));
+    }
     EFI_IP4_RECEIVE_DATA& RxData = Wrap->RxData;
     RxData.HeaderLength = Wrap->Header.Length();
     RxData.Header = &Wrap->Header.Fixed;
@@ -100,16 +108,42 @@ EFI_STATUS Ip4InstanceQueue(IP4_CHILD_INSTANCE& Child, const Ip4Datagram& Datagr
   return EFI_SUCCESS;
 }
 
-// Tells whether any child took it.
-bool Ip4InterfaceQueue(IP4_LINK_INTERFACE& Interface, const Ip4Datagram& Datagram) {
-  const CastType Cast = Interface.Configured ? LocalCastType(Datagram, Interface) : CastType::NotForUs;
-  bool IsTaken = false;
-  for (IP4_CHILD_INSTANCE& Child : Interface.IpInstances) {
-    if (Cast != CastType::NotForUs && Ip4InstanceWants(Child, Datagram, Cast)) {
-      IsTaken |= !IsError(Ip4InstanceQueue(Child, Datagram));
+// The children that have taken a datagram: how many, and the last of them.
+struct Ip4Takers {
+  UINTN Count = 0;
+  IP4_CHILD_INSTANCE* Last = nullptr;
+
+  void Queue(IP4_CHILD_INSTANCE& Child, Ip4Datagram& Datagram, Handover How) {
+    if (!IsError(Ip4InstanceQueue(Child, Datagram, How))) {
+      ++Count;
+      Last = &Child;
     }
   }
-  return IsTaken;
+};
+
+// Queues the datagram for every child that wants it, in their order. Each child is queued once the next
+// taker is found, or the last one known: that one takes the packet over.
+Ip4Takers Ip4QueueForTakers(IP4_SERVICE_CONTEXT& Service, Ip4Datagram& Datagram) {
+  Ip4Takers Took;
+  IP4_CHILD_INSTANCE* Pending = nullptr;
+  for (IP4_LINK_INTERFACE& Interface : Service.Interfaces) {
+    const CastType Cast = Interface.Configured ? LocalCastType(Datagram, Interface) : CastType::NotForUs;
+    if (Cast == CastType::NotForUs) {
+      continue;
+    }
+    for (IP4_CHILD_INSTANCE& Child : Interface.IpInstances) {
+      if (Ip4InstanceWants(Child, Datagram, Cast)) {
+        if (Pending != nullptr) {
+          Took.Queue(*Pending, Datagram, Handover::Share);
+        }
+        Pending = &Child;
+      }
+    }
+  }
+  if (Pending != nullptr) {
+    Took.Queue(*Pending, Datagram, Handover::Take);
+  }
+  return Took;
 }
 
 void Ip4InterfaceDeliver(IP4_LINK_INTERFACE& Interface) {
@@ -145,14 +179,17 @@ EFI_STATUS Ip4NewRxWrap(IP4_RX_WRAP& Wrap) {
 }  // namespace
 
 EFI_STATUS Ip4DispatchToChildren(IP4_SERVICE_CONTEXT& Service, Ip4Datagram& Datagram) {
-  bool IsTaken = false;
-  for (IP4_LINK_INTERFACE& Interface : Service.Interfaces) {
-    IsTaken |= Ip4InterfaceQueue(Interface, Datagram);
-  }
-  // Let go first: then the last taker, who is mostly the only one, needs no copy.
+  const Ip4Takers Took = Ip4QueueForTakers(Service, Datagram);
+  // Let go first: then a taker that is left alone with the bytes needs no copy of them.
   Datagram.Packet = {};
-  if (!IsTaken) {
+  if (Took.Count == 0) {
     return EFI_NOT_FOUND;
+  }
+  // Every other child had its datagrams and tokens matched when the last of them came, and has nothing to
+  // deliver: the one taker that there mostly is needs no walk over all the children.
+  if (Took.Count == 1) {
+    Ip4DeliverToChild(*Took.Last);
+    return EFI_SUCCESS;
   }
   for (IP4_LINK_INTERFACE& Interface : Service.Interfaces) {
     Ip4InterfaceDeliver(Interface);

@@ -14,7 +14,8 @@ namespace {
 // in place: moving it through results at each step costs a twentieth more of the driver's work for a frame.
 EFI_STATUS ParseDatagram(Ip4Datagram& Datagram) {
   NBUF& Packet = Datagram.Packet;
-  Ip4WireHeader Wire{};
+  // Only what has been read is looked at: the lengths below keep the options within it.
+  Ip4WireHeader Wire;
   if (NetbufCopy(Packet, 0, MutableBytesOf(Wire.Fixed)) != Ip4MinHeaderLength) {
     return EFI_INVALID_PARAMETER;
   }

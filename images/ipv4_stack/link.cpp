@@ -143,9 +143,9 @@ Result<NBUF> Ip4Link::TakeReceivedFrame() {
   if (RxData == nullptr) {
     return Failure(EFI_DEVICE_ERROR);
   }
-  const NBUF_FRAGMENT Data{RxData->DataLength, RxData->PacketData};
   RecycleSignal Recycle(RxData->RecycleEvent);
-  return NetbufFromExt({&Data, 1}, *TRY(NewPacketVector<ReceivedFrame>(std::move(Recycle))));
+  const Ref<ReceivedFrame> Frame = TRY(NewPacketVector<ReceivedFrame>(std::move(Recycle)));
+  return Result<NBUF>(std::in_place, *Frame, NBUF_FRAGMENT{RxData->DataLength, RxData->PacketData});
 }
 
 void Ip4Link::Ip4RxTokenDone(Ip4Link& Link) {

@@ -41,6 +41,14 @@ Result<NBUF> ViewOf(const NBUF& Packet, UINT32 Offset, UINT32 Length) {
 
 }  // namespace
 
+NBUF::NBUF(NBUF_VECTOR& Owner, NBUF_FRAGMENT Block) : mVector(Owner) {
+  if (Block.FragmentLength != 0) {
+    mFew[0] = Block;
+    mEnd = 1;
+    mTotalSize = Block.FragmentLength;
+  }
+}
+
 // A packet moves several times on its way through the stack, so the moved-from one is only marked empty: its
 // windows are never read again.
 NBUF::NBUF(NBUF&& Other)
@@ -94,7 +102,7 @@ void NBUF::TrimHead(UINT32 Length) {
   while (Length != 0 && mTotalSize != 0) {
     NBUF_FRAGMENT& Block = MutableBlocks().front();
     const UINT32 Cut = std::min(Length, Block.FragmentLength);
-    Block = FragmentOver(FragmentBytes(Block).subspan(Cut));
+    Block = {Block.FragmentLength - Cut, static_cast<UINT8*>(Block.FragmentBuffer) + Cut};
     mFirst += Block.FragmentLength == 0 ? 1 : 0;
     mTotalSize -= Cut;
     Length -= Cut;
@@ -118,15 +126,18 @@ Result<NBUF> NetbufAlloc(UINT32 Length) {
     return Failure(EFI_OUT_OF_RESOURCES);
   }
   OwnBlock* Block = new (Memory) OwnBlock;
-  NBUF Packet(*Block);
-  TRY(Packet.Append({Length, Block + 1}));
-  return Packet;
+  return Result<NBUF>(std::in_place, *Block, NBUF_FRAGMENT{Length, Block + 1});
 }
 
+// Every frame comes this way, and every datagram sent, so the packet is made in the result itself: made
+// beside it, it would be moved there.
 Result<NBUF> NetbufFromExt(std::span<const NBUF_FRAGMENT> Fragments, NBUF_VECTOR& Owner) {
-  NBUF Packet(Owner);
+  Result<NBUF> Packet(std::in_place, Owner);
   for (const NBUF_FRAGMENT& Fragment : Fragments) {
-    TRY(Packet.Append(Fragment));
+    if (const EFI_STATUS Status = Packet->Append(Fragment); IsError(Status)) {
+      Packet = Failure(Status);
+      break;
+    }
   }
   return Packet;
 }
@@ -174,7 +185,10 @@ EFI_STATUS NetbufBuildExt(const NBUF& Packet, std::span<NBUF_FRAGMENT> Table) {
   if (Packet.Blocks().size() > Table.size()) {
     return EFI_BUFFER_TOO_SMALL;
   }
-  std::ranges::copy(Packet.Blocks(), Table.begin());
+  // One or two entries, as a rule: copied one by one, not through a call to move memory.
+  for (UINTN Index = 0; const NBUF_FRAGMENT& Block : Packet.Blocks()) {
+    Table[Index++] = Block;
+  }
   return EFI_SUCCESS;
 }
 

@@ -28,6 +28,8 @@ public:
   // they are filled: those from mEnd on are never read.
   NBUF() {}
   explicit NBUF(NBUF_VECTOR& Owner) : mVector(Owner) {}
+  // Over one block that Owner keeps alive, if the block has bytes: a frame, or a block of the pool.
+  NBUF(NBUF_VECTOR& Owner, NBUF_FRAGMENT Block);
   NBUF(NBUF&& Other);
   NBUF& operator=(NBUF&& Other);
 

@@ -102,6 +102,19 @@ TEST_F(NetbufTest, OutsideBytesGoBackWithTheLastPacketOverThem) {
   EXPECT_EQ(Flat(Copy), (Bytes{9, 9, 0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
+// A frame, or a block of the pool, is one block; an empty one leaves the packet without any.
+TEST_F(NetbufTest, APacketOfOneBlockHasItUnlessItIsEmpty) {
+  for (const UINT32 Length : {4U, 0U}) {
+    const NBUF Frame(*Must(NewCounted<CountedOwner>(mReleases)), {Length, &mBytes[2]});
+    EXPECT_EQ(Flat(Frame), Range(2, 2 + Length));
+    EXPECT_EQ(Frame.Blocks().size(), Length != 0 ? 1 : 0);
+    const NBUF Own = Must(NetbufAlloc(Length));
+    EXPECT_EQ(Own.TotalSize(), Length);
+    EXPECT_EQ(Own.Blocks().size(), Length != 0 ? 1 : 0);
+  }
+  EXPECT_EQ(mReleases, 2) << "each owner goes with its packet";
+}
+
 // Inline windows and a table of more alike: the packet moved to has them all, and the one moved from is empty
 // and can be filled again without bringing any back.
 TEST_F(NetbufTest, AMovedPacketLeavesAnEmptyOneBehind) {
