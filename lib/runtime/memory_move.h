@@ -19,6 +19,15 @@ inline Word LoadWord(const UINT8* Aligned) { return *reinterpret_cast<const Word
 
 inline void StoreWord(UINT8* Aligned, Word Value) { *reinterpret_cast<Word*>(Aligned) = Value; }
 
+// Copies one piece of T's size, read whole before it is written, between places aligned for it; it moves
+// both on.
+template <typename T>
+inline void CopyPiece(UINT8*& To, const UINT8*& From) {
+  *reinterpret_cast<T*>(To) = *reinterpret_cast<const T*>(From);
+  To += sizeof(T);
+  From += sizeof(T);
+}
+
 // The eight bytes that start Shift bytes into Low and run on into High, for a little-endian processor.
 inline Word Merge(Word Low, Word High, UINTN Shift) {
   return (Low >> (8 * Shift)) | (High << (WordBits - 8 * Shift));
@@ -44,8 +53,17 @@ inline Word Merge(Word Low, Word High, UINTN Shift) {
   for (; Length >= sizeof(Word); Length -= sizeof(Word), To += sizeof(Word), From += sizeof(Word)) {
     StoreWord(To, LoadWord(From));
   }
-  for (; Length > 0; --Length) {
-    *To++ = *From++;
+  // The rest in at most three aligned pieces, largest first, rather than byte by byte.
+  if (Length != 0) {
+    if ((Length & sizeof(UINT32)) != 0) {
+      CopyPiece<UINT32>(To, From);
+    }
+    if ((Length & sizeof(UINT16)) != 0) {
+      CopyPiece<UINT16>(To, From);
+    }
+    if ((Length & 1) != 0) {
+      *To = *From;
+    }
   }
 }
 
@@ -82,7 +100,26 @@ inline Word Merge(Word Low, Word High, UINTN Shift) {
 }
 
 // Copies from the first byte to the last, so that a destination below an overlapping source comes out right.
+// Two places that lie alike against a word, as a frame does in a device's buffer and in its copy, reach the
+// next word in at most three aligned pieces, smallest first.
 inline void CopyUpwards(UINT8* To, const UINT8* From, UINTN Length) {
+  if (const UINTN Shift = Misalignment(To); Shift == Misalignment(From) && Length >= 2 * sizeof(Word)) {
+    if (Shift != 0) {
+      const UINTN Head = sizeof(Word) - Shift;
+      if ((Head & 1) != 0) {
+        CopyPiece<UINT8>(To, From);
+      }
+      if ((Head & sizeof(UINT16)) != 0) {
+        CopyPiece<UINT16>(To, From);
+      }
+      if ((Head & sizeof(UINT32)) != 0) {
+        CopyPiece<UINT32>(To, From);
+      }
+      Length -= Head;
+    }
+    CopyWordsUpwards(To, From, Length);
+    return;
+  }
   for (; Length > 0 && Misalignment(To) != 0; --Length) {
     *To++ = *From++;
   }
@@ -130,7 +167,8 @@ inline void CopyDownwards(UINT8* To, const UINT8* From, UINTN Length) {
 }
 
 // Copies Length bytes as memmove does: the destination ends as the source was, however the two overlap.
-inline void Move(void* Destination, const void* Source, UINTN Length) {
+// A routine of its own, so that memmove stays a short step into it.
+[[gnu::noinline]] inline void Move(void* Destination, const void* Source, UINTN Length) {
   auto* To = static_cast<UINT8*>(Destination);
   const auto* From = static_cast<const UINT8*>(Source);
   if (AddressOf(To) - AddressOf(From) < Length) {
