@@ -1,13 +1,13 @@
 #include "net/checksum.h"
 
-namespace {
-
-UINT16 Fold(UINT64 Sum) {
+UINT16 NetChecksumFold(UINT64 Sum) {
   while (Sum > UINT16_MAX) {
     Sum = (Sum & UINT16_MAX) + (Sum >> 16);
   }
   return static_cast<UINT16>(Sum);
 }
+
+namespace {
 
 // A ones'-complement sum of 64 bits: the carry out of the top comes back in at the bottom, as it does for
 // 16 bits, so folding the total gives the same sum.
@@ -80,5 +80,5 @@ UINT16 NetblockChecksum(ByteSpan Block) {
     Rest += *At;  // at an even address: every piece before it had an even size
   }
   AddWithCarry(Sum, Rest);
-  return Address % 2 == 0 ? Fold(Sum) : std::byteswap(Fold(Sum));
+  return Address % 2 == 0 ? NetChecksumFold(Sum) : std::byteswap(NetChecksumFold(Sum));
 }
