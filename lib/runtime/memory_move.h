@@ -33,22 +33,36 @@ inline Word Merge(Word Low, Word High, UINTN Shift) {
   return (Low >> (8 * Shift)) | (High << (WordBits - 8 * Shift));
 }
 
+// Copies four words, all read before any is written, so that the processor may load and store them in
+// pairs. Both places move on.
+inline void CopyFourWords(UINT8*& To, const UINT8*& From) {
+  const Word First = LoadWord(From);
+  const Word Second = LoadWord(From + sizeof(Word));
+  const Word Third = LoadWord(From + 2 * sizeof(Word));
+  const Word Fourth = LoadWord(From + 3 * sizeof(Word));
+  StoreWord(To, First);
+  StoreWord(To + sizeof(Word), Second);
+  StoreWord(To + 2 * sizeof(Word), Third);
+  StoreWord(To + 3 * sizeof(Word), Fourth);
+  To += 4 * sizeof(Word);
+  From += 4 * sizeof(Word);
+}
+
 // Copies Length bytes, at least a word, between aligned places. This and the next are routines of their
-// own, each its caller's last step, so that they need none of its registers and short copies stay short. Four
-// words a pass, all read before any is written: the pass's own count, test and branch then fall on four words
-// rather than one. This is how packets are copied, and they are seldom short; a tftp download runs 5 to 8 %
-// fewer instructions for it.
+// own, each its caller's last step, so that they need none of its registers and short copies stay short.
+// Eight words a pass: the pass's own count, test and branch then fall on eight words rather than one. This
+// is how packets are copied, and they are seldom short; a tftp download runs 5 to 8 % fewer instructions
+// for passes of four words than for single words, and a block of 512 bytes 40 fewer again at eight. The
+// rest of a pass goes four words at once, then a word at a time.
 [[gnu::noinline]] inline void CopyWordsUpwards(UINT8* To, const UINT8* From, UINTN Length) {
-  constexpr UINTN PassBytes = 4 * sizeof(Word);
-  for (; Length >= PassBytes; Length -= PassBytes, To += PassBytes, From += PassBytes) {
-    const Word First = LoadWord(From);
-    const Word Second = LoadWord(From + sizeof(Word));
-    const Word Third = LoadWord(From + 2 * sizeof(Word));
-    const Word Fourth = LoadWord(From + 3 * sizeof(Word));
-    StoreWord(To, First);
-    StoreWord(To + sizeof(Word), Second);
-    StoreWord(To + 2 * sizeof(Word), Third);
-    StoreWord(To + 3 * sizeof(Word), Fourth);
+  constexpr UINTN PassBytes = 8 * sizeof(Word);
+  for (; Length >= PassBytes; Length -= PassBytes) {
+    CopyFourWords(To, From);
+    CopyFourWords(To, From);
+  }
+  if (Length >= PassBytes / 2) {
+    CopyFourWords(To, From);
+    Length -= PassBytes / 2;
   }
   for (; Length >= sizeof(Word); Length -= sizeof(Word), To += sizeof(Word), From += sizeof(Word)) {
     StoreWord(To, LoadWord(From));
