@@ -1,9 +1,13 @@
 #include "net/checksum.h"
 
+// Four steps, each bringing the carry round: below 2^33 after the first, 0x2FFFE after the second, 0x10001
+// after the third, and 0xFFFF after the last. A loop until the sum fits took four turns for most sums of
+// words of 64 bits, and twice the instructions.
 UINT16 NetChecksumFold(UINT64 Sum) {
-  while (Sum > UINT16_MAX) {
-    Sum = (Sum & UINT16_MAX) + (Sum >> 16);
-  }
+  Sum = (Sum & UINT32_MAX) + (Sum >> 32);
+  Sum = (Sum & UINT16_MAX) + (Sum >> 16);
+  Sum = (Sum & UINT16_MAX) + (Sum >> 16);
+  Sum = (Sum & UINT16_MAX) + (Sum >> 16);
   return static_cast<UINT16>(Sum);
 }
 
