@@ -115,9 +115,11 @@ inline void CopyFourWords(UINT8*& To, const UINT8*& From) {
 
 // Copies from the first byte to the last, so that a destination below an overlapping source comes out right.
 // Two places that lie alike against a word, as a frame does in a device's buffer and in its copy, reach the
-// next word in at most three aligned pieces, smallest first.
+// next word in at most three aligned pieces, smallest first. Two that lie otherwise are brought to words
+// only for two words or more: below that a byte at a time costs less than reaching a word and merging, and
+// the pieces that a frame is gathered from are mostly that short.
 inline void CopyUpwards(UINT8* To, const UINT8* From, UINTN Length) {
-  if (const UINTN Shift = Misalignment(To); Shift == Misalignment(From) && Length >= 2 * sizeof(Word)) {
+  if (const UINTN Shift = Misalignment(To); Shift == Misalignment(From) && Length >= sizeof(Word)) {
     if (Shift != 0) {
       const UINTN Head = sizeof(Word) - Shift;
       if ((Head & 1) != 0) {
@@ -134,15 +136,11 @@ inline void CopyUpwards(UINT8* To, const UINT8* From, UINTN Length) {
     CopyWordsUpwards(To, From, Length);
     return;
   }
-  for (; Length > 0 && Misalignment(To) != 0; --Length) {
-    *To++ = *From++;
-  }
-  if (Length >= sizeof(Word)) {
-    if (Misalignment(From) == 0) {
-      CopyWordsUpwards(To, From, Length);
-    } else {
-      MergeUpwards(To, From, Length);
+  if (Length >= 2 * sizeof(Word)) {
+    for (; Misalignment(To) != 0; --Length) {
+      *To++ = *From++;
     }
+    MergeUpwards(To, From, Length);
     return;
   }
   for (; Length > 0; --Length) {
