@@ -696,7 +696,8 @@ EFI_STATUS Driver::Receive(UINTN* HeaderSize, UINTN* Size, void* Frame, EFI_MAC_
   if (std::exchange(*Size, Arrived.size()) < Arrived.size()) {
     return EFI_BUFFER_TOO_SMALL;
   }
-  CopyMem(Frame, Arrived.data(), Arrived.size());
+  // Straight to memmove, without CopyMem's checks of a range that the driver's own buffer holds.
+  std::ranges::copy(Arrived, static_cast<UINT8*>(Frame));
   if (HeaderSize != nullptr) {
     *HeaderSize = EthernetHeaderSize;
   }
