@@ -21,7 +21,7 @@ UINT16 PairwiseSum(ByteSpan Block) {
 // Long enough for several passes over the aligned words, wherever the block starts and ends.
 TEST(ChecksumTest, AgreesWithAPairwiseSumAtEveryAlignmentAndLength) {
   std::vector<UINT8> Bytes(8 + 3 * 64 + 40);
-  std::ranges::generate(Bytes, [Next = 7U]() mutable { return static_cast<UINT8>(Next = Next * 75 + 74); });
+  std::ranges::generate(Bytes, [Next = 7U]() mutable { return static_cast<UINT8>(Next = Next * 77 + 13); });
   for (UINTN Start = 0; Start < 8; ++Start) {
     for (UINTN Length = 0; Start + Length <= Bytes.size(); ++Length) {
       const ByteSpan Block = ByteSpan(Bytes).subspan(Start, Length);
