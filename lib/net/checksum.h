@@ -9,6 +9,10 @@ inline constexpr UINT16 NetChecksumIntact = 0xFFFF;
 
 UINT16 NetblockChecksum(ByteSpan Block);
 
+// A sum of words taken in a wider number, brought into 16 bits: each carry out of the top comes back in at
+// the bottom.
+UINT16 NetChecksumFold(UINT64 Sum);
+
 constexpr UINT16 NetChecksumCombine(UINT16 Checksum1, UINT16 Checksum2) {
   const UINT32 Sum = UINT32{Checksum1} + Checksum2;
   return static_cast<UINT16>(Sum + (Sum >> 16));

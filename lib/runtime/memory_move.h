@@ -19,33 +19,65 @@ inline Word LoadWord(const UINT8* Aligned) { return *reinterpret_cast<const Word
 
 inline void StoreWord(UINT8* Aligned, Word Value) { *reinterpret_cast<Word*>(Aligned) = Value; }
 
+// Copies one piece of T's size, read whole before it is written, between places aligned for it; it moves
+// both on.
+template <typename T>
+inline void CopyPiece(UINT8*& To, const UINT8*& From) {
+  *reinterpret_cast<T*>(To) = *reinterpret_cast<const T*>(From);
+  To += sizeof(T);
+  From += sizeof(T);
+}
+
 // The eight bytes that start Shift bytes into Low and run on into High, for a little-endian processor.
 inline Word Merge(Word Low, Word High, UINTN Shift) {
   return (Low >> (8 * Shift)) | (High << (WordBits - 8 * Shift));
 }
 
+// Copies four words, all read before any is written, so that the processor may load and store them in
+// pairs. Both places move on.
+inline void CopyFourWords(UINT8*& To, const UINT8*& From) {
+  const Word First = LoadWord(From);
+  const Word Second = LoadWord(From + sizeof(Word));
+  const Word Third = LoadWord(From + 2 * sizeof(Word));
+  const Word Fourth = LoadWord(From + 3 * sizeof(Word));
+  StoreWord(To, First);
+  StoreWord(To + sizeof(Word), Second);
+  StoreWord(To + 2 * sizeof(Word), Third);
+  StoreWord(To + 3 * sizeof(Word), Fourth);
+  To += 4 * sizeof(Word);
+  From += 4 * sizeof(Word);
+}
+
 // Copies Length bytes, at least a word, between aligned places. This and the next are routines of their
-// own, each its caller's last step, so that they need none of its registers and short copies stay short. Four
-// words a pass, all read before any is written: the pass's own count, test and branch then fall on four words
-// rather than one. This is how packets are copied, and they are seldom short; a tftp download runs 5 to 8 %
-// fewer instructions for it.
+// own, each its caller's last step, so that they need none of its registers and short copies stay short.
+// Eight words a pass: the pass's own count, test and branch then fall on eight words rather than one. This
+// is how packets are copied, and they are seldom short; a tftp download runs 5 to 8 % fewer instructions
+// for passes of four words than for single words, and a block of 512 bytes 40 fewer again at eight. The
+// rest of a pass goes four words at once, then a word at a time.
 [[gnu::noinline]] inline void CopyWordsUpwards(UINT8* To, const UINT8* From, UINTN Length) {
-  constexpr UINTN PassBytes = 4 * sizeof(Word);
-  for (; Length >= PassBytes; Length -= PassBytes, To += PassBytes, From += PassBytes) {
-    const Word First = LoadWord(From);
-    const Word Second = LoadWord(From + sizeof(Word));
-    const Word Third = LoadWord(From + 2 * sizeof(Word));
-    const Word Fourth = LoadWord(From + 3 * sizeof(Word));
-    StoreWord(To, First);
-    StoreWord(To + sizeof(Word), Second);
-    StoreWord(To + 2 * sizeof(Word), Third);
-    StoreWord(To + 3 * sizeof(Word), Fourth);
+  constexpr UINTN PassBytes = 8 * sizeof(Word);
+  for (; Length >= PassBytes; Length -= PassBytes) {
+    CopyFourWords(To, From);
+    CopyFourWords(To, From);
+  }
+  if (Length >= PassBytes / 2) {
+    CopyFourWords(To, From);
+    Length -= PassBytes / 2;
   }
   for (; Length >= sizeof(Word); Length -= sizeof(Word), To += sizeof(Word), From += sizeof(Word)) {
     StoreWord(To, LoadWord(From));
   }
-  for (; Length > 0; --Length) {
-    *To++ = *From++;
+  // The rest in at most three aligned pieces, largest first, rather than byte by byte.
+  if (Length != 0) {
+    if ((Length & sizeof(UINT32)) != 0) {
+      CopyPiece<UINT32>(To, From);
+    }
+    if ((Length & sizeof(UINT16)) != 0) {
+      CopyPiece<UINT16>(To, From);
+    }
+    if ((Length & 1) != 0) {
+      *To = *From;
+    }
   }
 }
 
@@ -82,16 +114,33 @@ inline Word Merge(Word Low, Word High, UINTN Shift) {
 }
 
 // Copies from the first byte to the last, so that a destination below an overlapping source comes out right.
+// Two places that lie alike against a word, as a frame does in a device's buffer and in its copy, reach the
+// next word in at most three aligned pieces, smallest first. Two that lie otherwise are brought to words
+// only for two words or more: below that a byte at a time costs less than reaching a word and merging, and
+// the pieces that a frame is gathered from are mostly that short.
 inline void CopyUpwards(UINT8* To, const UINT8* From, UINTN Length) {
-  for (; Length > 0 && Misalignment(To) != 0; --Length) {
-    *To++ = *From++;
-  }
-  if (Length >= sizeof(Word)) {
-    if (Misalignment(From) == 0) {
-      CopyWordsUpwards(To, From, Length);
-    } else {
-      MergeUpwards(To, From, Length);
+  if (const UINTN Shift = Misalignment(To); Shift == Misalignment(From) && Length >= sizeof(Word)) {
+    if (Shift != 0) {
+      const UINTN Head = sizeof(Word) - Shift;
+      if ((Head & 1) != 0) {
+        CopyPiece<UINT8>(To, From);
+      }
+      if ((Head & sizeof(UINT16)) != 0) {
+        CopyPiece<UINT16>(To, From);
+      }
+      if ((Head & sizeof(UINT32)) != 0) {
+        CopyPiece<UINT32>(To, From);
+      }
+      Length -= Head;
     }
+    CopyWordsUpwards(To, From, Length);
+    return;
+  }
+  if (Length >= 2 * sizeof(Word)) {
+    for (; Misalignment(To) != 0; --Length) {
+      *To++ = *From++;
+    }
+    MergeUpwards(To, From, Length);
     return;
   }
   for (; Length > 0; --Length) {
@@ -130,7 +179,8 @@ inline void CopyDownwards(UINT8* To, const UINT8* From, UINTN Length) {
 }
 
 // Copies Length bytes as memmove does: the destination ends as the source was, however the two overlap.
-inline void Move(void* Destination, const void* Source, UINTN Length) {
+// A routine of its own, so that memmove stays a short step into it.
+[[gnu::noinline]] inline void Move(void* Destination, const void* Source, UINTN Length) {
   auto* To = static_cast<UINT8*>(Destination);
   const auto* From = static_cast<const UINT8*>(Source);
   if (AddressOf(To) - AddressOf(From) < Length) {

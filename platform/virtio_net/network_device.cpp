@@ -174,8 +174,14 @@ private:
   EFI_STATUS Send(UINTN HeaderSize, UINTN Size, void* Frame, const EFI_MAC_ADDRESS* Source,
                   const EFI_MAC_ADDRESS* Destination, const UINT16* Protocol);
   void RefreshMedia(bool Now = false);
-  Result<std::optional<VirtqUsedElement>> NextArrived();
-  void Finish(const VirtqUsedElement& Used);
+  // A frame that the device gave, without its header, and the buffer that holds it.
+  struct Arrival {
+    VirtqUsedElement Used;
+    ByteSpan Frame;
+  };
+
+  Result<std::optional<Arrival>> NextArrived();
+  void Finish(const Arrival& Oldest);
   void GiveBack(UINT16 Slot);
   EFI_STATUS ReclaimSent();
   EFI_STATUS Failed();
@@ -629,8 +635,9 @@ EFI_STATUS Driver::Send(UINTN HeaderSize, UINTN Size, void* Frame, const EFI_MAC
   return EFI_SUCCESS;
 }
 
+// Its descriptor still says where the buffer lies, and how long it is.
 void Driver::GiveBack(UINT16 Slot) {
-  mReceived.Offer(Slot, reinterpret_cast<UINTN>(ReceiveSlot(Slot).data()), SlotSize, true);
+  mReceived.OfferAgain(Slot);
   // A device that ran out of buffers waits for this notice, and for nothing else.
   if (mReceived.DeviceWantsNotice()) {
     mDevice.Notify(ReceiveQueue);
@@ -640,36 +647,35 @@ void Driver::GiveBack(UINT16 Slot) {
 // The oldest frame that the filters pass, still in its buffer. The others go back to the device, as a
 // NIC's own filters would have dropped them; so do those without a whole media header, and those longer
 // than the mode lets a caller expect, which a buffer of the device holds but no caller need.
-Result<std::optional<VirtqUsedElement>> Driver::NextArrived() {
+Result<std::optional<Driver::Arrival>> Driver::NextArrived() {
   while (true) {
     const std::optional<VirtqUsedElement> Used = TRY(mReceived.Peek());
     if (!Used) {
       return std::nullopt;
     }
-    const ByteSpan Frame = FrameIn(*Used);
-    if (Frame.size() >= EthernetHeaderSize && !IsTooLong(Frame) &&
-        network_mode::Passes(mMode, Frame.first(EthernetAddressSize))) {
-      return Used;
+    const Arrival Oldest{*Used, FrameIn(*Used)};
+    if (Oldest.Frame.size() >= EthernetHeaderSize && !IsTooLong(Oldest.Frame) &&
+        network_mode::Passes(mMode, Oldest.Frame.first(EthernetAddressSize))) {
+      return Oldest;
     }
-    Finish(*Used);
+    Finish(Oldest);
   }
 }
 
 // Gives the buffer of the oldest frame back to the device, and counts the frame.
-void Driver::Finish(const VirtqUsedElement& Used) {
-  const ByteSpan Frame = FrameIn(Used);
+void Driver::Finish(const Arrival& Oldest) {
   ++mFramesArrived;
-  mFramesTooShort += Frame.size() < ShortestFrame ? 1 : 0;
-  mFramesTooLong += IsTooLong(Frame) ? 1 : 0;
+  mFramesTooShort += Oldest.Frame.size() < ShortestFrame ? 1 : 0;
+  mFramesTooLong += IsTooLong(Oldest.Frame) ? 1 : 0;
   mReceived.Pop();
-  GiveBack(static_cast<UINT16>(Used.Id));
+  GiveBack(static_cast<UINT16>(Oldest.Used.Id));
 }
 
 bool Driver::HasArrived() {
   if (mMode.State != EfiSimpleNetworkInitialized || mDeviceFailed) {
     return false;
   }
-  const Result<std::optional<VirtqUsedElement>> Next = NextArrived();
+  const Result<std::optional<Arrival>> Next = NextArrived();
   return Next && Next->has_value();
 }
 
@@ -679,18 +685,19 @@ EFI_STATUS Driver::Receive(UINTN* HeaderSize, UINTN* Size, void* Frame, EFI_MAC_
   if (Size == nullptr || Frame == nullptr) {
     return EFI_INVALID_PARAMETER;
   }
-  const Result<std::optional<VirtqUsedElement>> Next = NextArrived();
+  const Result<std::optional<Arrival>> Next = NextArrived();
   if (!Next) {
     return Distrust();
   }
   if (!Next->has_value()) {
     return EFI_NOT_READY;
   }
-  const ByteSpan Arrived = FrameIn(**Next);
+  const ByteSpan Arrived = (*Next)->Frame;
   if (std::exchange(*Size, Arrived.size()) < Arrived.size()) {
     return EFI_BUFFER_TOO_SMALL;
   }
-  CopyMem(Frame, Arrived.data(), Arrived.size());
+  // Straight to memmove, without CopyMem's checks of a range that the driver's own buffer holds.
+  std::ranges::copy(Arrived, static_cast<UINT8*>(Frame));
   if (HeaderSize != nullptr) {
     *HeaderSize = EthernetHeaderSize;
   }

@@ -23,6 +23,11 @@ void SplitQueue::Offer(UINT16 Id, UINT64 Address, UINT32 Length, bool DeviceWrit
   MakeAvailable(Id);
 }
 
+void SplitQueue::OfferAgain(UINT16 Id) {
+  ASSERT(Id < mSize && !IsOffered(Id));
+  MakeAvailable(Id);
+}
+
 void SplitQueue::OfferRequest(UINT16 Id, ByteSpan Request, MutableByteSpan Reply) {
   const auto Next = static_cast<UINT16>(Id + 1);
   ASSERT(Next < mSize && !IsOffered(Id) && !IsOffered(Next));

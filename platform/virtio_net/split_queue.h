@@ -52,6 +52,9 @@ public:
 
   // Hands buffer Id to the device. It must not be with the device already.
   void Offer(UINT16 Id, UINT64 Address, UINT32 Length, bool DeviceWrites);
+  // Hands buffer Id to the device again as Offer last described it, since the device reads descriptors
+  // and never writes them. It must not be with the device already.
+  void OfferAgain(UINT16 Id);
   // Hands the device a request to read, and room for its reply, as buffer Id; descriptor Id + 1 holds the
   // room. Neither may be with the device already.
   void OfferRequest(UINT16 Id, ByteSpan Request, MutableByteSpan Reply);

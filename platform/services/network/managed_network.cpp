@@ -170,14 +170,17 @@ private:
     return {!mConfig.DisableBackgroundPolling, mConfig.EnablePromiscuousReceive != 0, mGroups};
   }
 
+  // The destination is compared with the station's address once, for the filter and the frame's flag.
   void OnFrame(const EthernetHeader& Header, ByteSpan Payload) override {
-    if ((mConfig.ProtocolTypeFilter != 0 && mConfig.ProtocolTypeFilter != Header.Type) ||
-        !Accepts(Header.Destination)) {
+    if (mConfig.ProtocolTypeFilter != 0 && mConfig.ProtocolTypeFilter != Header.Type) {
+      return;
+    }
+    const bool IsOwn = !IsGroupAddress(Header.Destination) && Header.Destination == mLink.Address();
+    if (!Accepts(Header.Destination, IsOwn)) {
       return;
     }
     if (const Result<ReceivedFrame*> Frame = mLink.FrameFor(Header, Payload)) {
-      (*Frame)->Data.PromiscuousFlag =
-          !IsGroupAddress(Header.Destination) && Header.Destination != mLink.Address();
+      (*Frame)->Data.PromiscuousFlag = !IsGroupAddress(Header.Destination) && !IsOwn;
       mQueue.Append(**Frame);
       if (!Deliver() && mQueue.Count() > LongestQueue) {
         mQueue.TakeFirst()->Recycle();
@@ -197,7 +200,8 @@ private:
     ReceivedFrame::TakeBackGiven();
   }
 
-  bool Accepts(const EthernetAddress& Destination) const {
+  // IsOwn says whether Destination is the station's own address.
+  bool Accepts(const EthernetAddress& Destination, bool IsOwn) const {
     if (mConfig.EnablePromiscuousReceive) {
       return true;
     }
@@ -207,7 +211,7 @@ private:
     if (IsGroupAddress(Destination)) {
       return mConfig.EnableMulticastReceive && Contains(mGroups, Destination);
     }
-    return mConfig.EnableUnicastReceive && Destination == mLink.Address();
+    return mConfig.EnableUnicastReceive && IsOwn;
   }
 
   // Gives the oldest frame to the oldest token, if there are both.

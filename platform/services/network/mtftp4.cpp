@@ -3,6 +3,8 @@
 // notification resets the child meanwhile, as Ctrl-C must end a wait on a server that is silent. Between
 // calls the child holds nothing of the IPv4 stack, which may therefore be stopped and started freely.
 
+#include <algorithm>
+
 #include "base/scope.h"
 #include "base/text.h"
 #include "net/ip4_address.h"
@@ -92,8 +94,9 @@ private:
     TRY(Show(Packet));
     // First, so that the server works while the data is copied.
     TRY(mExchange.Acknowledge(Block));
+    // Straight to memmove: the room was checked above.
     if (mToken.Buffer != nullptr) {
-      CopyBytes(MutableBytesAt(mToken.Buffer, mToken.BufferSize).subspan(mSize), Data);
+      std::ranges::copy(Data, static_cast<UINT8*>(mToken.Buffer) + mSize);
     }
     mSize += Data.size();
     mLastBlock = Block;

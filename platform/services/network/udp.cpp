@@ -6,19 +6,30 @@
 namespace services {
 namespace {
 
-UINT16 SumOf(const UdpDatagram& Datagram, const UdpHeader& Header) {
-  const struct {
-    EFI_IPv4_ADDRESS Source;
-    EFI_IPv4_ADDRESS Destination;
-    BigEndian16 Protocol;
-    BigEndian16 Length;
-    UdpHeader Header;
-  } Front{Datagram.From.Address, Datagram.To.Address, UdpProtocolNumber, Header.Length, Header};
-  return NetChecksumCombine(NetblockChecksum(BytesOf(Front)), NetblockChecksum(Datagram.Payload));
+// What RFC 768 sums before the datagram.
+struct alignas(UINT32) PseudoHeader {
+  EFI_IPv4_ADDRESS Source;
+  EFI_IPv4_ADDRESS Destination;
+  BigEndian16 Protocol;
+  BigEndian16 Length;
+};
+static_assert(sizeof(PseudoHeader) == 12);
+
+// The sum that NetblockChecksum gives over Front, which is whole aligned words: the few words of a header
+// are added as they stand, without the steps that bring a block of any length and alignment to its words.
+template <typename T>
+UINT16 SumOfWords(const T& Front) {
+  static_assert(sizeof(T) % sizeof(UINT32) == 0 && alignof(T) >= alignof(UINT32));
+  UINT64 Sum = 0;
+  for (UINTN At = 0; At < sizeof(T); At += sizeof(UINT32)) {
+    Sum += *reinterpret_cast<const UINT32*>(reinterpret_cast<const UINT8*>(&Front) + At);
+  }
+  return NetChecksumFold(Sum);
 }
 
 }  // namespace
 
+// The header and the payload lie together, and are summed in one pass.
 Result<UdpDatagram> UdpDatagram::Parse(EFI_IPv4_ADDRESS Source, EFI_IPv4_ADDRESS Destination,
                                        ByteSpan Bytes) {
   ByteReader Reader(Bytes, EFI_PROTOCOL_ERROR);
@@ -29,7 +40,10 @@ Result<UdpDatagram> UdpDatagram::Parse(EFI_IPv4_ADDRESS Source, EFI_IPv4_ADDRESS
   const UdpDatagram Datagram{{Source, Header.SourcePort},
                              {Destination, Header.DestinationPort},
                              TRY(Reader.Take(Header.Length - sizeof(Header)))};
-  if (Header.Checksum != 0 && SumOf(Datagram, Header) != NetChecksumIntact) {
+  const PseudoHeader Front{Source, Destination, UdpProtocolNumber, Header.Length};
+  if (Header.Checksum != 0 &&
+      NetChecksumCombine(SumOfWords(Front), NetblockChecksum(Bytes.first(Header.Length))) !=
+          NetChecksumIntact) {
     return Failure(EFI_PROTOCOL_ERROR);
   }
   return Datagram;
@@ -37,7 +51,11 @@ Result<UdpDatagram> UdpDatagram::Parse(EFI_IPv4_ADDRESS Source, EFI_IPv4_ADDRESS
 
 UdpHeader UdpDatagram::Header() const {
   UdpHeader Made{From.Port, To.Port, static_cast<UINT16>(sizeof(UdpHeader) + Payload.size()), 0};
-  const UINT16 Sum = SumOf(*this, Made);
+  const struct alignas(UINT32) {
+    PseudoHeader Pseudo;
+    UdpHeader Header;
+  } Front{{From.Address, To.Address, UdpProtocolNumber, Made.Length}, Made};
+  const UINT16 Sum = NetChecksumCombine(SumOfWords(Front), NetblockChecksum(Payload));
   // A field of 0 would say that there is no checksum.
   Made.Checksum = Sum == NetChecksumIntact ? Sum : NetChecksumField(Sum);
   return Made;

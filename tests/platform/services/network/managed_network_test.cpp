@@ -93,6 +93,33 @@ TEST_F(ManagedNetworkTest, EachChildGetsWhatItsFiltersAndGroupsAskFor) {
   EXPECT_EQ(Drain(Groups), (Bytes{3}));
 }
 
+// A promiscuous child is told which frames only its promiscuity let in: those to another station.
+TEST_F(ManagedNetworkTest, EachFrameSaysHowItWasAddressed) {
+  auto* Everything = Client({.EnablePromiscuousReceive = true});
+  Link.Inject(EtherTypeIp4, Bytes{1});
+  Link.Inject(EtherTypeIp4, Bytes{2}, ScriptedLink::Broadcast);
+  Link.Inject(EtherTypeIp4, Bytes{3}, Group);
+  Link.Inject(EtherTypeIp4, Bytes{4}, Stranger);
+  PassMilliseconds(20);
+  const struct {
+    BOOLEAN Promiscuous;
+    BOOLEAN Broadcast;
+    BOOLEAN Multicast;
+  } Expected[] = {{false, false, false}, {false, true, false}, {false, false, true}, {true, false, false}};
+  for (const auto& [Promiscuous, Broadcast, Multicast] : Expected) {
+    Token Request{NewEvent()};
+    EXPECT_OK(Everything->Receive(Everything, &Request));
+    ASSERT_TRUE(WasSignalled(Request.Event));
+    const EFI_MANAGED_NETWORK_RECEIVE_DATA& Data = *Request.Packet.RxData;
+    const UINT8 Mark = *static_cast<const UINT8*>(Data.PacketData);
+    EXPECT_EQ(Data.PromiscuousFlag, Promiscuous) << "frame " << int{Mark};
+    EXPECT_EQ(Data.BroadcastFlag, Broadcast) << "frame " << int{Mark};
+    EXPECT_EQ(Data.MulticastFlag, Multicast) << "frame " << int{Mark};
+    EXPECT_OK(gBS->SignalEvent(Data.RecycleEvent));
+  }
+  EXPECT_EQ(Drain(Everything), Bytes{});
+}
+
 TEST_F(ManagedNetworkTest, QueuesAreBoundedInLengthAndTime) {
   auto* Child = Client({.EnableUnicastReceive = true});
   for (int Count = 0; Count < 300; ++Count) {
