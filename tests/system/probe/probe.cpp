@@ -206,6 +206,102 @@ EFI_STATUS TryEvents(FileView) {
   return EFI_SUCCESS;
 }
 
+// What a notification saw: the level that a raise to its own found standing, and how often it ran. Inside, it
+// also goes to TPL_HIGH_LEVEL and back, as code at a notification's level does.
+struct Sighting {
+  EFI_TPL Level;
+  EFI_TPL Found = 0;
+  UINTN Runs = 0;
+};
+
+void See(EFI_EVENT, void* Context) {
+  auto& Seen = *static_cast<Sighting*>(Context);
+  const RaisedTpl Standing(Seen.Level);
+  {
+    const RaisedTpl Highest(TPL_HIGH_LEVEL);
+  }
+  Seen.Found = Standing.Previous();
+  ++Seen.Runs;
+}
+
+// Whether a notification that is signalled at its own level waits for the level to fall, and then runs once.
+// Asked after each kind of notification: a level kept wrongly through one would let it run at once.
+bool HoldsBack(const Event& Signalled, Sighting& Seen) {
+  bool Waited = false;
+  {
+    const RaisedTpl Raised(Seen.Level);
+    Signalled.Signal();
+    Waited = Seen.Runs == 0;
+  }
+  return Waited && std::exchange(Seen.Runs, 0) == 1;
+}
+
+Result<Event> Seeing(UINT32 Type, Sighting& Seen) { return Event::Create(Type, Seen.Level, See, &Seen); }
+
+// The level that each kind of notification runs at, and that what must wait for the level to fall does so
+// around them, and after each.
+EFI_STATUS TryLevels(FileView) {
+  Sighting Held{TPL_CALLBACK};
+  const Event Callback = TRY(Seeing(EVT_NOTIFY_SIGNAL, Held));
+  const EFI_TPL Start = QueryCurrentTpl();
+  const bool HeldAtStart = HoldsBack(Callback, Held);
+
+  Sighting Timed{TPL_CALLBACK};
+  const Event Timer = TRY(Seeing(EVT_TIMER | EVT_NOTIFY_SIGNAL, Timed));
+  TRY(Timer.SetTimer(TimerRelative, Milliseconds(1)));
+  const Event Plain = TRY(Event::Create());
+  for (const UINT64 Begun = ProcessorTimerCount();
+       Timed.Runs == 0 && ProcessorTimerCount() - Begun < ProcessorTimerFrequency();) {
+    Ignore(Plain.Check());
+  }
+  PrintToConsole(u"timer: %d %d %d\n", Timed.Found, Timed.Runs, HoldsBack(Callback, Held));
+
+  Sighting Signalled{TPL_CALLBACK};
+  const Event Direct = TRY(Seeing(EVT_NOTIFY_SIGNAL, Signalled));
+  Direct.Signal();
+  PrintToConsole(u"signalled: %d %d %d\n", Signalled.Found, Signalled.Runs, HoldsBack(Callback, Held));
+
+  Sighting Waited{TPL_CALLBACK};
+  const Event Wait = TRY(Seeing(EVT_NOTIFY_WAIT, Waited));
+  const bool Unsignalled = !Wait.Check();
+  PrintToConsole(u"wait: %d %d %d %d\n", Waited.Found, Waited.Runs, Unsignalled, HoldsBack(Callback, Held));
+
+  // A signal event of TPL_NOTIFY, as a network driver makes for each packet.
+  Sighting Notified{TPL_NOTIFY};
+  const Event Notify = TRY(Seeing(EVT_NOTIFY_SIGNAL, Notified));
+  {
+    const RaisedTpl Raised(TPL_CALLBACK);
+    Notify.Signal();
+  }
+  const UINTN RanAtOnce = std::exchange(Notified.Runs, 0);
+  PrintToConsole(u"notify: %d %d %d\n", Notified.Found, RanAtOnce, HoldsBack(Callback, Held));
+
+  // Held back at TPL_NOTIFY, with one of TPL_CALLBACK: each runs as soon as the level falls below its own.
+  UINTN NotifyHeld = 0;
+  UINTN CallbackHeld = 0;
+  UINTN NotifyAtCallback = 0;
+  UINTN CallbackAtCallback = 0;
+  bool NotifyHeldAgain = false;
+  {
+    const RaisedTpl AtCallback(TPL_CALLBACK);
+    {
+      const RaisedTpl AtNotify(TPL_NOTIFY);
+      Notify.Signal();
+      Callback.Signal();
+      NotifyHeld = Notified.Runs;
+      CallbackHeld = Held.Runs;
+    }
+    NotifyAtCallback = std::exchange(Notified.Runs, 0);
+    CallbackAtCallback = Held.Runs;
+    NotifyHeldAgain = HoldsBack(Notify, Notified);
+  }
+  PrintToConsole(u"queued: %d %d %d %d %d %d %d %d\n", NotifyHeld, CallbackHeld, Notified.Found,
+                 NotifyAtCallback, CallbackAtCallback, NotifyHeldAgain, std::exchange(Held.Runs, 0),
+                 HoldsBack(Callback, Held));
+  PrintToConsole(u"levels: %d %d %d %d\n", Start, HeldAtStart, QueryCurrentTpl(), HoldsBack(Callback, Held));
+  return EFI_SUCCESS;
+}
+
 // What the firmware's search by device path finds: the handle with the longest beginning of the path and what
 // is left of it; and that a path that a handle has is not given to a second, and that a handle gets all of
 // its protocols or none.
@@ -270,6 +366,7 @@ constexpr Order Orders[] = {
     {"wait", [](FileView) { return StatusOf(NextKey()); }},
     {"poll", PollForKey},
     {"events", TryEvents},
+    {"levels", TryLevels},
     {"paths", TryPaths},
     {"fail", [](FileView) { return EFI_ACCESS_DENIED; }},
     {"assert", FailAssertion},
