@@ -27,6 +27,10 @@ EFI_STATUS Queue(DEFERRED_CALL_PROTOCOL*, EFI_TPL Tpl, DeferredProcedure Procedu
     return EFI_INVALID_PARAMETER;
   }
   const RaisedTpl Raised(TPL_NOTIFY);
+  // Mostly the queue is empty, or ends at this priority or a higher one, and the call joins its end.
+  if (gQueue.empty() || gQueue.back().Tpl >= Tpl) {
+    return gQueue.Append({Tpl, Procedure, Context});
+  }
   const Call* Place =
       std::ranges::partition_point(gQueue, [Tpl](const Call& Next) { return Next.Tpl >= Tpl; });
   return gQueue.Insert(Place - gQueue.begin(), {Tpl, Procedure, Context});
