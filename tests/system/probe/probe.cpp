@@ -298,6 +298,29 @@ EFI_STATUS TryLevels(FileView) {
   PrintToConsole(u"queued: %d %d %d %d %d %d %d %d\n", NotifyHeld, CallbackHeld, Notified.Found,
                  NotifyAtCallback, CallbackAtCallback, NotifyHeldAgain, std::exchange(Held.Runs, 0),
                  HoldsBack(Callback, Held));
+
+  // Signalling one member of a group notifies every member.
+  constexpr EFI_GUID Group = "5D3A9C71-2E48-4B6F-A0D9-7C1E3B5F8A24"_guid;
+  std::array<Sighting, 2> Members{{{TPL_CALLBACK}, {TPL_CALLBACK}}};
+  std::array<Event, 2> InGroup;
+  for (UINTN Index = 0; Index < Members.size(); ++Index) {
+    EFI_EVENT Handle = nullptr;
+    TRY(gBS->CreateEventEx(EVT_NOTIFY_SIGNAL, Members[Index].Level, See, &Members[Index], &Group, &Handle));
+    InGroup[Index] = Event(Handle);
+  }
+  InGroup[0].Signal();
+  PrintToConsole(u"group: %d %d %d %d %d\n", Members[0].Found, Members[0].Runs, Members[1].Found,
+                 Members[1].Runs, HoldsBack(Callback, Held));
+
+  // Closing an event drops the notification that waits for the level to fall.
+  Sighting Dropped{TPL_CALLBACK};
+  {
+    const RaisedTpl Raised(TPL_CALLBACK);
+    Event Closing = TRY(Seeing(EVT_NOTIFY_SIGNAL, Dropped));
+    Closing.Signal();
+    Closing = {};
+  }
+  PrintToConsole(u"closed: %d %d\n", Dropped.Runs, HoldsBack(Callback, Held));
   PrintToConsole(u"levels: %d %d %d %d\n", Start, HeldAtStart, QueryCurrentTpl(), HoldsBack(Callback, Held));
   return EFI_SUCCESS;
 }
