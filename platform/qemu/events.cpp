@@ -245,26 +245,31 @@ EFI_STATUS CreateEx(UINT32 Type, EFI_TPL Level, EFI_EVENT_NOTIFY Notify, void* C
   return CreateInFirmware(Level, Notify, Context, IsForBootServicesOnly(Type, Group), Made, Make);
 }
 
+// A notification runs at once unless the level is as high as its own. U-Boot would first look through all its
+// events for this one; a network stack signals several a frame. Apart, so that signalling a plain event needs
+// no frame.
+[[gnu::noinline]] EFI_STATUS SignalLent(LentEvent& Lent) {
+  if (gLevel < TPL_NOTIFY) {
+    if (const EFI_TPL Current = ExchangeTpl(TPL_NOTIFY); Current < TPL_NOTIFY) {
+      NotifyLent(Lent);
+      RestoreTpl(Current);
+      return EFI_SUCCESS;
+    } else {
+      ExchangeTpl(Current);
+    }
+  }
+  Lent.MayBeQueued = true;
+  gHeldLevels |= UINT64{1} << TPL_NOTIFY;
+  return gFirmware.SignalEvent(Lent.Handle);
+}
+
 EFI_STATUS Signal(EFI_EVENT Handle) {
   if (PlainEvent* Plain = PlainEventOf(Handle)) {
     Plain->IsSignalled = true;
     return EFI_SUCCESS;
   }
-  // A notification runs at once unless the level is as high as its own. U-Boot would first look through all
-  // its events for this one; a network stack signals several a frame.
   if (LentEvent* Lent = LentEventOf(Handle)) {
-    if (gLevel < TPL_NOTIFY) {
-      if (const EFI_TPL Current = ExchangeTpl(TPL_NOTIFY); Current < TPL_NOTIFY) {
-        NotifyLent(*Lent);
-        RestoreTpl(Current);
-        return EFI_SUCCESS;
-      } else {
-        ExchangeTpl(Current);
-      }
-    }
-    Lent->MayBeQueued = true;
-    gHeldLevels |= UINT64{1} << TPL_NOTIFY;
-    return gFirmware.SignalEvent(Lent->Handle);
+    return SignalLent(*Lent);
   }
   if (IsOwnHandle(Handle)) {
     return EFI_INVALID_PARAMETER;

@@ -54,7 +54,8 @@ std::optional<CallThatMayRun> TakeCallThatMayRun() {
 
 void Run(const Call& Next) { Next.Procedure(Next.Context); }
 
-EFI_STATUS Dispatch(DEFERRED_CALL_PROTOCOL*) {
+// Apart, so that a dispatch that finds nothing queued, as most do, costs only the look.
+[[gnu::noinline]] EFI_STATUS RunQueued() {
   EFI_STATUS Status = EFI_NOT_FOUND;
   while (const std::optional<CallThatMayRun> Next = TakeCallThatMayRun()) {
     // Mostly the caller is at the call's own level already, and the firmware need not be asked for it.
@@ -68,6 +69,8 @@ EFI_STATUS Dispatch(DEFERRED_CALL_PROTOCOL*) {
   }
   return Status;
 }
+
+EFI_STATUS Dispatch(DEFERRED_CALL_PROTOCOL*) { return gQueue.empty() ? EFI_NOT_FOUND : RunQueued(); }
 
 constinit DEFERRED_CALL_PROTOCOL gProtocol{Queue, Dispatch};
 
