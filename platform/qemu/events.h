@@ -4,7 +4,7 @@
 // are the platform's own. The platform keeps the level as well as U-Boot, changing U-Boot's with its own, so
 // that a raise that finds the level standing, or a signal that needs to know it, asks U-Boot nothing; every
 // notification of an event made through the boot services runs through the platform, which follows U-Boot
-// to the notification's level and back.
+// to the notification's level and back. Only an event for the run of the operating system keeps its own.
 #pragma once
 
 #include "uefi/types.h"
