@@ -238,14 +238,16 @@ bool HoldsBack(const Event& Signalled, Sighting& Seen) {
 
 Result<Event> Seeing(UINT32 Type, Sighting& Seen) { return Event::Create(Type, Seen.Level, See, &Seen); }
 
-// The level that each kind of notification runs at, and that what must wait for the level to fall does so
-// around them, and after each.
-EFI_STATUS TryLevels(FileView) {
+// The notifications that each step asks to be held back at their levels, one of each level.
+struct Witnesses : Pinned {
   Sighting Held{TPL_CALLBACK};
-  const Event Callback = TRY(Seeing(EVT_NOTIFY_SIGNAL, Held));
-  const EFI_TPL Start = QueryCurrentTpl();
-  const bool HeldAtStart = HoldsBack(Callback, Held);
+  Sighting Notified{TPL_NOTIFY};
+  Event Callback;
+  Event Notify;  // a signal event of TPL_NOTIFY, as a network driver makes for each packet
+};
 
+// The level that a timer's, a signal's and a wait event's notification run at.
+EFI_STATUS TryNotificationLevels(Witnesses& Check) {
   Sighting Timed{TPL_CALLBACK};
   const Event Timer = TRY(Seeing(EVT_TIMER | EVT_NOTIFY_SIGNAL, Timed));
   TRY(Timer.SetTimer(TimerRelative, Milliseconds(1)));
@@ -254,29 +256,32 @@ EFI_STATUS TryLevels(FileView) {
        Timed.Runs == 0 && ProcessorTimerCount() - Begun < ProcessorTimerFrequency();) {
     Ignore(Plain.Check());
   }
-  PrintToConsole(u"timer: %d %d %d\n", Timed.Found, Timed.Runs, HoldsBack(Callback, Held));
+  PrintToConsole(u"timer: %d %d %d\n", Timed.Found, Timed.Runs, HoldsBack(Check.Callback, Check.Held));
 
   Sighting Signalled{TPL_CALLBACK};
   const Event Direct = TRY(Seeing(EVT_NOTIFY_SIGNAL, Signalled));
   Direct.Signal();
-  PrintToConsole(u"signalled: %d %d %d\n", Signalled.Found, Signalled.Runs, HoldsBack(Callback, Held));
+  PrintToConsole(u"signalled: %d %d %d\n", Signalled.Found, Signalled.Runs,
+                 HoldsBack(Check.Callback, Check.Held));
 
   Sighting Waited{TPL_CALLBACK};
   const Event Wait = TRY(Seeing(EVT_NOTIFY_WAIT, Waited));
   const bool Unsignalled = !Wait.Check();
-  PrintToConsole(u"wait: %d %d %d %d\n", Waited.Found, Waited.Runs, Unsignalled, HoldsBack(Callback, Held));
+  PrintToConsole(u"wait: %d %d %d %d\n", Waited.Found, Waited.Runs, Unsignalled,
+                 HoldsBack(Check.Callback, Check.Held));
 
-  // A signal event of TPL_NOTIFY, as a network driver makes for each packet.
-  Sighting Notified{TPL_NOTIFY};
-  const Event Notify = TRY(Seeing(EVT_NOTIFY_SIGNAL, Notified));
   {
     const RaisedTpl Raised(TPL_CALLBACK);
-    Notify.Signal();
+    Check.Notify.Signal();
   }
-  const UINTN RanAtOnce = std::exchange(Notified.Runs, 0);
-  PrintToConsole(u"notify: %d %d %d\n", Notified.Found, RanAtOnce, HoldsBack(Callback, Held));
+  const UINTN RanAtOnce = std::exchange(Check.Notified.Runs, 0);
+  PrintToConsole(u"notify: %d %d %d\n", Check.Notified.Found, RanAtOnce,
+                 HoldsBack(Check.Callback, Check.Held));
+  return EFI_SUCCESS;
+}
 
-  // Held back at TPL_NOTIFY, with one of TPL_CALLBACK: each runs as soon as the level falls below its own.
+// Held back at TPL_NOTIFY, with one of TPL_CALLBACK: each runs as soon as the level falls below its own.
+void TryHeldNotifications(Witnesses& Check) {
   UINTN NotifyHeld = 0;
   UINTN CallbackHeld = 0;
   UINTN NotifyAtCallback = 0;
@@ -286,20 +291,23 @@ EFI_STATUS TryLevels(FileView) {
     const RaisedTpl AtCallback(TPL_CALLBACK);
     {
       const RaisedTpl AtNotify(TPL_NOTIFY);
-      Notify.Signal();
-      Callback.Signal();
-      NotifyHeld = Notified.Runs;
-      CallbackHeld = Held.Runs;
+      Check.Notify.Signal();
+      Check.Callback.Signal();
+      NotifyHeld = Check.Notified.Runs;
+      CallbackHeld = Check.Held.Runs;
     }
-    NotifyAtCallback = std::exchange(Notified.Runs, 0);
-    CallbackAtCallback = Held.Runs;
-    NotifyHeldAgain = HoldsBack(Notify, Notified);
+    NotifyAtCallback = std::exchange(Check.Notified.Runs, 0);
+    CallbackAtCallback = Check.Held.Runs;
+    NotifyHeldAgain = HoldsBack(Check.Notify, Check.Notified);
   }
-  PrintToConsole(u"queued: %d %d %d %d %d %d %d %d\n", NotifyHeld, CallbackHeld, Notified.Found,
-                 NotifyAtCallback, CallbackAtCallback, NotifyHeldAgain, std::exchange(Held.Runs, 0),
-                 HoldsBack(Callback, Held));
+  PrintToConsole(u"queued: %d %d %d %d %d %d %d %d\n", NotifyHeld, CallbackHeld, Check.Notified.Found,
+                 NotifyAtCallback, CallbackAtCallback, NotifyHeldAgain, std::exchange(Check.Held.Runs, 0),
+                 HoldsBack(Check.Callback, Check.Held));
+}
 
-  // Signalling one member of a group notifies every member.
+// Signalling one member of a group notifies every member; closing an event drops the notification that
+// waits for the level to fall.
+EFI_STATUS TryGroupAndClosing(Witnesses& Check) {
   constexpr EFI_GUID Group = "5D3A9C71-2E48-4B6F-A0D9-7C1E3B5F8A24"_guid;
   std::array<Sighting, 2> Members{{{TPL_CALLBACK}, {TPL_CALLBACK}}};
   std::array<Event, 2> InGroup;
@@ -310,9 +318,8 @@ EFI_STATUS TryLevels(FileView) {
   }
   InGroup[0].Signal();
   PrintToConsole(u"group: %d %d %d %d %d\n", Members[0].Found, Members[0].Runs, Members[1].Found,
-                 Members[1].Runs, HoldsBack(Callback, Held));
+                 Members[1].Runs, HoldsBack(Check.Callback, Check.Held));
 
-  // Closing an event drops the notification that waits for the level to fall.
   Sighting Dropped{TPL_CALLBACK};
   {
     const RaisedTpl Raised(TPL_CALLBACK);
@@ -320,8 +327,23 @@ EFI_STATUS TryLevels(FileView) {
     Closing.Signal();
     Closing = {};
   }
-  PrintToConsole(u"closed: %d %d\n", Dropped.Runs, HoldsBack(Callback, Held));
-  PrintToConsole(u"levels: %d %d %d %d\n", Start, HeldAtStart, QueryCurrentTpl(), HoldsBack(Callback, Held));
+  PrintToConsole(u"closed: %d %d\n", Dropped.Runs, HoldsBack(Check.Callback, Check.Held));
+  return EFI_SUCCESS;
+}
+
+// The level that each kind of notification runs at, and that what must wait for the level to fall does so
+// around them, and after each.
+EFI_STATUS TryLevels(FileView) {
+  Witnesses Check;
+  Check.Callback = TRY(Seeing(EVT_NOTIFY_SIGNAL, Check.Held));
+  Check.Notify = TRY(Seeing(EVT_NOTIFY_SIGNAL, Check.Notified));
+  const EFI_TPL Start = QueryCurrentTpl();
+  const bool HeldAtStart = HoldsBack(Check.Callback, Check.Held);
+  TRY(TryNotificationLevels(Check));
+  TryHeldNotifications(Check);
+  TRY(TryGroupAndClosing(Check));
+  PrintToConsole(u"levels: %d %d %d %d\n", Start, HeldAtStart, QueryCurrentTpl(),
+                 HoldsBack(Check.Callback, Check.Held));
   return EFI_SUCCESS;
 }
 
