@@ -91,16 +91,6 @@ UINT64 CurrentExceptionLevel() {
 // faster. That still looks at it several times a millisecond while calls come that fast. On a board the read
 // costs what the count of calls would.
 constexpr UINTN CallsPerClockRead = 16;
-constinit UINTN gCallsSinceClockRead = 0;
-
-// True on all but one in so many of the calls, which then do without the counter.
-bool SkipClockRead() {
-  if (++gCallsSinceClockRead == CallsPerClockRead) {
-    gCallsSinceClockRead = 0;
-    return false;
-  }
-  return true;
-}
 
 // Lets the table of translations grow every 100 ms.
 void NoteTimerPulse() {
@@ -117,7 +107,7 @@ EFI_STATUS TuneForEmulator() {
     return EFI_SUCCESS;
   }
   gExceptionLevel = CurrentExceptionLevel();
-  WatchTimerPulses({.SkipsClockRead = SkipClockRead, .Pulsed = NoteTimerPulse});
+  WatchTimerPulses({.ChancesPerClockRead = CallsPerClockRead, .Pulsed = NoteTimerPulse});
   gFirmwareAllocatePool = std::exchange(gBS->AllocatePool, AllocatePool);
   gFirmwareAllocatePages = std::exchange(gBS->AllocatePages, AllocatePages);
   gFirmwareLoadImage = std::exchange(gBS->LoadImage, LoadImage);

@@ -1,5 +1,7 @@
 #include "qemu/events.h"
 
+#include "base/memory.h"
+#include "base/pool.h"
 #include "base/processor.h"
 #include "base/scope.h"
 #include "base/vector.h"
@@ -8,9 +10,10 @@
 namespace qemu {
 namespace {
 
-// One of U-Boot's signal events of TPL_NOTIFY, which notifies whoever has it at the moment.
+// One of U-Boot's signal events of TPL_NOTIFY, which notifies whoever has it at the moment. Whoever has it
+// knows it by the address of its record, so that signalling it needs no search.
 struct LentEvent {
-  EFI_EVENT Handle;
+  EFI_EVENT Handle;         // U-Boot's
   EFI_EVENT_NOTIFY Notify;  // null while nobody has it
   void* Context;
   bool IsNotifying;
@@ -34,17 +37,55 @@ constinit std::array<PlainEvent, 32> gPlainEvents{};
 constinit EFI_EVENT gTimerPulse = nullptr;
 constinit UINT64 gLastPulse = 0;
 
-PlainEvent* PlainEventOf(EFI_EVENT Handle) {
-  const UINTN Offset = reinterpret_cast<UINTN>(Handle) - reinterpret_cast<UINTN>(gPlainEvents.data());
-  if (Offset >= sizeof(gPlainEvents) || Offset % sizeof(PlainEvent) != 0) {
+// The record that a handle of the platform's own names, in use or not; null for a handle of U-Boot's.
+template <typename Record, UINTN Count>
+Record* RecordOf(std::array<Record, Count>& Records, EFI_EVENT Handle) {
+  const UINTN Offset = reinterpret_cast<UINTN>(Handle) - reinterpret_cast<UINTN>(Records.data());
+  if (Offset >= sizeof(Records) || Offset % sizeof(Record) != 0) {
     return nullptr;
   }
-  PlainEvent& Found = gPlainEvents[Offset / sizeof(PlainEvent)];
-  return Found.InUse ? &Found : nullptr;
+  return &Records[Offset / sizeof(Record)];
 }
 
-// Set when U-Boot may hold a notification back until the level falls.
-constinit bool gMayHoldNotification = false;
+PlainEvent* PlainEventOf(EFI_EVENT Handle) {
+  PlainEvent* Found = RecordOf(gPlainEvents, Handle);
+  return Found != nullptr && Found->InUse ? Found : nullptr;
+}
+
+LentEvent* LentEventOf(EFI_EVENT Handle) {
+  LentEvent* Found = RecordOf(gEvents, Handle);
+  return Found != nullptr && Found->Notify != nullptr ? Found : nullptr;
+}
+
+// Asked once the event has been found in use neither as plain nor as lent: then it has been closed, and
+// U-Boot must never see the handle.
+bool IsOwnHandle(EFI_EVENT Handle) {
+  return RecordOf(gPlainEvents, Handle) != nullptr || RecordOf(gEvents, Handle) != nullptr;
+}
+
+EFI_EVENT HandleOf(LentEvent& Lent) { return reinterpret_cast<EFI_EVENT>(&Lent); }
+
+// The level, kept beside U-Boot's so that a raise that finds it standing costs no call. U-Boot's changes with
+// it on every real change, since U-Boot decides from its own whether a notification runs or waits. U-Boot
+// sets its own when it runs a notification, and the kept one follows, since every notification that U-Boot
+// runs for a caller of the boot services runs through the platform.
+constinit EFI_TPL gLevel = TPL_APPLICATION;
+
+// A notification of any other event that U-Boot keeps, which U-Boot runs at the event's own level.
+struct Notification {
+  EFI_EVENT Handle;  // U-Boot's
+  EFI_EVENT_NOTIFY Notify;
+  void* Context;
+  EFI_TPL Level;
+};
+
+// By handle, so that closing an event finds its record without a walk.
+constinit Vector<Owned<Notification>> gNotifications;
+
+// The levels of the notifications that U-Boot may hold back until the level falls below theirs, a bit each.
+constinit UINT64 gHeldLevels = 0;
+
+constexpr UINT64 LevelsAbove(EFI_TPL Level) { return Level >= 63 ? 0 : ~UINT64{0} << (Level + 1); }
 
 // U-Boot sees to its timers when the level falls, or an event is checked, and a millisecond has passed
 // since it last did.
@@ -52,13 +93,20 @@ constinit UINT64 gPulsePeriod = 0;  // in counts of the processor's timer
 
 bool TimersAreDue(UINT64 Now) { return Now - gLastPulse >= gPulsePeriod; }
 
-constinit TimerPulseWatch gPulseWatch{};
+constinit TimerPulseWatch gPulseWatch{.ChancesPerClockRead = 1};
+constinit UINTN gChancesBeforeClockRead = 1;
 
-// Whether U-Boot is to see to its timers now; if so, the time is taken as that of the pulse.
-bool TakeTimerPulse() {
-  if (gPulseWatch.SkipsClockRead != nullptr && gPulseWatch.SkipsClockRead()) {
+// Whether this chance reads the processor's counter.
+bool IsClockReadDue() {
+  if (--gChancesBeforeClockRead != 0) {
     return false;
   }
+  gChancesBeforeClockRead = gPulseWatch.ChancesPerClockRead;
+  return true;
+}
+
+// Whether U-Boot is to see to its timers now; if so, the time is taken as that of the pulse.
+bool TakeTimerPulseAfterRead() {
   const UINT64 Now = ProcessorTimerCount();
   if (!TimersAreDue(Now)) {
     return false;
@@ -70,6 +118,8 @@ bool TakeTimerPulse() {
   return true;
 }
 
+bool TakeTimerPulse() { return IsClockReadDue() && TakeTimerPulseAfterRead(); }
+
 void LetTimersRun() {
   if (TakeTimerPulse()) {
     Ignore(gFirmware.CheckEvent(gTimerPulse));
@@ -78,33 +128,90 @@ void LetTimersRun() {
 
 void SignalPlain(EFI_EVENT, void* Context) { static_cast<PlainEvent*>(Context)->IsSignalled = true; }
 
-LentEvent* Find(EFI_EVENT Handle) {
-  return FindIf(gEvents,
-                [Handle](const LentEvent& Next) { return Next.Handle == Handle && Next.Notify != nullptr; });
+// U-Boot's RaiseTPL only sets the level, in either direction. The level that it gives is the truth, should
+// the kept one ever differ from it; then the caller goes back to that one.
+EFI_TPL ExchangeTpl(EFI_TPL Level) {
+  gLevel = Level;
+  return gFirmware.RaiseTPL(Level);
 }
 
-// U-Boot's RaiseTPL only sets the level, in either direction.
-EFI_TPL ExchangeTpl(EFI_TPL Level) { return gFirmware.RaiseTPL(Level); }
+EFI_TPL RaiseTpl(EFI_TPL Level) { return Level == gLevel ? Level : ExchangeTpl(Level); }
 
-// U-Boot's RestoreTPL walks all its timers and then its queue of notifications. The queue only fills when an
-// event is signalled, and the timers can wait for a millisecond.
-void RestoreTpl(EFI_TPL Level) {
-  if (ExchangeTpl(Level) != Level && (std::exchange(gMayHoldNotification, false) || TakeTimerPulse())) {
+// Apart, so that the usual way down, which calls U-Boot only to change the level, needs no frame of its own.
+[[gnu::noinline]] void LowerLettingFirmwareRun(EFI_TPL Level, bool MayRunHeld) {
+  const bool MayRun = MayRunHeld || TakeTimerPulseAfterRead();
+  if (ExchangeTpl(Level) != Level && MayRun) {
+    gHeldLevels &= ~LevelsAbove(Level);
     gFirmware.RestoreTPL(Level);
   }
 }
 
-void Forward(EFI_EVENT Handle, void* Context) {
-  auto& Lent = *static_cast<LentEvent*>(Context);
-  const ScopedValue Notifying(Lent.IsNotifying, true);
-  if (Lent.Notify != nullptr) {
-    Lent.Notify(Handle, Lent.Context);
+// U-Boot's RestoreTPL walks all its timers and then its queue of notifications. The queue only fills when an
+// event is signalled, and the timers can wait for a millisecond.
+void RestoreTpl(EFI_TPL Level) {
+  if (Level == gLevel) {
+    return;
+  }
+  const bool MayRunHeld = (gHeldLevels & LevelsAbove(Level)) != 0;
+  if (!MayRunHeld && !IsClockReadDue()) {
+    ExchangeTpl(Level);
+  } else {
+    LowerLettingFirmwareRun(Level, MayRunHeld);
   }
 }
 
+// Runs at TPL_NOTIFY.
+void NotifyLent(LentEvent& Lent) {
+  const ScopedValue Notifying(Lent.IsNotifying, true);
+  if (Lent.Notify != nullptr) {
+    Lent.Notify(HandleOf(Lent), Lent.Context);
+  }
+}
+
+void Forward(EFI_EVENT, void* Context) {
+  const ScopedValue AtItsLevel(gLevel, TPL_NOTIFY);
+  NotifyLent(*static_cast<LentEvent*>(Context));
+}
+
+void RunNotification(EFI_EVENT Handle, void* Context) {
+  // The notification may close its event, and the record with it.
+  const Notification Given = *static_cast<const Notification*>(Context);
+  const ScopedValue AtItsLevel(gLevel, Given.Level);
+  Given.Notify(Handle, Given.Context);
+}
+
+const Owned<Notification>* PlaceOf(EFI_EVENT Handle) {
+  return std::ranges::lower_bound(gNotifications, Handle, std::less{},
+                                  [](const Owned<Notification>& Next) { return Next->Handle; });
+}
+
+// A notification of an event for the run of the operating system, after U-Boot's services have gone, would
+// find nothing of the platform's.
+bool IsForBootServicesOnly(UINT32 Type, const EFI_GUID* Group) {
+  return (Type & EVT_RUNTIME) == 0 &&
+         (Group == nullptr || !IsSameGuid(Group, &EFI_EVENT_GROUP_VIRTUAL_ADDRESS_CHANGE));
+}
+
+// Has U-Boot make an event, with `Make(Notify, Context)`, and run its notification through the platform.
+template <typename Making>
+EFI_STATUS CreateInFirmware(EFI_TPL Level, EFI_EVENT_NOTIFY Notify, void* Context, bool IsForBootServices,
+                            EFI_EVENT* Made, Making Make) {
+  if (Notify == nullptr || !IsForBootServices) {
+    return Make(Notify, Context);
+  }
+  TRY(gNotifications.Reserve(gNotifications.size() + 1));
+  Owned<Notification> Record = TRY(New<Notification>(nullptr, Notify, Context, Level));
+  TRY(Make(RunNotification, Record.get()));
+  Record->Handle = *Made;
+  return gNotifications.Insert(PlaceOf(*Made) - gNotifications.begin(), std::move(Record));
+}
+
 EFI_STATUS Create(UINT32 Type, EFI_TPL Level, EFI_EVENT_NOTIFY Notify, void* Context, EFI_EVENT* Made) {
+  const auto Make = [&](EFI_EVENT_NOTIFY Through, void* With) {
+    return gFirmware.CreateEvent(Type, Level, Through, With, Made);
+  };
   if (Made == nullptr) {
-    return gFirmware.CreateEvent(Type, Level, Notify, Context, Made);
+    return Make(Notify, Context);
   }
   if (PlainEvent* Plain =
           Type == 0 ? FindIf(gPlainEvents, [](const PlainEvent& Next) { return !Next.InUse; }) : nullptr) {
@@ -117,14 +224,43 @@ EFI_STATUS Create(UINT32 Type, EFI_TPL Level, EFI_EVENT_NOTIFY Notify, void* Con
           ? FindIf(gEvents, [](const LentEvent& Next) { return Next.Notify == nullptr && !Next.IsNotifying; })
           : nullptr;
   if (Free == nullptr) {
-    return gFirmware.CreateEvent(Type, Level, Notify, Context, Made);
+    return CreateInFirmware(Level, Notify, Context, IsForBootServicesOnly(Type, nullptr), Made, Make);
   }
   if (Free->Handle == nullptr) {
     TRY(gFirmware.CreateEvent(Type, Level, Forward, Free, &Free->Handle));
   }
   *Free = {Free->Handle, Notify, Context};
-  *Made = Free->Handle;
+  *Made = HandleOf(*Free);
   return EFI_SUCCESS;
+}
+
+EFI_STATUS CreateEx(UINT32 Type, EFI_TPL Level, EFI_EVENT_NOTIFY Notify, void* Context, const EFI_GUID* Group,
+                    EFI_EVENT* Made) {
+  const auto Make = [&](EFI_EVENT_NOTIFY Through, void* With) {
+    return gFirmware.CreateEventEx(Type, Level, Through, With, Group, Made);
+  };
+  if (Made == nullptr) {
+    return Make(Notify, Context);
+  }
+  return CreateInFirmware(Level, Notify, Context, IsForBootServicesOnly(Type, Group), Made, Make);
+}
+
+// A notification runs at once unless the level is as high as its own. U-Boot would first look through all its
+// events for this one; a network stack signals several a frame. Apart, so that signalling a plain event needs
+// no frame.
+[[gnu::noinline]] EFI_STATUS SignalLent(LentEvent& Lent) {
+  if (gLevel < TPL_NOTIFY) {
+    if (const EFI_TPL Current = ExchangeTpl(TPL_NOTIFY); Current < TPL_NOTIFY) {
+      NotifyLent(Lent);
+      RestoreTpl(Current);
+      return EFI_SUCCESS;
+    } else {
+      ExchangeTpl(Current);
+    }
+  }
+  Lent.MayBeQueued = true;
+  gHeldLevels |= UINT64{1} << TPL_NOTIFY;
+  return gFirmware.SignalEvent(Lent.Handle);
 }
 
 EFI_STATUS Signal(EFI_EVENT Handle) {
@@ -132,36 +268,33 @@ EFI_STATUS Signal(EFI_EVENT Handle) {
     Plain->IsSignalled = true;
     return EFI_SUCCESS;
   }
-  // A notification runs at once unless the level is as high as its own, which is TPL_CALLBACK at least.
-  // Going to TPL_NOTIFY tells the level in the same call; should that lower a higher level for a moment,
-  // nothing runs before it is put back.
-  LentEvent* Lent = Find(Handle);
-  const EFI_TPL Current = ExchangeTpl(TPL_NOTIFY);
-  if (Lent != nullptr && Current < TPL_NOTIFY) {
-    // U-Boot would first look through all its events for this one; a network stack signals several a frame.
-    Forward(Handle, Lent);
-    RestoreTpl(Current);
-    return EFI_SUCCESS;
+  if (LentEvent* Lent = LentEventOf(Handle)) {
+    return SignalLent(*Lent);
   }
-  ExchangeTpl(Current);
-  if (Lent != nullptr) {
-    Lent->MayBeQueued = true;
+  if (IsOwnHandle(Handle)) {
+    return EFI_INVALID_PARAMETER;
   }
-  gMayHoldNotification = gMayHoldNotification || Current >= (Lent != nullptr ? TPL_NOTIFY : TPL_CALLBACK);
+  // Those of the event, or of its group, that have a level no higher than this one wait.
+  gHeldLevels |= ~LevelsAbove(gLevel) & LevelsAbove(TPL_APPLICATION);
   return gFirmware.SignalEvent(Handle);
 }
 
 EFI_STATUS Check(EFI_EVENT Handle) {
-  PlainEvent* Plain = PlainEventOf(Handle);
-  if (Plain == nullptr) {
-    return gFirmware.CheckEvent(Handle);
+  if (PlainEvent* Plain = PlainEventOf(Handle)) {
+    LetTimersRun();
+    return std::exchange(Plain->IsSignalled, false) ? EFI_SUCCESS : EFI_NOT_READY;
   }
-  LetTimersRun();
-  return std::exchange(Plain->IsSignalled, false) ? EFI_SUCCESS : EFI_NOT_READY;
+  if (const LentEvent* Lent = LentEventOf(Handle)) {
+    return gFirmware.CheckEvent(Lent->Handle);
+  }
+  return IsOwnHandle(Handle) ? EFI_INVALID_PARAMETER : gFirmware.CheckEvent(Handle);
 }
 
 EFI_STATUS SetTimer(EFI_EVENT Handle, EFI_TIMER_DELAY Kind, UINT64 Time) {
-  return PlainEventOf(Handle) != nullptr ? EFI_INVALID_PARAMETER : gFirmware.SetTimer(Handle, Kind, Time);
+  if (const LentEvent* Lent = LentEventOf(Handle)) {
+    return gFirmware.SetTimer(Lent->Handle, Kind, Time);
+  }
+  return IsOwnHandle(Handle) ? EFI_INVALID_PARAMETER : gFirmware.SetTimer(Handle, Kind, Time);
 }
 
 EFI_STATUS Close(EFI_EVENT Handle) {
@@ -171,14 +304,23 @@ EFI_STATUS Close(EFI_EVENT Handle) {
     return Arrival != nullptr ? gFirmware.CloseEvent(Arrival) : EFI_SUCCESS;
   }
   // An event that U-Boot may yet notify, or that it knows of for a protocol, is not lent again.
-  if (LentEvent* Lent = Find(Handle)) {
+  if (LentEvent* Lent = LentEventOf(Handle)) {
     Lent->Notify = nullptr;
     if (!Lent->MayBeQueued && !Lent->IsRegistered) {
       return EFI_SUCCESS;
     }
-    Lent->Handle = nullptr;
+    return gFirmware.CloseEvent(std::exchange(Lent->Handle, nullptr));
   }
-  return gFirmware.CloseEvent(Handle);
+  if (IsOwnHandle(Handle)) {
+    return EFI_INVALID_PARAMETER;
+  }
+  TRY(gFirmware.CloseEvent(Handle));
+  // U-Boot runs no notification of a closed event, not even one that it held back.
+  if (const Owned<Notification>* Place = PlaceOf(Handle);
+      Place != gNotifications.end() && (*Place)->Handle == Handle) {
+    gNotifications.Erase(Place - gNotifications.begin());
+  }
+  return EFI_SUCCESS;
 }
 
 EFI_STATUS Register(const EFI_GUID* Protocol, EFI_EVENT Handle, void** Registration) {
@@ -188,10 +330,12 @@ EFI_STATUS Register(const EFI_GUID* Protocol, EFI_EVENT Handle, void** Registrat
     }
     return gFirmware.RegisterProtocolNotify(Protocol, Plain->Arrival, Registration);
   }
-  if (LentEvent* Lent = Find(Handle)) {
+  if (LentEvent* Lent = LentEventOf(Handle)) {
     Lent->IsRegistered = true;
+    return gFirmware.RegisterProtocolNotify(Protocol, Lent->Handle, Registration);
   }
-  return gFirmware.RegisterProtocolNotify(Protocol, Handle, Registration);
+  return IsOwnHandle(Handle) ? EFI_INVALID_PARAMETER
+                             : gFirmware.RegisterProtocolNotify(Protocol, Handle, Registration);
 }
 
 }  // namespace
@@ -200,8 +344,11 @@ EFI_STATUS ShortenEventCalls() {
   gFirmware = *gBS;
   gPulsePeriod = ProcessorTimerFrequency() / 1000;
   TRY(gFirmware.CreateEvent(0, TPL_CALLBACK, nullptr, nullptr, &gTimerPulse));
+  ExchangeTpl(ExchangeTpl(TPL_HIGH_LEVEL));
+  gBS->RaiseTPL = RaiseTpl;
   gBS->RestoreTPL = RestoreTpl;
   gBS->CreateEvent = Create;
+  gBS->CreateEventEx = CreateEx;
   gBS->SignalEvent = Signal;
   gBS->CheckEvent = Check;
   gBS->SetTimer = SetTimer;
@@ -210,6 +357,12 @@ EFI_STATUS ShortenEventCalls() {
   return ResealBootServices();
 }
 
-void WatchTimerPulses(const TimerPulseWatch& Watch) { gPulseWatch = Watch; }
+EFI_TPL CurrentTpl() { return gLevel; }
+
+void WatchTimerPulses(const TimerPulseWatch& Watch) {
+  gPulseWatch = Watch;
+  gPulseWatch.ChancesPerClockRead = std::max<UINTN>(Watch.ChancesPerClockRead, 1);
+  gChancesBeforeClockRead = gPulseWatch.ChancesPerClockRead;
+}
 
 }  // namespace qemu

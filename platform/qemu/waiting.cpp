@@ -1,7 +1,7 @@
 #include "qemu/waiting.h"
 
-#include "base/tpl.h"
 #include "qemu/boot_services.h"
+#include "qemu/events.h"
 
 namespace qemu {
 namespace {
@@ -10,7 +10,7 @@ EFI_STATUS WaitForEvent(UINTN Count, const EFI_EVENT* Events, UINTN* Index) {
   if (Count == 0 || Events == nullptr) {
     return EFI_INVALID_PARAMETER;
   }
-  if (QueryCurrentTpl() != TPL_APPLICATION) {
+  if (CurrentTpl() != TPL_APPLICATION) {
     return EFI_UNSUPPORTED;
   }
   for (UINTN Next = 0;; Next = (Next + 1) % Count) {

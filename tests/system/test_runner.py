@@ -66,6 +66,13 @@ def test_plain_events_are_signalled_once_and_notifications_and_timers_go_on_arou
         "plain: 1 1 Invalid Parameter\nwait: 1\narrival: 0 1\nheld back: 1 1\ntimer: 1\n"), result.stderr
 
 
+def test_every_notification_runs_at_its_own_level_and_what_waits_for_the_level_to_fall_waits(kestrane):
+    result = probe(kestrane, "levels")
+    assert result.stdout == (
+        "timer: 8 1 1\nsignalled: 8 1 1\nwait: 8 1 1 1\nnotify: 16 1 1\nqueued: 0 0 16 1 0 1 1 1\n"
+        "group: 8 1 8 1 1\nclosed: 0 1\nlevels: 4 1 4 1\n"), result.stderr
+
+
 def test_variables_last_only_with_a_state_folder(kestrane, tmp_path):
     state = ("--state", tmp_path / "new, state")
     for options, runs in (state, 1), (state, 2), ((), 1):

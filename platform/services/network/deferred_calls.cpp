@@ -27,6 +27,10 @@ EFI_STATUS Queue(DEFERRED_CALL_PROTOCOL*, EFI_TPL Tpl, DeferredProcedure Procedu
     return EFI_INVALID_PARAMETER;
   }
   const RaisedTpl Raised(TPL_NOTIFY);
+  // Mostly the queue is empty, or ends at this priority or a higher one, and the call joins its end.
+  if (gQueue.empty() || gQueue.back().Tpl >= Tpl) {
+    return gQueue.Append({Tpl, Procedure, Context});
+  }
   const Call* Place =
       std::ranges::partition_point(gQueue, [Tpl](const Call& Next) { return Next.Tpl >= Tpl; });
   return gQueue.Insert(Place - gQueue.begin(), {Tpl, Procedure, Context});
@@ -50,7 +54,8 @@ std::optional<CallThatMayRun> TakeCallThatMayRun() {
 
 void Run(const Call& Next) { Next.Procedure(Next.Context); }
 
-EFI_STATUS Dispatch(DEFERRED_CALL_PROTOCOL*) {
+// Apart, so that a dispatch that finds nothing queued, as most do, costs only the look.
+[[gnu::noinline]] EFI_STATUS RunQueued() {
   EFI_STATUS Status = EFI_NOT_FOUND;
   while (const std::optional<CallThatMayRun> Next = TakeCallThatMayRun()) {
     // Mostly the caller is at the call's own level already, and the firmware need not be asked for it.
@@ -64,6 +69,8 @@ EFI_STATUS Dispatch(DEFERRED_CALL_PROTOCOL*) {
   }
   return Status;
 }
+
+EFI_STATUS Dispatch(DEFERRED_CALL_PROTOCOL*) { return gQueue.empty() ? EFI_NOT_FOUND : RunQueued(); }
 
 constinit DEFERRED_CALL_PROTOCOL gProtocol{Queue, Dispatch};
 

@@ -206,6 +206,147 @@ EFI_STATUS TryEvents(FileView) {
   return EFI_SUCCESS;
 }
 
+// What a notification saw: the level that a raise to its own found standing, and how often it ran. Inside, it
+// also goes to TPL_HIGH_LEVEL and back, as code at a notification's level does.
+struct Sighting {
+  EFI_TPL Level;
+  EFI_TPL Found = 0;
+  UINTN Runs = 0;
+};
+
+void See(EFI_EVENT, void* Context) {
+  auto& Seen = *static_cast<Sighting*>(Context);
+  const RaisedTpl Standing(Seen.Level);
+  {
+    const RaisedTpl Highest(TPL_HIGH_LEVEL);
+  }
+  Seen.Found = Standing.Previous();
+  ++Seen.Runs;
+}
+
+// Whether a notification that is signalled at its own level waits for the level to fall, and then runs once.
+// Asked after each kind of notification: a level kept wrongly through one would let it run at once.
+bool HoldsBack(const Event& Signalled, Sighting& Seen) {
+  bool Waited = false;
+  {
+    const RaisedTpl Raised(Seen.Level);
+    Signalled.Signal();
+    Waited = Seen.Runs == 0;
+  }
+  return Waited && std::exchange(Seen.Runs, 0) == 1;
+}
+
+Result<Event> Seeing(UINT32 Type, Sighting& Seen) { return Event::Create(Type, Seen.Level, See, &Seen); }
+
+// The notifications that each step asks to be held back at their levels, one of each level.
+struct Witnesses : Pinned {
+  Sighting Held{TPL_CALLBACK};
+  Sighting Notified{TPL_NOTIFY};
+  Event Callback;
+  Event Notify;  // a signal event of TPL_NOTIFY, as a network driver makes for each packet
+};
+
+// The level that a timer's, a signal's and a wait event's notification run at.
+EFI_STATUS TryNotificationLevels(Witnesses& Check) {
+  Sighting Timed{TPL_CALLBACK};
+  const Event Timer = TRY(Seeing(EVT_TIMER | EVT_NOTIFY_SIGNAL, Timed));
+  TRY(Timer.SetTimer(TimerRelative, Milliseconds(1)));
+  const Event Plain = TRY(Event::Create());
+  for (const UINT64 Begun = ProcessorTimerCount();
+       Timed.Runs == 0 && ProcessorTimerCount() - Begun < ProcessorTimerFrequency();) {
+    Ignore(Plain.Check());
+  }
+  PrintToConsole(u"timer: %d %d %d\n", Timed.Found, Timed.Runs, HoldsBack(Check.Callback, Check.Held));
+
+  Sighting Signalled{TPL_CALLBACK};
+  const Event Direct = TRY(Seeing(EVT_NOTIFY_SIGNAL, Signalled));
+  Direct.Signal();
+  PrintToConsole(u"signalled: %d %d %d\n", Signalled.Found, Signalled.Runs,
+                 HoldsBack(Check.Callback, Check.Held));
+
+  Sighting Waited{TPL_CALLBACK};
+  const Event Wait = TRY(Seeing(EVT_NOTIFY_WAIT, Waited));
+  const bool Unsignalled = !Wait.Check();
+  PrintToConsole(u"wait: %d %d %d %d\n", Waited.Found, Waited.Runs, Unsignalled,
+                 HoldsBack(Check.Callback, Check.Held));
+
+  {
+    const RaisedTpl Raised(TPL_CALLBACK);
+    Check.Notify.Signal();
+  }
+  const UINTN RanAtOnce = std::exchange(Check.Notified.Runs, 0);
+  PrintToConsole(u"notify: %d %d %d\n", Check.Notified.Found, RanAtOnce,
+                 HoldsBack(Check.Callback, Check.Held));
+  return EFI_SUCCESS;
+}
+
+// Held back at TPL_NOTIFY, with one of TPL_CALLBACK: each runs as soon as the level falls below its own.
+void TryHeldNotifications(Witnesses& Check) {
+  UINTN NotifyHeld = 0;
+  UINTN CallbackHeld = 0;
+  UINTN NotifyAtCallback = 0;
+  UINTN CallbackAtCallback = 0;
+  bool NotifyHeldAgain = false;
+  {
+    const RaisedTpl AtCallback(TPL_CALLBACK);
+    {
+      const RaisedTpl AtNotify(TPL_NOTIFY);
+      Check.Notify.Signal();
+      Check.Callback.Signal();
+      NotifyHeld = Check.Notified.Runs;
+      CallbackHeld = Check.Held.Runs;
+    }
+    NotifyAtCallback = std::exchange(Check.Notified.Runs, 0);
+    CallbackAtCallback = Check.Held.Runs;
+    NotifyHeldAgain = HoldsBack(Check.Notify, Check.Notified);
+  }
+  PrintToConsole(u"queued: %d %d %d %d %d %d %d %d\n", NotifyHeld, CallbackHeld, Check.Notified.Found,
+                 NotifyAtCallback, CallbackAtCallback, NotifyHeldAgain, std::exchange(Check.Held.Runs, 0),
+                 HoldsBack(Check.Callback, Check.Held));
+}
+
+// Signalling one member of a group notifies every member; closing an event drops the notification that
+// waits for the level to fall.
+EFI_STATUS TryGroupAndClosing(Witnesses& Check) {
+  constexpr EFI_GUID Group = "5D3A9C71-2E48-4B6F-A0D9-7C1E3B5F8A24"_guid;
+  std::array<Sighting, 2> Members{{{TPL_CALLBACK}, {TPL_CALLBACK}}};
+  std::array<Event, 2> InGroup;
+  for (UINTN Index = 0; Index < Members.size(); ++Index) {
+    EFI_EVENT Handle = nullptr;
+    TRY(gBS->CreateEventEx(EVT_NOTIFY_SIGNAL, Members[Index].Level, See, &Members[Index], &Group, &Handle));
+    InGroup[Index] = Event(Handle);
+  }
+  InGroup[0].Signal();
+  PrintToConsole(u"group: %d %d %d %d %d\n", Members[0].Found, Members[0].Runs, Members[1].Found,
+                 Members[1].Runs, HoldsBack(Check.Callback, Check.Held));
+
+  Sighting Dropped{TPL_CALLBACK};
+  {
+    const RaisedTpl Raised(TPL_CALLBACK);
+    Event Closing = TRY(Seeing(EVT_NOTIFY_SIGNAL, Dropped));
+    Closing.Signal();
+    Closing = {};
+  }
+  PrintToConsole(u"closed: %d %d\n", Dropped.Runs, HoldsBack(Check.Callback, Check.Held));
+  return EFI_SUCCESS;
+}
+
+// The level that each kind of notification runs at, and that what must wait for the level to fall does so
+// around them, and after each.
+EFI_STATUS TryLevels(FileView) {
+  Witnesses Check;
+  Check.Callback = TRY(Seeing(EVT_NOTIFY_SIGNAL, Check.Held));
+  Check.Notify = TRY(Seeing(EVT_NOTIFY_SIGNAL, Check.Notified));
+  const EFI_TPL Start = QueryCurrentTpl();
+  const bool HeldAtStart = HoldsBack(Check.Callback, Check.Held);
+  TRY(TryNotificationLevels(Check));
+  TryHeldNotifications(Check);
+  TRY(TryGroupAndClosing(Check));
+  PrintToConsole(u"levels: %d %d %d %d\n", Start, HeldAtStart, QueryCurrentTpl(),
+                 HoldsBack(Check.Callback, Check.Held));
+  return EFI_SUCCESS;
+}
+
 // What the firmware's search by device path finds: the handle with the longest beginning of the path and what
 // is left of it; and that a path that a handle has is not given to a second, and that a handle gets all of
 // its protocols or none.
@@ -270,6 +411,7 @@ constexpr Order Orders[] = {
     {"wait", [](FileView) { return StatusOf(NextKey()); }},
     {"poll", PollForKey},
     {"events", TryEvents},
+    {"levels", TryLevels},
     {"paths", TryPaths},
     {"fail", [](FileView) { return EFI_ACCESS_DENIED; }},
     {"assert", FailAssertion},
