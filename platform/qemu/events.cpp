@@ -383,14 +383,20 @@ EFI_STATUS Register(const EFI_GUID* Protocol, EFI_EVENT Handle, void** Registrat
                              : gFirmware.RegisterProtocolNotify(Protocol, Handle, Registration);
 }
 
-// Installing a protocol signals the events registered for it.
-EFI_STATUS Install(EFI_HANDLE* Handle, const EFI_GUID* Protocol, EFI_INTERFACE_TYPE Type, void* Interface) {
+// Installing a protocol signals the events registered for it, and U-Boot may hold their notifications back
+// as it does a signal's.
+void BeforeInstalling() {
   TellLevel();
+  gHeldLevels |= ~LevelsAbove(gLevel) & LevelsAbove(TPL_APPLICATION);
+}
+
+EFI_STATUS Install(EFI_HANDLE* Handle, const EFI_GUID* Protocol, EFI_INTERFACE_TYPE Type, void* Interface) {
+  BeforeInstalling();
   return gFirmware.InstallProtocolInterface(Handle, Protocol, Type, Interface);
 }
 
 EFI_STATUS Reinstall(EFI_HANDLE Handle, const EFI_GUID* Protocol, void* Old, void* New) {
-  TellLevel();
+  BeforeInstalling();
   return gFirmware.ReinstallProtocolInterface(Handle, Protocol, Old, New);
 }
 
