@@ -10,7 +10,6 @@
 namespace qemu {
 namespace {
 
-constinit decltype(EFI_BOOT_SERVICES::InstallProtocolInterface) gInstall = nullptr;
 constinit decltype(EFI_BOOT_SERVICES::UninstallProtocolInterface) gUninstall = nullptr;
 
 // The handle with the protocol whose own path is the longest beginning of *Path, in whole nodes.
@@ -62,8 +61,8 @@ EFI_STATUS InstallAll(EFI_HANDLE* Handle, std::span<const Installed> List) {
   }
   const EFI_HANDLE Given = *Handle;
   for (UINTN Done = 0; Done < List.size(); ++Done) {
-    if (const EFI_STATUS Status =
-            gInstall(Handle, List[Done].Protocol, EFI_NATIVE_INTERFACE, List[Done].Interface);
+    if (const EFI_STATUS Status = gBS->InstallProtocolInterface(Handle, List[Done].Protocol,
+                                                                EFI_NATIVE_INTERFACE, List[Done].Interface);
         IsError(Status)) {
       for (const Installed& Item : List.first(Done)) {
         Ignore(gUninstall(*Handle, Item.Protocol, Item.Interface));
@@ -93,7 +92,6 @@ EFI_STATUS InstallMultipleProtocolInterfaces(EFI_HANDLE* Handle, ...) {
 
 EFI_STATUS ReplaceDevicePathSearch() {
   gBS->LocateDevicePath = LocateDevicePath;
-  gInstall = gBS->InstallProtocolInterface;
   gUninstall = gBS->UninstallProtocolInterface;
   gBS->InstallMultipleProtocolInterfaces = InstallMultipleProtocolInterfaces;
   return ResealBootServices();

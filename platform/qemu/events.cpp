@@ -71,6 +71,22 @@ EFI_EVENT HandleOf(LentEvent& Lent) { return reinterpret_cast<EFI_EVENT>(&Lent);
 // runs for a caller of the boot services runs through the platform.
 constinit EFI_TPL gLevel = TPL_APPLICATION;
 
+// U-Boot's level. It is the kept one, except after a raise from TPL_CALLBACK to TPL_NOTIFY, which U-Boot is
+// told of only before it is next asked to signal, check or wait for an event, or to install a protocol: only
+// those let it run or hold back a notification, and at TPL_NOTIFY UEFI lets a caller use no service that runs
+// anything else of U-Boot's that could (the platform's own calls to U-Boot's keyboard tell it first too).
+// Meanwhile U-Boot runs nothing of TPL_CALLBACK or below, as its own level says; and a raise that U-Boot
+// never saw needs no restore. A notification of the network stack's takes several such raises a frame.
+constinit EFI_TPL gFirmwareLevel = TPL_APPLICATION;
+
+// Before U-Boot is asked anything that could run or hold back a notification.
+void TellLevel() {
+  if (gFirmwareLevel != gLevel) {
+    gFirmwareLevel = gLevel;
+    gFirmware.RaiseTPL(gLevel);
+  }
+}
+
 // A notification of any other event that U-Boot keeps, which U-Boot runs at the event's own level.
 struct Notification {
   EFI_EVENT Handle;  // U-Boot's
@@ -122,6 +138,7 @@ bool TakeTimerPulse() { return IsClockReadDue() && TakeTimerPulseAfterRead(); }
 
 void LetTimersRun() {
   if (TakeTimerPulse()) {
+    TellLevel();
     Ignore(gFirmware.CheckEvent(gTimerPulse));
   }
 }
@@ -129,13 +146,24 @@ void LetTimersRun() {
 void SignalPlain(EFI_EVENT, void* Context) { static_cast<PlainEvent*>(Context)->IsSignalled = true; }
 
 // U-Boot's RaiseTPL only sets the level, in either direction. The level that it gives is the truth, should
-// the kept one ever differ from it; then the caller goes back to that one.
+// the kept one ever differ from it without a raise that U-Boot was not told of; then the caller goes back to
+// that one.
 EFI_TPL ExchangeTpl(EFI_TPL Level) {
-  gLevel = Level;
-  return gFirmware.RaiseTPL(Level);
+  const EFI_TPL Kept = std::exchange(gLevel, Level);
+  const bool WasTold = std::exchange(gFirmwareLevel, Level) == Kept;
+  const EFI_TPL Firmware = gFirmware.RaiseTPL(Level);
+  return WasTold ? Firmware : Kept;
 }
 
-EFI_TPL RaiseTpl(EFI_TPL Level) { return Level == gLevel ? Level : ExchangeTpl(Level); }
+// Whether a raise to Level may wait to be passed on to U-Boot.
+bool MayRaiseUntold(EFI_TPL Level) { return Level == TPL_NOTIFY && gLevel >= TPL_CALLBACK && gLevel < Level; }
+
+EFI_TPL RaiseTpl(EFI_TPL Level) {
+  if (Level == gLevel) {
+    return Level;
+  }
+  return MayRaiseUntold(Level) ? std::exchange(gLevel, Level) : ExchangeTpl(Level);
+}
 
 // Apart, so that the usual way down, which calls U-Boot only to change the level, needs no frame of its own.
 [[gnu::noinline]] void LowerLettingFirmwareRun(EFI_TPL Level, bool MayRunHeld) {
@@ -147,9 +175,14 @@ EFI_TPL RaiseTpl(EFI_TPL Level) { return Level == gLevel ? Level : ExchangeTpl(L
 }
 
 // U-Boot's RestoreTPL walks all its timers and then its queue of notifications. The queue only fills when an
-// event is signalled, and the timers can wait for a millisecond.
+// event is signalled, and the timers can wait for a millisecond. Back down to U-Boot's own level, nothing of
+// U-Boot's can be waiting: it was never told of the raise.
 void RestoreTpl(EFI_TPL Level) {
   if (Level == gLevel) {
+    return;
+  }
+  if (Level == gFirmwareLevel) {
+    gLevel = Level;
     return;
   }
   const bool MayRunHeld = (gHeldLevels & LevelsAbove(Level)) != 0;
@@ -170,6 +203,7 @@ void NotifyLent(LentEvent& Lent) {
 
 void Forward(EFI_EVENT, void* Context) {
   const ScopedValue AtItsLevel(gLevel, TPL_NOTIFY);
+  const ScopedValue FirmwareAtItsLevel(gFirmwareLevel, TPL_NOTIFY);
   NotifyLent(*static_cast<LentEvent*>(Context));
 }
 
@@ -177,6 +211,7 @@ void RunNotification(EFI_EVENT Handle, void* Context) {
   // The notification may close its event, and the record with it.
   const Notification Given = *static_cast<const Notification*>(Context);
   const ScopedValue AtItsLevel(gLevel, Given.Level);
+  const ScopedValue FirmwareAtItsLevel(gFirmwareLevel, Given.Level);
   Given.Notify(Handle, Given.Context);
 }
 
@@ -249,6 +284,12 @@ EFI_STATUS CreateEx(UINT32 Type, EFI_TPL Level, EFI_EVENT_NOTIFY Notify, void* C
 // events for this one; a network stack signals several a frame. Apart, so that signalling a plain event needs
 // no frame.
 [[gnu::noinline]] EFI_STATUS SignalLent(LentEvent& Lent) {
+  if (MayRaiseUntold(TPL_NOTIFY)) {
+    const EFI_TPL Current = std::exchange(gLevel, TPL_NOTIFY);
+    NotifyLent(Lent);
+    RestoreTpl(Current);
+    return EFI_SUCCESS;
+  }
   if (gLevel < TPL_NOTIFY) {
     if (const EFI_TPL Current = ExchangeTpl(TPL_NOTIFY); Current < TPL_NOTIFY) {
       NotifyLent(Lent);
@@ -258,6 +299,7 @@ EFI_STATUS CreateEx(UINT32 Type, EFI_TPL Level, EFI_EVENT_NOTIFY Notify, void* C
       ExchangeTpl(Current);
     }
   }
+  TellLevel();
   Lent.MayBeQueued = true;
   gHeldLevels |= UINT64{1} << TPL_NOTIFY;
   return gFirmware.SignalEvent(Lent.Handle);
@@ -275,6 +317,7 @@ EFI_STATUS Signal(EFI_EVENT Handle) {
     return EFI_INVALID_PARAMETER;
   }
   // Those of the event, or of its group, that have a level no higher than this one wait.
+  TellLevel();
   gHeldLevels |= ~LevelsAbove(gLevel) & LevelsAbove(TPL_APPLICATION);
   return gFirmware.SignalEvent(Handle);
 }
@@ -284,6 +327,7 @@ EFI_STATUS Check(EFI_EVENT Handle) {
     LetTimersRun();
     return std::exchange(Plain->IsSignalled, false) ? EFI_SUCCESS : EFI_NOT_READY;
   }
+  TellLevel();
   if (const LentEvent* Lent = LentEventOf(Handle)) {
     return gFirmware.CheckEvent(Lent->Handle);
   }
@@ -291,6 +335,7 @@ EFI_STATUS Check(EFI_EVENT Handle) {
 }
 
 EFI_STATUS SetTimer(EFI_EVENT Handle, EFI_TIMER_DELAY Kind, UINT64 Time) {
+  TellLevel();
   if (const LentEvent* Lent = LentEventOf(Handle)) {
     return gFirmware.SetTimer(Lent->Handle, Kind, Time);
   }
@@ -338,6 +383,23 @@ EFI_STATUS Register(const EFI_GUID* Protocol, EFI_EVENT Handle, void** Registrat
                              : gFirmware.RegisterProtocolNotify(Protocol, Handle, Registration);
 }
 
+// Installing a protocol signals the events registered for it, and U-Boot may hold their notifications back
+// as it does a signal's.
+void BeforeInstalling() {
+  TellLevel();
+  gHeldLevels |= ~LevelsAbove(gLevel) & LevelsAbove(TPL_APPLICATION);
+}
+
+EFI_STATUS Install(EFI_HANDLE* Handle, const EFI_GUID* Protocol, EFI_INTERFACE_TYPE Type, void* Interface) {
+  BeforeInstalling();
+  return gFirmware.InstallProtocolInterface(Handle, Protocol, Type, Interface);
+}
+
+EFI_STATUS Reinstall(EFI_HANDLE Handle, const EFI_GUID* Protocol, void* Old, void* New) {
+  BeforeInstalling();
+  return gFirmware.ReinstallProtocolInterface(Handle, Protocol, Old, New);
+}
+
 }  // namespace
 
 EFI_STATUS ShortenEventCalls() {
@@ -354,10 +416,14 @@ EFI_STATUS ShortenEventCalls() {
   gBS->SetTimer = SetTimer;
   gBS->CloseEvent = Close;
   gBS->RegisterProtocolNotify = Register;
+  gBS->InstallProtocolInterface = Install;
+  gBS->ReinstallProtocolInterface = Reinstall;
   return ResealBootServices();
 }
 
 EFI_TPL CurrentTpl() { return gLevel; }
+
+void TellFirmwareTheLevel() { TellLevel(); }
 
 void WatchTimerPulses(const TimerPulseWatch& Watch) {
   gPulseWatch = Watch;

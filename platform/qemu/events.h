@@ -16,6 +16,10 @@ EFI_STATUS ShortenEventCalls();
 // The level, once the calls are shortened.
 EFI_TPL CurrentTpl();
 
+// Before a call to a protocol of U-Boot's that may run or hold back a notification: a raise to TPL_NOTIFY
+// reaches U-Boot only when it matters.
+void TellFirmwareTheLevel();
+
 // Who is told of the chances to let U-Boot see to its timers; nobody, unless this is called. A board needs
 // neither routine: the emulator's tuning gives both.
 struct TimerPulseWatch {

@@ -2,6 +2,7 @@
 
 #include "base/protocol.h"
 #include "base/tpl.h"
+#include "qemu/events.h"
 
 namespace qemu {
 namespace {
@@ -91,6 +92,7 @@ EFI_STATUS Keyboard::Install() {
 // Runs at TPL_NOTIFY. A pass reads so many keys at most, so that a line that never falls silent cannot hold
 // the board there; a tick still reads far more than a serial line at 115200 baud brings in its time.
 void Keyboard::Collect() {
+  TellFirmwareTheLevel();
   EFI_KEY_DATA Key;
   for (UINTN Count = 0; Count < ReadAhead && mFirmware->ReadKeyStrokeEx(mFirmware, &Key) == EFI_SUCCESS;
        ++Count) {

@@ -331,6 +331,60 @@ EFI_STATUS TryGroupAndClosing(Witnesses& Check) {
   return EFI_SUCCESS;
 }
 
+// At TPL_NOTIFY, raised from TPL_CALLBACK as a network stack's notifications are several times a frame, a
+// notification of TPL_NOTIFY that the firmware runs waits for the level to fall, and then runs: one of an
+// event signalled, and one of a protocol installed.
+struct Untold {
+  EFI_TPL Inside = 0;
+  UINTN RunsInside = 0;
+  UINTN RunsAfter = 0;
+  EFI_TPL After = 0;
+};
+
+template <typename Doing>
+Untold AtNotifyFromCallback(const Sighting& Seen, Doing Do) {
+  Untold Found;
+  {
+    const RaisedTpl AtCallback(TPL_CALLBACK);
+    {
+      const RaisedTpl AtNotify(TPL_NOTIFY);
+      Do();
+      Found.RunsInside = Seen.Runs;
+      // Last: going to TPL_HIGH_LEVEL and back tells the firmware the level.
+      Found.Inside = QueryCurrentTpl();
+    }
+    Found.RunsAfter = Seen.Runs;
+    Found.After = QueryCurrentTpl();
+  }
+  return Found;
+}
+
+EFI_STATUS TryRaisedFromCallback(Witnesses& Check) {
+  constexpr EFI_GUID Arriving = "0B7E4D29-6C15-4A83-9F2E-D841A7C3650B"_guid;
+  static constinit UINT8 Interface = 0;
+  Sighting Signalled{TPL_NOTIFY};
+  const Event Timer = TRY(Seeing(EVT_TIMER | EVT_NOTIFY_SIGNAL, Signalled));
+  const Untold OfSignal = AtNotifyFromCallback(Signalled, [&] { Timer.Signal(); });
+
+  Sighting Installed{TPL_NOTIFY};
+  const Event Arrival = TRY(Seeing(EVT_NOTIFY_SIGNAL, Installed));
+  void* Registration = nullptr;
+  TRY(gBS->RegisterProtocolNotify(&Arriving, Arrival.Handle(), &Registration));
+  EFI_HANDLE Handle = nullptr;
+  EFI_STATUS Installing = EFI_NOT_STARTED;
+  const Untold OfInstall = AtNotifyFromCallback(Installed, [&] {
+    Installing = gBS->InstallProtocolInterface(&Handle, &Arriving, EFI_NATIVE_INTERFACE, &Interface);
+  });
+  TRY(Installing);
+  TRY(gBS->UninstallProtocolInterface(Handle, &Arriving, &Interface));
+  for (const auto& [Seen, Found] : {std::pair{Signalled, OfSignal}, std::pair{Installed, OfInstall}}) {
+    PrintToConsole(u"untold: %d %d %d %d %d\n", Found.Inside, Found.RunsInside, Found.RunsAfter, Seen.Found,
+                   Found.After);
+  }
+  PrintToConsole(u"untold after: %d\n", HoldsBack(Check.Callback, Check.Held));
+  return EFI_SUCCESS;
+}
+
 // The level that each kind of notification runs at, and that what must wait for the level to fall does so
 // around them, and after each.
 EFI_STATUS TryLevels(FileView) {
@@ -342,6 +396,7 @@ EFI_STATUS TryLevels(FileView) {
   TRY(TryNotificationLevels(Check));
   TryHeldNotifications(Check);
   TRY(TryGroupAndClosing(Check));
+  TRY(TryRaisedFromCallback(Check));
   PrintToConsole(u"levels: %d %d %d %d\n", Start, HeldAtStart, QueryCurrentTpl(),
                  HoldsBack(Check.Callback, Check.Held));
   return EFI_SUCCESS;
