@@ -72,11 +72,12 @@ EFI_EVENT HandleOf(LentEvent& Lent) { return reinterpret_cast<EFI_EVENT>(&Lent);
 constinit EFI_TPL gLevel = TPL_APPLICATION;
 
 // U-Boot's level. It is the kept one, except after a raise from TPL_CALLBACK to TPL_NOTIFY, which U-Boot is
-// told of only before it is next asked to signal, check or wait for an event, or to install a protocol: only
-// those let it run or hold back a notification, and at TPL_NOTIFY UEFI lets a caller use no service that runs
-// anything else of U-Boot's that could (the platform's own calls to U-Boot's keyboard tell it first too).
-// Meanwhile U-Boot runs nothing of TPL_CALLBACK or below, as its own level says; and a raise that U-Boot
-// never saw needs no restore. A notification of the network stack's takes several such raises a frame.
+// told of only before it is next asked to signal, check or wait for an event, to set a timer, to install a
+// protocol or to stall: only those let it run or hold back a notification (its Stall sees to its timers), and
+// at TPL_NOTIFY UEFI lets a caller use no other service that could (the platform's own calls to U-Boot's
+// keyboard tell it first too). Meanwhile U-Boot runs nothing of TPL_CALLBACK or below, as its own level says;
+// and a raise that U-Boot never saw needs no restore. A notification of the network stack's takes several
+// such raises a frame.
 constinit EFI_TPL gFirmwareLevel = TPL_APPLICATION;
 
 // Before U-Boot is asked anything that could run or hold back a notification.
@@ -383,21 +384,26 @@ EFI_STATUS Register(const EFI_GUID* Protocol, EFI_EVENT Handle, void** Registrat
                              : gFirmware.RegisterProtocolNotify(Protocol, Handle, Registration);
 }
 
-// Installing a protocol signals the events registered for it, and U-Boot may hold their notifications back
-// as it does a signal's.
-void BeforeInstalling() {
+// Installing a protocol signals the events registered for it, and U-Boot's Stall sees to its timers: U-Boot
+// may hold their notifications back as it does a signal's.
+void BeforeFirmwareMayNotify() {
   TellLevel();
   gHeldLevels |= ~LevelsAbove(gLevel) & LevelsAbove(TPL_APPLICATION);
 }
 
 EFI_STATUS Install(EFI_HANDLE* Handle, const EFI_GUID* Protocol, EFI_INTERFACE_TYPE Type, void* Interface) {
-  BeforeInstalling();
+  BeforeFirmwareMayNotify();
   return gFirmware.InstallProtocolInterface(Handle, Protocol, Type, Interface);
 }
 
 EFI_STATUS Reinstall(EFI_HANDLE Handle, const EFI_GUID* Protocol, void* Old, void* New) {
-  BeforeInstalling();
+  BeforeFirmwareMayNotify();
   return gFirmware.ReinstallProtocolInterface(Handle, Protocol, Old, New);
+}
+
+EFI_STATUS Stall(UINTN Microseconds) {
+  BeforeFirmwareMayNotify();
+  return gFirmware.Stall(Microseconds);
 }
 
 }  // namespace
@@ -418,6 +424,7 @@ EFI_STATUS ShortenEventCalls() {
   gBS->RegisterProtocolNotify = Register;
   gBS->InstallProtocolInterface = Install;
   gBS->ReinstallProtocolInterface = Reinstall;
+  gBS->Stall = Stall;
   return ResealBootServices();
 }
 

@@ -70,7 +70,7 @@ def test_every_notification_runs_at_its_own_level_and_what_waits_for_the_level_t
     result = probe(kestrane, "levels")
     assert result.stdout == (
         "timer: 8 1 1\nsignalled: 8 1 1\nwait: 8 1 1 1\nnotify: 16 1 1\nqueued: 0 0 16 1 0 1 1 1\n"
-        "group: 8 1 8 1 1\nclosed: 0 1\nuntold: 16 0 1 16 8\nuntold: 16 0 1 16 8\nuntold after: 1\nlevels: 4 1 4 1\n"), result.stderr
+        "group: 8 1 8 1 1\nclosed: 0 1\nuntold: 16 0 1 16 8\nuntold: 16 0 1 16 8\nuntold: 16 0 1 16 8\nuntold after: 1\nlevels: 4 1 4 1\n"), result.stderr
 
 
 def test_variables_last_only_with_a_state_folder(kestrane, tmp_path):

@@ -333,7 +333,7 @@ EFI_STATUS TryGroupAndClosing(Witnesses& Check) {
 
 // At TPL_NOTIFY, raised from TPL_CALLBACK as a network stack's notifications are several times a frame, a
 // notification of TPL_NOTIFY that the firmware runs waits for the level to fall, and then runs: one of an
-// event signalled, and one of a protocol installed.
+// event signalled, one of a protocol installed, and a timer's that comes due in a stall.
 struct Untold {
   EFI_TPL Inside = 0;
   UINTN RunsInside = 0;
@@ -377,7 +377,14 @@ EFI_STATUS TryRaisedFromCallback(Witnesses& Check) {
   });
   TRY(Installing);
   TRY(gBS->UninstallProtocolInterface(Handle, &Arriving, &Interface));
-  for (const auto& [Seen, Found] : {std::pair{Signalled, OfSignal}, std::pair{Installed, OfInstall}}) {
+
+  // A timer that comes due while the firmware stalls.
+  Sighting Ticked{TPL_NOTIFY};
+  const Event Tick = TRY(Seeing(EVT_TIMER | EVT_NOTIFY_SIGNAL, Ticked));
+  TRY(Tick.SetTimer(TimerRelative, Milliseconds(1)));
+  const Untold OfStall = AtNotifyFromCallback(Ticked, [] { Ignore(gBS->Stall(5000)); });
+  for (const auto& [Seen, Found] :
+       {std::pair{Signalled, OfSignal}, std::pair{Installed, OfInstall}, std::pair{Ticked, OfStall}}) {
     PrintToConsole(u"untold: %d %d %d %d %d\n", Found.Inside, Found.RunsInside, Found.RunsAfter, Seen.Found,
                    Found.After);
   }
