@@ -21,13 +21,7 @@ void ReceivedFrame::TakeBackGiven() {
   }
 }
 
-// A client mostly gives its frame back before the next one comes, and that one is then the oldest lent:
-// taken straight back, it spares a look through all the slots, which are mostly empty.
 Result<ReceivedFrame*> ReceivedFrame::TakeSpare() {
-  if (ReceivedFrame* Oldest = gLent.First(); Oldest != nullptr && Oldest->Recycled.Check()) {
-    gLent.Remove(*Oldest);
-    return Oldest;
-  }
   ReceivedFrame* Spare = gSpares.Take();
   if (Spare == nullptr) {
     TakeBackGiven();
