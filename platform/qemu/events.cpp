@@ -281,18 +281,19 @@ EFI_STATUS CreateEx(UINT32 Type, EFI_TPL Level, EFI_EVENT_NOTIFY Notify, void* C
   return CreateInFirmware(Level, Notify, Context, IsForBootServicesOnly(Type, Group), Made, Make);
 }
 
+// Signalling an event, installing a protocol (which signals the events registered for it) and U-Boot's Stall
+// (which sees to its timers) may each leave notifications held back, of any level up to this one.
+void BeforeFirmwareMayNotify() {
+  TellLevel();
+  gHeldLevels |= ~LevelsAbove(gLevel) & LevelsAbove(TPL_APPLICATION);
+}
+
 // A notification runs at once unless the level is as high as its own. U-Boot would first look through all its
 // events for this one; a network stack signals several a frame. Apart, so that signalling a plain event needs
 // no frame.
 [[gnu::noinline]] EFI_STATUS SignalLent(LentEvent& Lent) {
-  if (MayRaiseUntold(TPL_NOTIFY)) {
-    const EFI_TPL Current = std::exchange(gLevel, TPL_NOTIFY);
-    NotifyLent(Lent);
-    RestoreTpl(Current);
-    return EFI_SUCCESS;
-  }
   if (gLevel < TPL_NOTIFY) {
-    if (const EFI_TPL Current = ExchangeTpl(TPL_NOTIFY); Current < TPL_NOTIFY) {
+    if (const EFI_TPL Current = RaiseTpl(TPL_NOTIFY); Current < TPL_NOTIFY) {
       NotifyLent(Lent);
       RestoreTpl(Current);
       return EFI_SUCCESS;
@@ -318,8 +319,7 @@ EFI_STATUS Signal(EFI_EVENT Handle) {
     return EFI_INVALID_PARAMETER;
   }
   // Those of the event, or of its group, that have a level no higher than this one wait.
-  TellLevel();
-  gHeldLevels |= ~LevelsAbove(gLevel) & LevelsAbove(TPL_APPLICATION);
+  BeforeFirmwareMayNotify();
   return gFirmware.SignalEvent(Handle);
 }
 
@@ -382,13 +382,6 @@ EFI_STATUS Register(const EFI_GUID* Protocol, EFI_EVENT Handle, void** Registrat
   }
   return IsOwnHandle(Handle) ? EFI_INVALID_PARAMETER
                              : gFirmware.RegisterProtocolNotify(Protocol, Handle, Registration);
-}
-
-// Installing a protocol signals the events registered for it, and U-Boot's Stall sees to its timers: U-Boot
-// may hold their notifications back as it does a signal's.
-void BeforeFirmwareMayNotify() {
-  TellLevel();
-  gHeldLevels |= ~LevelsAbove(gLevel) & LevelsAbove(TPL_APPLICATION);
 }
 
 EFI_STATUS Install(EFI_HANDLE* Handle, const EFI_GUID* Protocol, EFI_INTERFACE_TYPE Type, void* Interface) {
