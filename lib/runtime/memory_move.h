@@ -48,7 +48,7 @@ inline void CopyFourWords(UINT8*& To, const UINT8*& From) {
   From += 4 * sizeof(Word);
 }
 
-// Copies Length bytes, at least a word, between aligned places. This and the next are routines of their
+// Copies Length bytes, any number, between places aligned to a word. This and the next are routines of their
 // own, each its caller's last step, so that they need none of its registers and short copies stay short.
 // Eight words a pass: the pass's own count, test and branch then fall on eight words rather than one. This
 // is how packets are copied, and they are seldom short; a tftp download runs 5 to 8 % fewer instructions
